@@ -1,0 +1,59 @@
+// The skelwy command: settings, one action, exit.
+#include <unistd.h>
+
+#include <csignal>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/generate.h"
+#include "app/printer.h"
+#include "app/util.h"
+
+namespace skelwy::app {
+namespace {
+
+int Main(Writer& output, const std::vector<std::string>& args) {
+  Result<Config> conf = InitConfig(output, args);
+  if (!conf.ok()) Die(conf.error);
+  Config& c = conf.value;
+
+  if (c.Showversion) {
+    if (Error err = output.Write("This is skelwy version " SKELWY_VERSION "\n")) Die(err);
+    return 0;
+  }
+  if (c.Listshortcuts) {
+    if (Error err = ListTemplates(output)) Die(err);
+    return 0;
+  }
+  if (c.Code.empty()) {
+    std::string usage(UsageText);
+    usage += '\n';
+    if (Error err = output.Write(usage)) Die(err);
+  }
+  const auto& templates = Templates();
+  if (const auto it = templates.find(c.Code); it != templates.end()) c.Code = it->second;
+
+  Result<NameList> names = Generate(c.Count, c.Code);
+  if (!names.ok()) Die(names.error);
+  if (Error err = PrintColumns(names.value, output)) Die(err);
+  return 0;
+}
+
+}  // namespace
+}  // namespace skelwy::app
+
+int main(int argc, char** argv) {
+  // A reader that goes away early ends the run quietly, as with other tools,
+  // even when the parent left SIGPIPE ignored.
+  std::signal(SIGPIPE, SIG_DFL);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  skelwy::app::FdWriter output(STDOUT_FILENO);
+  try {
+    return skelwy::app::Main(output, args);
+  } catch (const std::bad_alloc&) {
+    skelwy::app::Die(skelwy::Error("out of memory"));
+  }
+}

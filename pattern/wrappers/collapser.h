@@ -1,0 +1,28 @@
+// The collapser: shortens runs of one repeated code point.
+#ifndef SKELWY_PATTERN_WRAPPERS_COLLAPSER_H_
+#define SKELWY_PATTERN_WRAPPERS_COLLAPSER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "pattern/wrappers/wrapper_node.h"
+
+namespace skelwy::internal {
+
+class collapser final : public WrapperNode {
+ public:
+  explicit collapser(StringerPtr s) : WrapperNode(Kind::kCollapser, std::move(s)) {}
+};
+
+/// Set for the ten letters whose runs shrink to one: a h i j q u v w x y.
+constexpr bool needCollapse(char32_t r) {
+  return r == U'a' || (r >= U'h' && r <= U'j') || r == U'q' || (r >= U'u' && r <= U'y');
+}
+
+/// Collapses the runs of buf[start:] in place; invalid bytes become U+FFFD.
+void CollapseTail(std::string& buf, std::size_t start);
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_WRAPPERS_COLLAPSER_H_

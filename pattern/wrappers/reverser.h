@@ -1,0 +1,23 @@
+// The reverser: what its generator yields, code points in reverse order.
+#ifndef SKELWY_PATTERN_WRAPPERS_REVERSER_H_
+#define SKELWY_PATTERN_WRAPPERS_REVERSER_H_
+
+#include <string>
+#include <string_view>
+
+#include "pattern/wrappers/wrapper_node.h"
+
+namespace skelwy::internal {
+
+class reverser final : public WrapperNode {
+ public:
+  explicit reverser(StringerPtr s) : WrapperNode(Kind::kReverser, std::move(s)) {}
+};
+
+/// Appends `in` with its code points reversed to `out`; each invalid byte
+/// becomes one U+FFFD. `in` must not point into `out`.
+void reverse(std::string_view in, std::string& out);
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_WRAPPERS_REVERSER_H_

@@ -1,0 +1,24 @@
+#include "pattern/wrappers/wrapper_node.h"
+
+#include "pattern/stringers/walker.h"
+#include "pattern/wrappers/capitalizer.h"
+#include "pattern/wrappers/collapser.h"
+#include "pattern/wrappers/reverser.h"
+
+namespace skelwy {
+namespace internal {
+
+WrapperNode::~WrapperNode() { Walker::Destroy(s_); }
+
+void WrapperNode::ReleaseChildren(StringerList& into) const {
+  if (s_) into.push_back(std::move(s_));
+  s_.reset();
+}
+
+}  // namespace internal
+
+StringerPtr Capitalized(StringerPtr s) { return std::make_shared<internal::capitalizer>(std::move(s)); }
+StringerPtr Reversed(StringerPtr s) { return std::make_shared<internal::reverser>(std::move(s)); }
+StringerPtr Collapsed(StringerPtr s) { return std::make_shared<internal::collapser>(std::move(s)); }
+
+}  // namespace skelwy
