@@ -13,7 +13,8 @@ const CharRecord& RecordOf(char32_t r) {
   if (r > 0x10FFFF) return kBeyondRange;
   const std::size_t mid = (std::size_t{ucd::kHighStage[r >> ucd::kHighShift]} << ucd::kMidShift) +
                           ((r >> ucd::kLowShift) & ucd::kMidMask);
-  const std::size_t low = (std::size_t{ucd::kMidStage[mid]} << ucd::kLowShift) + (r & ucd::kLowMask);
+  const std::size_t low =
+      (std::size_t{ucd::kMidStage[mid]} << ucd::kLowShift) + (r & ucd::kLowMask);
   return ucd::kRecords[ucd::kLowStage[low]];
 }
 

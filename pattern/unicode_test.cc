@@ -4,12 +4,11 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #ifdef SKELWY_HAVE_ICU
 #include <unicode/stringoptions.h>
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utypes.h>
@@ -80,8 +79,9 @@ TEST(UnicodeTest, AsciiWordClasses) {
 }
 
 TEST(UnicodeTest, MidWordPunctuationIsExactlySeventeenCodePoints) {
-  const std::u32string want = U"\u0027\u002E\u003A\u00B7\u0387\u055F\u05F4\u2018\u2019\u2024"
-                              U"\u2027\uFE13\uFE52\uFE55\uFF07\uFF0E\uFF1A";
+  const std::u32string want =
+      U"\u0027\u002E\u003A\u00B7\u0387\u055F\u05F4\u2018\u2019\u2024"
+      U"\u2027\uFE13\uFE52\uFE55\uFF07\uFF0E\uFF1A";
   std::u32string got;
   for (char32_t r = 0; r <= kMaxCodePoint; ++r) {
     if (WordClassOf(r) == WordClass::kMidWord) got += r;

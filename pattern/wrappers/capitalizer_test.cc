@@ -63,12 +63,13 @@ TEST(TitleCaseTest, Cases) {
       // Lowering can lengthen a word; a later letter is still lowered.
       {"Aİb", "Ai\u0307b"},
       {"xǅ", "Xǆ"},
-      // Invalid bytes are copied one by one and end the word.
-      {"a\xff" "b", "A\xff" "B"},
-      {"ab\xe0\x80" "cd", "Ab\xe0\x80" "Cd"},
-      {"\xc3", "\xc3"},
+      // Invalid bytes (written in octal: 0xFF; 0xE0 0x80; a lone 0xC3) are
+      // copied one by one and end the word.
+      {"a\377b", "A\377B"},
+      {"ab\340\200cd", "Ab\340\200Cd"},
+      {"\303", "\303"},
       // An invalid byte after a sigma is neither case-ignorable nor cased.
-      {"ΑΣ\xff" "a", "Ας\xff" "A"},
+      {"ΑΣ\377a", "Ας\377A"},
       // A sigma at the start of a word is titled like any letter.
       {"ΣΑΣ ΣΑΣ", "Σας Σας"},
       {"ΑΣΣ", "Ασς"},
