@@ -108,7 +108,9 @@ Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args) 
   FlagSet flags;
   flags.Bool("list", 'l', false, "show list of precompiled codes");
   flags.Bool("version", 'V', false, "show program version");
-  flags.Int64("count", 'c', DefaultCount, "how many names to generate");
+  // The count's 160 lives in the defaults layer only; the option's own zero
+  // never reaches the record unless the command line sets it.
+  flags.Int64("count", 'c', 0, "how many names to generate");
   flags.SetHelpHandler([&output] {
     // A usage text that cannot be written is no reason for a failure status.
     output.Write(std::string(UsageText) + "\n");
