@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Installs skelwy into a temporary prefix and uses it as a person would: runs
+# the program, reads the man page, completes in bash, zsh and fish, builds
+# programs against the installed library (CMake package and pkg-config), and
+# builds the .deb and reads its contents.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+src=$PWD
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build=$work/build
+prefix=$work/prefix
+mkdir -p "$work/home"
+
+fail() {
+  echo "error: $*" >&2
+  exit 1
+}
+# Runs a command with its output in a log that is shown only on failure.
+quiet() {
+  local log=$1
+  shift
+  if ! timeout 300 "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    fail "failed: $*"
+  fi
+}
+
+echo "-- build (Release, no tests) and install into a temporary prefix"
+quiet "$work/configure.log" cmake -S "$src" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DSKELWY_BUILD_TESTS=OFF
+quiet "$work/build.log" cmake --build "$build"
+quiet "$work/install.log" cmake --install "$build" --prefix "$prefix"
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cache CMAKE_PROJECT_VERSION)
+libdir=$(cache CMAKE_INSTALL_LIBDIR)
+[ -n "$version" ] && [ -n "$libdir" ] || fail "no version or libdir in the CMake cache"
+(cd "$prefix" && find . -type f | sort)
+
+echo "-- the installed tree"
+headers=()
+for h in include/skelwy/*.h; do headers+=("$h"); done
+expected=(
+  bin/skelwy
+  share/man/man1/skelwy.1.gz
+  share/bash-completion/completions/skelwy
+  share/zsh/site-functions/_skelwy
+  share/fish/vendor_completions.d/skelwy.fish
+  "${headers[@]}"
+  "$libdir/libskelwy.a"
+  "$libdir/cmake/skelwy/skelwy-config.cmake"
+  "$libdir/cmake/skelwy/skelwy-config-version.cmake"
+  "$libdir/cmake/skelwy/skelwy-targets.cmake"
+  "$libdir/pkgconfig/skelwy.pc"
+)
+for f in "${expected[@]}"; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+diff <(ls include/skelwy) <(ls "$prefix/include/skelwy") || fail "installed headers differ"
+# Every header that a public header includes must be installed too: nothing
+# from the engine's private pattern/ may leak out.
+for h in "$prefix"/include/skelwy/*.h; do
+  for inc in $(sed -n 's/^#include "\(.*\)"/\1/p' "$h"); do
+    [ -f "$prefix/include/$inc" ] || fail "$(basename "$h") includes $inc, which is not installed"
+  done
+done
+
+echo "-- the installed program"
+skelwy=$prefix/bin/skelwy
+[ "$("$skelwy" -V)" = "This is skelwy version $version" ] || fail "skelwy -V: $("$skelwy" -V)"
+templates=$("$skelwy" -l)
+[ "$(wc -l <<<"$templates")" -eq 21 ] || fail "skelwy -l does not list 21 templates"
+grep -qx MiddleEarth <<<"$templates" && grep -qx Pokemon <<<"$templates" ||
+  fail "skelwy -l lacks MiddleEarth or Pokemon"
+names=$("$skelwy" -c 5 MiddleEarth 2>"$work/run.err") || fail "skelwy -c 5 MiddleEarth failed"
+[ ! -s "$work/run.err" ] || fail "skelwy -c 5 MiddleEarth wrote to standard error"
+count=$(wc -w <<<"$names")
+[ "$(wc -l <<<"$names")" -eq 1 ] && [ "$count" -ge 1 ] && [ "$count" -le 5 ] ||
+  fail "skelwy -c 5 MiddleEarth printed: $names"
+echo "skelwy -c 5 MiddleEarth:" $names
+
+echo "-- the man page"
+man_page=$prefix/share/man/man1/skelwy.1.gz
+zcat "$man_page" | cmp -s - docs/skelwy.1 || fail "the installed man page is not docs/skelwy.1"
+zcat "$man_page" | groff -man -Tutf8 -ww >"$work/groff.txt" 2>"$work/groff.err"
+[ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warns about the man page"; }
+MANWIDTH=80 man -l "$man_page" >"$work/man.txt" 2>"$work/man.err"
+[ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man -l warns about the man page"; }
+[ "$(MANPATH=$prefix/share/man man -w skelwy)" = "$man_page" ] || fail "man does not find skelwy(1)"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "PATTERN LANGUAGE" TEMPLATES "EXIT STATUS" EXAMPLES; do
+  grep -qx "$section" "$work/man.txt" || fail "the man page has no $section section"
+done
+grep -q "^\.TH SKELWY 1 .* \"skelwy $version\"" docs/skelwy.1 &&
+  grep -q "This is skelwy version $version" docs/skelwy.1 ||
+  fail "the man page is not for version $version"
+for opt in -c --count -l --list -V --version -h --help; do
+  grep -q -- "$opt\b" "$work/man.txt" || fail "the man page does not mention $opt"
+done
+for t in $templates; do
+  grep -qw "$t" "$work/man.txt" || fail "the man page does not list the template $t"
+done
+
+echo "-- bash completion"
+# Loads the completion the way bash-completion does for a command it meets
+# (from $XDG_DATA_DIRS), then asks it as a press of Tab would.
+bash_complete() {
+  PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share:/usr/share" HOME="$work/home" \
+    timeout 30 bash --norc --noprofile -c '
+      source /usr/share/bash-completion/bash_completion
+      _completion_loader skelwy
+      [[ $(complete -p skelwy 2>/dev/null) =~ -F\ ([^ ]+) ]] || exit 3
+      COMP_WORDS=("$@")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      COMP_LINE="$*"
+      COMP_POINT=${#COMP_LINE}
+      COMPREPLY=()
+      "${BASH_REMATCH[1]}" skelwy "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+      printf "%s\n" "${COMPREPLY[@]}" | sed "/^$/d" | sort' \
+    bash "$@"
+}
+check_bash() {
+  local want=$1
+  shift
+  local got
+  got=$(bash_complete "$@") || fail "bash completion failed for: $*"
+  [ "$got" = "$want" ] || fail "bash completion of '$*' gave [$got], not [$want]"
+  echo "bash: '$*' -> $(tr '\n' ' ' <<<"$got")"
+}
+check_bash MiddleEarth skelwy Mi
+check_bash Pokemon skelwy -c 5 Po
+check_bash "$(sort <<<"$templates")" skelwy ""
+check_bash --count skelwy --c
+check_bash Funny skelwy -- Fu
+check_bash "" skelwy -c ""
+check_bash "" skelwy MiddleEarth ""
+
+echo "-- fish completion"
+fish_complete() {
+  PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share" HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/home/.config" timeout 30 fish -c "complete -C'$1'" | cut -f1 | sort
+}
+[ "$(fish_complete 'skelwy Mi')" = MiddleEarth ] || fail "fish: 'skelwy Mi' gave $(fish_complete 'skelwy Mi')"
+[ "$(fish_complete 'skelwy ')" = "$(sort <<<"$templates")" ] || fail "fish does not offer every template"
+[ -z "$(fish_complete 'skelwy -c ')" ] || fail "fish offers words for a count"
+fish_complete 'skelwy --' | grep -qx -- --count || fail "fish does not offer --count"
+echo "fish: 'skelwy Mi' -> $(fish_complete 'skelwy Mi')"
+
+echo "-- zsh completion"
+# An interactive zsh on a pseudo-terminal: type, press Tab, wait for the word.
+cat >"$work/zsh-complete.zsh" <<'EOF'
+zmodload zsh/zpty
+prefix=$1 typed=$2 want=$3
+zpty z "zsh -f -i"
+zpty -w z "PS1='>'; PATH=$prefix/bin:\$PATH; fpath=($prefix/share/zsh/site-functions \$fpath)"
+zpty -w z "autoload -U compinit; compinit -u -D; print RE''ADY"
+zpty -r z out '*READY*'
+zpty -w -n z "$typed"$'\t'
+zpty -r z out "*$want*"
+EOF
+for case in "skelwy Mi:MiddleEarth" "skelwy -c 5 Po:Pokemon" "skelwy --v:--version"; do
+  HOME="$work/home" timeout 30 zsh -f "$work/zsh-complete.zsh" "$prefix" "${case%%:*}" "${case#*:}" ||
+    fail "zsh: '${case%%:*}' did not complete to ${case#*:}"
+  echo "zsh: '${case%%:*}' -> ${case#*:}"
+done
+
+echo "-- a program built against the installed CMake package"
+quiet "$work/embed-configure.log" cmake -S "$src/examples/embed" -B "$work/embed" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix"
+grep -qx "skelwy_DIR:PATH=$prefix/$libdir/cmake/skelwy" "$work/embed/CMakeCache.txt" ||
+  fail "the example did not find the installed package"
+quiet "$work/embed-build.log" cmake --build "$work/embed"
+first=$("$work/embed/embed")
+second=$("$work/embed/embed")
+[ "$(wc -l <<<"$first")" -eq 10 ] || fail "the example printed: $first"
+[ "$first" = "$second" ] || fail "the same seed gave different names"
+other=$("$work/embed/embed" '!BVs<v|(dim)>' 7)
+[ "$other" != "$first" ] || fail "seeds 42 and 7 gave the same names"
+echo "embed, twice:" $first
+
+echo "-- a program built with pkg-config"
+cat >"$work/pc.cc" <<'EOF'
+#include <iostream>
+
+#include "skelwy/skelwy.h"
+
+int main() {
+  skelwy::RandomSource source(1);
+  auto rand = [&source](std::int64_t n) { return source.IntN(n); };
+  const auto ok = skelwy::Compile("!(foo)", {skelwy::RandIntN(rand)});
+  const auto bad = skelwy::Compile("a|b");
+  if (!ok.ok() || bad.ok() || !bad.error.Is(skelwy::ErrInvalidSplit)) return 1;
+  std::cout << ok.value->String() << ' ' << bad.error.Text() << '\n';
+}
+EOF
+# Builds and runs that program with the flags of ROOT's skelwy.pc, read with
+# the given extra pkg-config arguments.
+pc_build() {
+  local root=$1 cxx=$2
+  shift 2
+  local -a flags
+  read -ra flags <<<"$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config "$@" --cflags --libs skelwy)"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$work/pc.cc" "${flags[@]}" -o "$work/pc" ||
+    fail "$cxx could not build a program with pkg-config's flags: ${flags[*]}"
+  [ "$("$work/pc")" = "Foo pos: 1 error: invalid split" ] || fail "the pkg-config program printed $("$work/pc")"
+}
+[ "$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --modversion skelwy)" = "$version" ] ||
+  fail "pkg-config does not know skelwy $version"
+PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs skelwy
+for cxx in g++ clang++; do pc_build "$prefix" "$cxx"; done
+
+echo "-- the Debian package"
+(cd "$build" && quiet "$work/cpack.log" cpack -G DEB)
+deb=$(ls "$build"/skelwy_"$version"_*.deb)
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/deb.txt"
+for f in "${expected[@]}"; do
+  grep -qxF "./usr/$f" "$work/deb.txt" || fail "the .deb lacks /usr/$f"
+done
+dpkg-deb -I "$deb" >"$work/deb-info.txt"
+grep -E '^ (Package|Version|Depends|Maintainer|Section):' "$work/deb-info.txt"
+[ "$(dpkg-deb -f "$deb" Package)" = skelwy ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+  fail "wrong package name or version"
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libc6' <<<"$depends" && grep -q 'libstdc++6' <<<"$depends" || fail "Depends: $depends"
+for field in Maintainer Section Description; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
+done
+# The package's files, unpacked elsewhere: the program runs, and the
+# pkg-config file names /usr, which moved to the unpacked tree builds there.
+dpkg-deb -x "$deb" "$work/deb"
+[ "$("$work/deb/usr/bin/skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
+grep -qx 'prefix=/usr' "$work/deb/usr/$libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
+pc_build "$work/deb/usr" g++ --define-variable=prefix="$work/deb/usr"
+echo "$(basename "$deb"): $(wc -l <"$work/deb.txt") entries"
+echo "install checks passed"

@@ -1,0 +1,94 @@
+# Install rules: the program with its man page and shell completions, and the
+# engine as a library for other C++ programs, found through find_package(skelwy)
+# or pkg-config. Included from the top-level CMakeLists.txt.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# Programs that embed the engine link skelwy::pattern, or -lskelwy.
+set_target_properties(skelwy_pattern PROPERTIES
+  OUTPUT_NAME skelwy
+  EXPORT_NAME pattern
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+target_compile_features(skelwy_pattern PUBLIC cxx_std_20)
+
+# With BUILD_SHARED_LIBS the program finds the library beside its own prefix,
+# wherever that prefix is.
+if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  file(RELATIVE_PATH skelwy_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(skelwy PROPERTIES INSTALL_RPATH "$ORIGIN/${skelwy_bin_to_lib}")
+endif()
+
+# The program.
+install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
+# Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
+# the file the same from build to build.
+find_program(SKELWY_GZIP gzip)
+if(SKELWY_GZIP)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/skelwy.1 man/skelwy.1
+    COMMAND ${SKELWY_GZIP} -9nf man/skelwy.1
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/skelwy.1
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    COMMENT "Compressing the man page" VERBATIM)
+  add_custom_target(skelwy_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/skelwy.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME skelwy
+  COMPONENT skelwy)
+install(FILES ${PROJECT_SOURCE_DIR}/misc/_skelwy
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT skelwy)
+install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT skelwy)
+
+# The library and its public headers. Everything under pattern/ stays private.
+install(TARGETS skelwy_pattern EXPORT skelwy-targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/skelwy
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+  FILES_MATCHING PATTERN "*.h")
+
+# The CMake package: find_package(skelwy) gives the target skelwy::pattern.
+set(SKELWY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/skelwy)
+install(EXPORT skelwy-targets NAMESPACE skelwy:: FILE skelwy-targets.cmake
+  DESTINATION ${SKELWY_CMAKE_DIR} COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/skelwy-config.cmake.in
+  ${PROJECT_BINARY_DIR}/skelwy-config.cmake INSTALL_DESTINATION ${SKELWY_CMAKE_DIR})
+# Before 1.0 a new minor version may change the API, so only the same
+# major.minor is accepted.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/skelwy-config-version.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/skelwy-config.cmake
+              ${PROJECT_BINARY_DIR}/skelwy-config-version.cmake
+  DESTINATION ${SKELWY_CMAKE_DIR} COMPONENT development)
+
+# The pkg-config file names absolute directories, so it is written while
+# installing, for the prefix being installed into: the one given to
+# `cmake --install --prefix`, or the .deb's /usr.
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(SKELWY_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(SKELWY_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+install(CODE "
+  get_filename_component(SKELWY_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  set(SKELWY_PC_LIBDIR [[${SKELWY_PC_LIBDIR}]])
+  set(SKELWY_PC_INCLUDEDIR [[${SKELWY_PC_INCLUDEDIR}]])
+  set(PROJECT_VERSION [[${PROJECT_VERSION}]])
+  configure_file([[${PROJECT_SOURCE_DIR}/cmake/skelwy.pc.in]]
+                 [[${PROJECT_BINARY_DIR}/pkgconfig/skelwy.pc]] @ONLY)"
+  COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/skelwy.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
