@@ -112,8 +112,9 @@ Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args) 
   // never reaches the record unless the command line sets it.
   flags.Int64("count", 'c', 0, "how many names to generate");
   flags.SetHelpHandler([&output] {
-    // A usage text that cannot be written is no reason for a failure status.
-    output.Write(std::string(UsageText) + "\n");
+    // A usage text that cannot be written fails the run like any other
+    // output, rather than reporting success.
+    if (Error err = output.Write(std::string(UsageText) + "\n")) Die(err);
     std::exit(0);  // flushes the standard streams
   });
   if (Error err = flags.Parse(args)) {

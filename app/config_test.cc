@@ -256,14 +256,15 @@ TEST(InitConfigDeathTest, HelpWritesUsageAndExitsZero) {
   }
 }
 
-TEST(InitConfigDeathTest, HelpIgnoresWriteFailure) {
+TEST(InitConfigDeathTest, HelpFailsWhenTheUsageCannotBeWritten) {
   EXPECT_EXIT(
       {
         FailingWriter output;
         InitConfig(output, {"--help"});
         std::fputs("InitConfig returned\n", stderr);
       },
-      ::testing::ExitedWithCode(0), ::testing::Eq(""));
+      ::testing::ExitedWithCode(1),
+      ::testing::MatchesRegex("^[0-9/]+ [0-9:]+ Error: disk full\n$"));
 }
 
 TEST(UsageTextTest, EndsWithoutNewline) {

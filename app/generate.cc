@@ -1,37 +1,98 @@
 #include "app/generate.h"
 
+#include <algorithm>
 #include <chrono>
-#include <numeric>
 #include <string>
 #include <utility>
 
+#include "pattern/enumerate.h"
+#include "pattern/stringers/walker.h"
 #include "skelwy/compile.h"
 
 namespace skelwy::app {
+namespace {
+
+// Enumerating takes about one walk of the tree per way through it, so it
+// pays only when the ways are few next to the draws; the ways are capped so
+// that the set it fills stays small.
+constexpr std::int64_t kDrawsPerWay = 16;
+constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
+
+// Draws are made in batches: each name's table slot is requested as soon as
+// it is drawn, and looked up a batch later, so that a large set's cache
+// misses overlap with the drawing.
+constexpr std::int64_t kBatch = 32;
+
+}  // namespace
 
 NameList::NameList(NameSet set) : set_(std::move(set)) {
   set_.Seal();
-  order_.resize(set_.size());
-  std::iota(order_.begin(), order_.end(), 0U);
+  order_.reserve(set_.size());
+  set_.ForEach([this](std::uint64_t at) {
+    order_.push_back(at);
+    longest_ = std::max(longest_, set_.At(at).size());
+  });
 }
 
-NameList::NameList(NameSet set, RandomSource& rng) : NameList(std::move(set)) {
-  // The set's own order would repeat from run to run for the same names.
-  for (std::size_t i = order_.size(); i > 1; --i) {
-    const auto j = static_cast<std::size_t>(rng.IntN(static_cast<std::int64_t>(i)));
-    std::swap(order_[i - 1], order_[j]);
+namespace {
+
+// One batch of draws: the names back to back, where each ends, their keys.
+struct Batch {
+  internal::TextBuffer buf;
+  std::size_t ends[kBatch + 1] = {};
+  NameSet::Key keys[kBatch];
+  std::size_t size = 0;
+
+  std::string_view name(std::size_t k) const {
+    return std::string_view(buf.data() + ends[k], ends[k + 1] - ends[k]);
   }
-}
+  void Draw(const internal::Plan& plan, std::size_t n, const NameSet& set) {
+    size = n;
+    buf.clear();
+    plan.Draw(buf, n, ends + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      // The buffer's slack, or the next name, pads this one.
+      keys[k] = NameSet::KeyOfPadded(name(k));
+      set.Prefetch(keys[k]);
+    }
+  }
+};
 
-NameSet DrawDistinct(const Stringer& tree, std::int64_t count) {
+}  // namespace
+
+NameSet DrawDistinct(const Stringer& tree, std::int64_t count, std::size_t all) {
   NameSet set;
-  std::string name;
-  for (std::int64_t i = 0; i < count; ++i) {
-    name.clear();
-    tree.AppendTo(name);
-    set.Insert(name);
+  if (count <= 0) return set;
+  const internal::Plan plan(tree, static_cast<std::uint64_t>(count));
+  // Each batch is looked up while the next one is drawn, so that its table
+  // slots have long arrived.
+  Batch batches[2];
+  std::int64_t left = count;
+  const auto next = [&left] {
+    const std::int64_t n = std::min(left, kBatch);
+    left -= n;
+    return static_cast<std::size_t>(n);
+  };
+  batches[0].Draw(plan, next(), set);
+  for (int b = 0;; b ^= 1) {
+    Batch& ready = batches[b];
+    if (left > 0) batches[b ^ 1].Draw(plan, next(), set);
+    for (std::size_t k = 0; k < ready.size; ++k) {
+      set.Insert(ready.name(k), ready.keys[k]);
+      if (set.size() >= all) return set;
+    }
+    if (left == 0 && batches[b ^ 1].size == 0) return set;
+    ready.size = 0;
   }
-  return set;
+}
+
+std::size_t CountDistinct(const Stringer& tree, std::int64_t count) {
+  if (count / kDrawsPerWay == 0) return 0;
+  const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
+  NameSet names;
+  const bool known =
+      internal::EnumerateTexts(tree, limit, [&names](std::string_view text) { names.Insert(text); });
+  return known ? names.size() : 0;
 }
 
 Result<NameList> Generate(std::int64_t count, std::string_view code) {
@@ -41,7 +102,17 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
 
   Result<StringerPtr> tree = Compile(code, {Collapse(true)});
   if (!tree.ok()) return {{}, Error::WithContext("could not compile QX code", tree.error)};
-  return {NameList(DrawDistinct(*tree.value, count), DefaultSource()), {}};
+  // When every name the tree can yield is known to be few, drawing stops
+  // once the set holds them all: later draws could add nothing.
+  std::size_t all = CountDistinct(*tree.value, count);
+  if (all == 0) all = std::numeric_limits<std::size_t>::max();
+  NameList names(DrawDistinct(*tree.value, count, all));
+  // The tree lives as long as the process, which runs one batch: tearing
+  // down a large tree would be work for nothing at the end of the run. A
+  // later batch replaces it.
+  static StringerPtr* const batch_tree = new StringerPtr;
+  *batch_tree = std::move(tree.value);
+  return {std::move(names), {}};
 }
 
 }  // namespace skelwy::app

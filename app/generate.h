@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -14,25 +15,37 @@
 
 namespace skelwy::app {
 
-/// The distinct names of a batch in the order they are printed.
+/// The distinct names of a batch in the order they are printed: the order
+/// in which they were first drawn, which the seeded source decides, so that
+/// it varies from run to run even for the same set of names.
 class NameList {
  public:
   NameList() = default;
   /// Takes the names of `set` in the order they were added.
   explicit NameList(NameSet set);
-  /// Takes the names of `set` in an order drawn from `rng`.
-  NameList(NameSet set, RandomSource& rng);
 
   std::size_t size() const { return order_.size(); }
-  std::string_view operator[](std::size_t i) const { return set_[order_[i]]; }
+  /// Name i, followed by at least NameSet::kPadding readable bytes.
+  std::string_view operator[](std::size_t i) const { return set_.At(order_[i]); }
+  /// The greatest name length in bytes; 0 with no names.
+  std::size_t longest() const { return longest_; }
 
  private:
   NameSet set_;
-  std::vector<std::uint32_t> order_;
+  std::vector<std::uint64_t> order_;  // the names' offsets in set_
+  std::size_t longest_ = 0;
 };
 
-/// Draws `count` names from `tree` and keeps the distinct ones.
-NameSet DrawDistinct(const Stringer& tree, std::int64_t count);
+/// Draws `count` names from `tree` and keeps the distinct ones. Stops early
+/// once the set holds `all` names, for a caller that knows no others can
+/// come: the set is then what the remaining draws would leave.
+NameSet DrawDistinct(const Stringer& tree, std::int64_t count,
+                     std::size_t all = std::numeric_limits<std::size_t>::max());
+
+/// The number of distinct names that `tree` can yield, when finding it costs
+/// little next to `count` draws; 0 when it is not worth finding or cannot be
+/// found.
+std::size_t CountDistinct(const Stringer& tree, std::int64_t count);
 
 /// Seeds the process-wide source from the clock, compiles `code` with run
 /// collapsing on, and draws `count` names.

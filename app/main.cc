@@ -1,8 +1,10 @@
 // The skelwy command: settings, one action, exit.
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,14 +48,23 @@ int Main(Writer& output, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   // A reader that goes away early ends the run quietly, as with other tools,
-  // even when the parent left SIGPIPE ignored.
+  // even when the parent left SIGPIPE ignored or blocked.
   std::signal(SIGPIPE, SIG_DFL);
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
   skelwy::app::FdWriter output(STDOUT_FILENO);
+  // By the time a handler runs, unwinding has freed what the run held, so
+  // the error line has the memory it needs.
   try {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return skelwy::app::Main(output, args);
   } catch (const std::bad_alloc&) {
+    skelwy::app::Die(skelwy::Error("out of memory"));
+  } catch (const std::length_error&) {
+    // A container asked to outgrow its maximum size: the same exhaustion.
     skelwy::app::Die(skelwy::Error("out of memory"));
   }
 }

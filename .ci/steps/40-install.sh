@@ -221,7 +221,12 @@ grep -E '^ (Package|Version|Depends|Maintainer|Section):' "$work/deb-info.txt"
 [ "$(dpkg-deb -f "$deb" Package)" = skelwy ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
   fail "wrong package name or version"
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -q 'libc6' <<<"$depends" && grep -q 'libstdc++6' <<<"$depends" || fail "Depends: $depends"
+grep -q 'libc6' <<<"$depends" || fail "Depends: $depends"
+# libstdc++ is a dependency only when the binary links it dynamically.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/skelwy >"$work/deb-skelwy"
+if readelf -d "$work/deb-skelwy" | grep -q 'NEEDED.*libstdc++'; then
+  grep -q 'libstdc++6' <<<"$depends" || fail "Depends lacks libstdc++6: $depends"
+fi
 for field in Maintainer Section Description; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
 done

@@ -14,9 +14,17 @@ __extension__ typedef unsigned __int128 Uint128;
 /// platform, so a fixed seed gives the same names everywhere.
 class RandomSource {
  public:
-  explicit RandomSource(std::uint64_t seed = 0) { Seed(seed); }
+  constexpr explicit RandomSource(std::uint64_t seed = 0) : s_{} { Seed(seed); }
 
-  void Seed(std::uint64_t seed);
+  constexpr void Seed(std::uint64_t seed) {
+    // splitmix64 spreads any seed, zero included, over the whole state.
+    for (auto& word : s_) {
+      std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+      word = z ^ (z >> 31);
+    }
+  }
 
   /// The next 64 random bits.
   std::uint64_t Next() {
@@ -39,7 +47,7 @@ class RandomSource {
     const std::uint64_t bound = static_cast<std::uint64_t>(n);
     Uint128 m = static_cast<Uint128>(Next()) * bound;
     std::uint64_t low = static_cast<std::uint64_t>(m);
-    if (low < bound) {
+    if (low < bound) [[unlikely]] {
       const std::uint64_t threshold = (0 - bound) % bound;
       while (low < threshold) {
         m = static_cast<Uint128>(Next()) * bound;
@@ -50,12 +58,23 @@ class RandomSource {
   }
 
  private:
-  static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  static constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   std::uint64_t s_[4];
 };
 
+namespace internal {
+// Defined with a constant initialiser, so that reaching it costs no guard.
+extern RandomSource default_source;
+
+/// The default random index function's type: nodes built with it draw
+/// straight from default_source rather than through a std::function.
+struct DefaultIntN {
+  std::int64_t operator()(std::int64_t n) const { return default_source.IntN(n); }
+};
+}  // namespace internal
+
 /// The process-wide source that the default random index function draws from.
-RandomSource& DefaultSource();
+inline RandomSource& DefaultSource() { return internal::default_source; }
 
 /// The default random index function: DefaultSource().IntN(n).
 RandFunc DefaultRandIntN();

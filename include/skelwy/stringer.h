@@ -8,6 +8,7 @@
 #ifndef SKELWY_STRINGER_H_
 #define SKELWY_STRINGER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,23 @@ namespace skelwy {
 
 namespace internal {
 class Walker;
+class Plan;
+
+/// A node's fixed text as the walker copies it: a text of up to kHead bytes
+/// also sits zero-padded in head(), so that copying it is one fixed-size
+/// move rather than a call.
+class FixedText {
+ public:
+  static constexpr std::size_t kHead = 16;
+  FixedText() = default;
+  explicit FixedText(std::string&& text);
+  const std::string& text() const { return text_; }
+  const char* head() const { return head_; }
+
+ private:
+  std::string text_;
+  char head_[kHead] = {};
+};
 }  // namespace internal
 
 class Stringer;
@@ -68,6 +86,7 @@ class Stringer {
 
  private:
   friend class internal::Walker;
+  friend class internal::Plan;
   // Moves the children this node alone owns into `into`, so that a deep tree
   // is torn down from a work list rather than by nested destructors.
   virtual void ReleaseChildren(StringerList& into) const;
@@ -85,38 +104,50 @@ class Empty final : public Stringer {
 class Literal final : public Stringer {
  public:
   explicit Literal(std::string text) : Stringer(Kind::kLiteral), text_(std::move(text)) {}
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return text_.text(); }
 
  private:
-  std::string text_;
+  friend class internal::Walker;
+  friend class internal::Plan;
+  internal::FixedText text_;
 };
 
 /// Yields its children's texts joined, first child first.
 class Sequence final : public Stringer {
  public:
-  explicit Sequence(StringerList items) : Stringer(Kind::kSequence), items_(std::move(items)) {}
+  explicit Sequence(StringerList items);
   ~Sequence() override;
   const StringerList& items() const { return items_; }
 
  private:
+  friend class internal::Walker;
+  friend class internal::Plan;
   void ReleaseChildren(StringerList& into) const override;
   mutable StringerList items_;
+  // Set when every child is a Literal or Empty: the joined text, yielded
+  // in one copy. A literal group such as "(bil)" is a Sequence of letters.
+  bool fixed_ = false;
+  internal::FixedText joined_;
 };
 
 /// Draws an index once per text and yields that child's text.
 class Random final : public Stringer {
  public:
   /// `items` must not be empty; the list is shared, not copied.
-  Random(std::shared_ptr<const StringerList> items, RandFunc rndfn)
-      : Stringer(Kind::kRandom), items_(std::move(items)), rndfn_(std::move(rndfn)) {}
+  Random(std::shared_ptr<const StringerList> items, RandFunc rndfn);
   ~Random() override;
   const StringerList& items() const { return *items_; }
   const RandFunc& rndfn() const { return rndfn_; }
 
  private:
+  friend class internal::Walker;
+  friend class internal::Plan;
   void ReleaseChildren(StringerList& into) const override;
   mutable std::shared_ptr<const StringerList> items_;
   RandFunc rndfn_;
+  // Set when rndfn_ is the default index function: the walker then draws
+  // from the process-wide source directly, without the indirect call.
+  bool default_source_;
 };
 
 StringerPtr MakeRandom(std::shared_ptr<const StringerList> items, RandFunc rndfn);

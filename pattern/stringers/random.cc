@@ -1,8 +1,15 @@
 #include <utility>
 
 #include "pattern/stringers/walker.h"
+#include "skelwy/random.h"
 
 namespace skelwy {
+
+Random::Random(std::shared_ptr<const StringerList> items, RandFunc rndfn)
+    : Stringer(Kind::kRandom),
+      items_(std::move(items)),
+      rndfn_(std::move(rndfn)),
+      default_source_(rndfn_.target<internal::DefaultIntN>() != nullptr) {}
 
 Random::~Random() {
   if (items_ && items_.use_count() == 1) {

@@ -1,8 +1,99 @@
 #include "pattern/wrappers/collapser.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "pattern/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace skelwy::internal {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+std::uint64_t Load(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The low `bytes` bytes of a word set, for bytes in [0, 8].
+constexpr std::uint64_t LowBytes(std::size_t bytes) {
+  return bytes >= 8 ? ~0ULL : (1ULL << (bytes * 8)) - 1;
+}
+
+// Sets the high bit of each zero byte of x, and of no other byte below the
+// highest zero one: the test has false positives only above a true zero.
+std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+// Where the runs of p[0, n) first need shortening, given a bit set in
+// `pairs`, one every kStride bits, for at least every k from `base` on at
+// which p[k] == p[k + 1]; n when nowhere. Equal neighbours are common ("ee",
+// "ll") and mostly allowed: only a pair of a letter that collapses to one,
+// or three in a row, need work.
+template <int kStride>
+std::size_t FirstExcess(const char* p, std::size_t n, std::size_t base, std::uint64_t pairs) {
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const std::size_t k = base + static_cast<std::size_t>(__builtin_ctzll(pairs) / kStride);
+    const char c = p[k];
+    if (c != p[k + 1]) continue;
+    if (needCollapse(static_cast<unsigned char>(c)) || (k + 2 < n && p[k + 2] == c)) return k;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::size_t CollapseAscii(char* p, std::size_t n) {
+  if (n == 0) return 0;
+  // Most names need no change: look for equal neighbours many pairs at a
+  // time, checking that every byte is ASCII.
+  std::size_t from = n;
+#if defined(__SSE2__)
+  if (n <= 16) {
+    // Names are short: one compare of the text with itself one byte on.
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const unsigned bytes = (1U << n) - 1;
+    if (static_cast<unsigned>(_mm_movemask_epi8(x)) & bytes) return kNotAscii;
+    const unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & (bytes >> 1);
+    if (pairs != 0) from = FirstExcess<1>(p, n, 0, pairs);
+  } else
+#endif
+  {
+    // Eight pairs to a word: byte k of x ^ y, where y is x one byte on, is
+    // zero where byte k equals the next.
+    for (std::size_t i = 0; i < n; i += 8) {
+      const std::uint64_t x = Load(p + i);
+      const std::size_t left = n - i;
+      if (x & kHighs & LowBytes(left < 8 ? left : 8)) return kNotAscii;
+      const std::uint64_t r = ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
+      if (r != 0 && from == n) from = FirstExcess<8>(p, n, i, r);
+    }
+  }
+  // The code point before the first counts as U+0000, so a leading NUL
+  // repeats it.
+  if (p[0] == 0) from = 0;
+  if (from == n) return n;
+
+  // From there on byte by byte; everything before stays. The byte before
+  // `from` differs from it, or three in a row would have been found first.
+  char prev = from == 0 ? 0 : p[from - 1];
+  int cnt = 0;
+  std::size_t w = from;
+  for (std::size_t r = from; r < n; ++r) {
+    const char cur = p[r];
+    cnt = cur == prev ? cnt + 1 : 0;
+    p[w] = cur;
+    w += cnt < (needCollapse(static_cast<unsigned char>(cur)) ? 1 : 2);
+    prev = cur;
+  }
+  return w;
+}
 
 void CollapseTail(std::string& buf, std::size_t start) {
   // Output never outruns input while the text is valid UTF-8, so the runs

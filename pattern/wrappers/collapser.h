@@ -23,6 +23,13 @@ constexpr bool needCollapse(char32_t r) {
 /// Collapses the runs of buf[start:] in place; invalid bytes become U+FFFD.
 void CollapseTail(std::string& buf, std::size_t start);
 
+inline constexpr std::size_t kNotAscii = static_cast<std::size_t>(-1);
+
+/// Collapses the runs of the n bytes at p in place and returns the new
+/// length, or returns kNotAscii, leaving them as they were, when one is not
+/// ASCII. Reads (never writes) up to 16 bytes past p + n.
+std::size_t CollapseAscii(char* p, std::size_t n);
+
 }  // namespace skelwy::internal
 
 #endif  // SKELWY_PATTERN_WRAPPERS_COLLAPSER_H_

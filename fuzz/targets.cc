@@ -1,0 +1,255 @@
+#include "fuzz/targets.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/config.h"
+#include "app/generate.h"
+#include "app/printer.h"
+#include "app/util.h"
+#include "pattern/enumerate.h"
+#include "pattern/unicode.h"
+#include "pattern/utf8.h"
+#include "pattern/wrappers/capitalizer.h"
+#include "pattern/wrappers/collapser.h"
+#include "skelwy/skelwy.h"
+
+namespace skelwy::fuzz {
+namespace {
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    const internal::Rune r = internal::DecodeRune(s, pos);
+    if (!r.valid) return false;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return true;
+}
+
+bool HasCased(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    const internal::Rune r = internal::DecodeRune(s, pos);
+    if (r.valid && internal::WordClassOf(r.r) == internal::WordClass::kCased) return true;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return false;
+}
+
+// No run longer than the collapser leaves: one of a, h, i, j, q, u, v, w, x
+// and y, two of anything else.
+bool IsCollapsed(std::string_view s) {
+  char32_t prev = 0;
+  int run = 0;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const internal::Rune r = internal::DecodeRune(s, pos);
+    run = (pos > 0 && r.r == prev) ? run + 1 : 1;
+    if (run > (internal::needCollapse(r.r) ? 1 : 2)) return false;
+    prev = r.r;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return true;
+}
+
+bool IsWhiteSpace(char32_t r) {
+  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F ||
+         r == 0x3000;
+}
+
+// Bytes of leading white space, which error positions do not count.
+std::size_t LeadingWhiteSpace(std::string_view s) {
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const internal::Rune r = internal::DecodeRune(s, pos);
+    if (!r.valid || !IsWhiteSpace(r.r)) break;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return pos;
+}
+
+// A compile error is one of the three causes, itself or behind the position
+// of a character that can fail.
+std::string CheckCompileError(std::string_view pattern, const Error& err) {
+  if (err == ErrEmptyStack) {
+    return LeadingWhiteSpace(pattern) == pattern.size() ? ""
+                                                        : "empty stack for a pattern with text";
+  }
+  if (err == ErrUnbalancedGroup) return "";
+  const Error cause = err.Cause();
+  const char* may_fail_at;
+  if (cause == ErrInvalidSplit) {
+    may_fail_at = "|";
+  } else if (cause == ErrEmptyStack || cause == ErrUnbalancedGroup) {
+    may_fail_at = ")>";
+  } else {
+    return "unexpected error: " + err.Text();
+  }
+  constexpr std::string_view kPos = "pos: ";
+  const std::string& text = err.Text();
+  const std::size_t end = text.find(' ', kPos.size());
+  if (!text.starts_with(kPos) || end == std::string::npos || end == kPos.size()) {
+    return "no position in: " + text;
+  }
+  const std::string digits = text.substr(kPos.size(), end - kPos.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
+    return "bad position in: " + text;
+  }
+  if (text.substr(end) != " error: " + cause.Text()) return "bad error text: " + text;
+  const std::size_t at = LeadingWhiteSpace(pattern) + std::stoul(digits);
+  if (at >= pattern.size() ||
+      std::string_view(may_fail_at).find(pattern[at]) == std::string::npos) {
+    return "position points at no failing character: " + text;
+  }
+  return "";
+}
+
+std::vector<std::string> SplitArgs(std::string_view input) {
+  constexpr std::size_t kMaxArgs = 32;
+  std::vector<std::string> args;
+  while (args.size() < kMaxArgs) {
+    const std::size_t nul = input.find('\0');
+    args.emplace_back(input.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    input.remove_prefix(nul + 1);
+  }
+  return args;
+}
+
+RandFunc Seeded(std::shared_ptr<RandomSource> source, std::shared_ptr<bool> misused) {
+  return [source = std::move(source), misused = std::move(misused)](std::int64_t n) {
+    if (n <= 0) *misused = true;
+    return source->IntN(n);
+  };
+}
+
+}  // namespace
+
+bool MayRequestHelp(std::string_view input) {
+  // Help is "--help" or the letter h in a word of short options; both are
+  // arguments that begin with a dash and hold an h. Skipping every such
+  // input also skips some that would not ask for help.
+  for (const std::string& arg : SplitArgs(input)) {
+    if (arg.starts_with('-') && arg.find('h') != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string CompileAndDraw(std::string_view input) {
+  bool collapse = false;
+  std::uint64_t seed = 0;
+  if (input.size() >= 2) {
+    collapse = (input[0] & 1) != 0;
+    seed = static_cast<unsigned char>(input[1]);
+    input.remove_prefix(2);
+  }
+  auto source = std::make_shared<RandomSource>(seed);
+  auto misused = std::make_shared<bool>(false);
+  const Result<StringerPtr> g =
+      Compile(input, {Collapse(collapse), RandIntN(Seeded(source, misused))});
+  if (g.ok() != (g.value != nullptr)) return "a result with both or neither of tree and error";
+  if (!g.ok()) return CheckCompileError(input, g.error);
+
+  constexpr int kNames = 3;
+  std::vector<std::string> names;
+  for (int i = 0; i < kNames; ++i) {
+    names.push_back(g.value->String());
+    if (!IsValidUtf8(names.back())) return "a name that is not valid UTF-8";
+    if (collapse && !IsCollapsed(names.back())) return "a name with runs left: " + names.back();
+  }
+  source->Seed(seed);
+  for (int i = 0; i < kNames; ++i) {
+    if (g.value->String() != names[static_cast<std::size_t>(i)]) {
+      return "the same seed drew other names";
+    }
+  }
+  if (*misused) return "an index function asked to choose among none";
+
+  // The tree's every text, when it has few: each draw must be one of them.
+  constexpr std::uint64_t kFewWays = 64;
+  std::set<std::string, std::less<>> all;
+  const bool few = internal::EnumerateTexts(*g.value, kFewWays,
+                                            [&all](std::string_view text) { all.emplace(text); });
+  if (few) {
+    if (all.size() > internal::CountPaths(*g.value, kFewWays)) return "more texts than ways";
+    for (const std::string& name : names) {
+      if (all.find(name) == all.end()) return "a drawn name that enumeration missed: " + name;
+    }
+  }
+  return "";
+}
+
+std::string CommandLine(std::string_view input) {
+  if (MayRequestHelp(input)) return "";
+  const std::vector<std::string> args = SplitArgs(input);
+  app::StringWriter usage;
+  const Result<app::Config> conf = app::InitConfig(usage, args);
+  if (!usage.text.empty()) return "output without a help request";
+  if (!conf.ok()) {
+    if (!conf.error.Text().starts_with("failed to parse program arguments: ")) {
+      return "unexpected error: " + conf.error.Text();
+    }
+    if (!conf.error.Cause()) return "a parse error without its cause";
+    return "";
+  }
+  const app::Config& c = conf.value;
+  if (!c.Code.empty() && std::find(args.begin(), args.end(), c.Code) == args.end()) {
+    return "a code that is none of the arguments";
+  }
+  if (c.Showversion) return "";
+  if (c.Listshortcuts) {
+    app::StringWriter list;
+    if (Error err = app::ListTemplates(list)) return "listing failed: " + err.Text();
+    if (std::count(list.text.begin(), list.text.end(), '\n') != 21) return "not 21 templates";
+    return "";
+  }
+
+  std::string code = c.Code;
+  const auto& templates = app::Templates();
+  if (const auto it = templates.find(code); it != templates.end()) code = it->second;
+  auto misused = std::make_shared<bool>(false);
+  const Result<StringerPtr> g =
+      Compile(code, {Collapse(true), RandIntN(Seeded(std::make_shared<RandomSource>(1), misused))});
+  if (!g.ok()) return "";  // the compile target checks errors
+
+  // As the tool would, with the work kept small.
+  const std::int64_t draws = std::clamp<std::int64_t>(c.Count, 0, 16);
+  const std::size_t known =
+      app::CountDistinct(*g.value, std::clamp<std::int64_t>(c.Count, 0, 1024));
+  app::NameSet set = app::DrawDistinct(*g.value, draws);
+  if (set.size() > static_cast<std::size_t>(draws)) return "more names than draws";
+  if (known != 0 && set.size() > known) return "more names than CountDistinct found";
+  const app::NameList names(std::move(set));
+  app::StringWriter grid;
+  if (Error err = app::PrintColumns(names, grid)) return "printing failed: " + err.Text();
+  // One line per row, or per name for exactly ten; a pattern can put line
+  // feeds into the names themselves.
+  std::size_t newlines = names.size() == 10 ? 10 : (names.size() + app::Columns - 1) / app::Columns;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (grid.text.find(names[i]) == std::string::npos) return "a name missing from the grid";
+    newlines += static_cast<std::size_t>(std::count(names[i].begin(), names[i].end(), '\n'));
+  }
+  if (static_cast<std::size_t>(std::count(grid.text.begin(), grid.text.end(), '\n')) != newlines) {
+    return "the grid has the wrong number of lines";
+  }
+  if (*misused) return "an index function asked to choose among none";
+  return "";
+}
+
+std::string Capitalize(std::string_view input) {
+  // Appends to what the buffer holds, which must stay.
+  std::string out = "x";
+  internal::TitleCase(input, out);
+  if (out.empty() || out[0] != 'x') return "the text before the output changed";
+  const std::string_view got = std::string_view(out).substr(1);
+  if (IsValidUtf8(input) && !IsValidUtf8(got)) return "valid UTF-8 in, invalid out";
+  if (!HasCased(input) && got != input) return "a text without cased code points changed";
+  return "";
+}
+
+}  // namespace skelwy::fuzz

@@ -1,0 +1,33 @@
+// The fuzz targets' bodies, shared by the libFuzzer binaries, their replayers
+// and the unit test that replays the corpora. Each takes one input and
+// returns what it found wrong, or the empty text.
+#ifndef SKELWY_FUZZ_TARGETS_H_
+#define SKELWY_FUZZ_TARGETS_H_
+
+#include <string>
+#include <string_view>
+
+namespace skelwy::fuzz {
+
+/// Input: a flags byte (bit 0 switches collapsing on), a seed byte, then the
+/// pattern. Compiles it, checks the error or draws a few names, and checks
+/// them: valid UTF-8, collapsed when asked, the same again for the same
+/// seed, and among the tree's enumerated texts when those are few.
+std::string CompileAndDraw(std::string_view input);
+
+/// Input: the arguments, separated by NUL bytes. Reads them as the command
+/// line, then does what the tool would, into a string: the version line or
+/// template list, or a few draws printed in the grid. Inputs that could
+/// ask for help are skipped, since the help action ends the process.
+std::string CommandLine(std::string_view input);
+
+/// Input: any bytes. Title-cases them: valid UTF-8 must stay valid, and a
+/// text without a cased code point must come back unchanged.
+std::string Capitalize(std::string_view input);
+
+/// Whether the command-line target skips `input`.
+bool MayRequestHelp(std::string_view input);
+
+}  // namespace skelwy::fuzz
+
+#endif  // SKELWY_FUZZ_TARGETS_H_
