@@ -27,11 +27,7 @@ constexpr std::int64_t kBatch = 32;
 
 NameList::NameList(NameSet set) : set_(std::move(set)) {
   set_.Seal();
-  order_.reserve(set_.size());
-  set_.ForEach([this](std::uint64_t at) {
-    order_.push_back(at);
-    longest_ = std::max(longest_, set_.At(at).size());
-  });
+  set_.ForEach([this](std::uint64_t at) { longest_ = std::max(longest_, set_.At(at).size()); });
 }
 
 namespace {
@@ -90,15 +86,15 @@ std::size_t CountDistinct(const Stringer& tree, std::int64_t count) {
   if (count / kDrawsPerWay == 0) return 0;
   const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
   NameSet names;
-  const bool known =
-      internal::EnumerateTexts(tree, limit, [&names](std::string_view text) { names.Insert(text); });
+  const bool known = internal::EnumerateTexts(
+      tree, limit, [&names](std::string_view text) { names.Insert(text); });
   return known ? names.size() : 0;
 }
 
 Result<NameList> Generate(std::int64_t count, std::string_view code) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  DefaultSource().Seed(
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  DefaultSource().Seed(static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 
   Result<StringerPtr> tree = Compile(code, {Collapse(true)});
   if (!tree.ok()) return {{}, Error::WithContext("could not compile QX code", tree.error)};

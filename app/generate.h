@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 #include "app/nameset.h"
 #include "skelwy/error.h"
@@ -24,15 +23,14 @@ class NameList {
   /// Takes the names of `set` in the order they were added.
   explicit NameList(NameSet set);
 
-  std::size_t size() const { return order_.size(); }
+  std::size_t size() const { return set_.size(); }
   /// Name i, followed by at least NameSet::kPadding readable bytes.
-  std::string_view operator[](std::size_t i) const { return set_.At(order_[i]); }
+  std::string_view operator[](std::size_t i) const { return set_.At(set_.OffsetOf(i)); }
   /// The greatest name length in bytes; 0 with no names.
   std::size_t longest() const { return longest_; }
 
  private:
-  NameSet set_;
-  std::vector<std::uint64_t> order_;  // the names' offsets in set_
+  NameSet set_;  // sealed
   std::size_t longest_ = 0;
 };
 

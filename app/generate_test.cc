@@ -28,10 +28,11 @@ std::vector<std::string> InOrder(const NameSet& set) {
 struct Scripted {
   Scripted(std::string_view pattern, std::uint64_t seed) {
     auto rng = std::make_shared<RandomSource>(seed);
-    Result<StringerPtr> g = Compile(pattern, {Collapse(true), RandIntN([rng, calls = calls](std::int64_t n) {
-                                                ++*calls;
-                                                return rng->IntN(n);
-                                              })});
+    Result<StringerPtr> g =
+        Compile(pattern, {Collapse(true), RandIntN([rng, calls = calls](std::int64_t n) {
+                            ++*calls;
+                            return rng->IntN(n);
+                          })});
     EXPECT_TRUE(g.ok()) << pattern;
     tree = g.value;
   }
@@ -89,7 +90,8 @@ TEST(GenerateTest, ALargestCountPrintsEveryPossibleName) {
     Result<StringerPtr> tree = Compile(pattern, {Collapse(true)});
     ASSERT_TRUE(tree.ok());
     std::set<std::string> all;
-    ASSERT_TRUE(internal::EnumerateTexts(*tree.value, 1 << 20, [&](std::string_view t) { all.emplace(t); }));
+    ASSERT_TRUE(internal::EnumerateTexts(*tree.value, 1 << 20,
+                                         [&](std::string_view t) { all.emplace(t); }));
     const testing::Outcome o = testing::RunSkelwy({"-c", "9223372036854775807", code});
     EXPECT_EQ(o.status, 0) << code;
     EXPECT_EQ(o.err, "") << code;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t kInitialSlots = 256;
 
-
 // The set's two arrays come straight from mmap once large: zeroed, grown by
 // mremap without a copy, and asked for huge pages. Probes land anywhere in
 // the table, and with small pages almost every probe of a large set also
@@ -58,30 +57,29 @@ void* Remap(void* p, std::size_t old, std::size_t bytes) {
 NameSet& NameSet::operator=(NameSet&& other) noexcept {
   if (this != &other) {
     Unmap(arena_, arena_cap_);
-    Seal();
+    FreeTable();
     arena_ = other.arena_;
     arena_size_ = other.arena_size_;
     arena_cap_ = other.arena_cap_;
     slots_ = other.slots_;
     mask_ = other.mask_;
+    sealed_ = other.sealed_;
+    sealed_bytes_ = other.sealed_bytes_;
     size_ = other.size_;
     grow_at_ = other.grow_at_;
     other.arena_ = nullptr;
     other.slots_ = nullptr;
+    other.sealed_ = nullptr;
     other.arena_size_ = other.arena_cap_ = 0;
-    other.mask_ = other.size_ = other.grow_at_ = 0;
+    other.mask_ = other.sealed_bytes_ = other.size_ = other.grow_at_ = 0;
   }
   return *this;
 }
 
 NameSet::~NameSet() {
   Unmap(arena_, arena_cap_);
-  Seal();
+  FreeTable();
 }
-
-namespace {
-
-}  // namespace
 
 std::uint64_t NameSet::HashLong(const char* p, std::size_t n, bool padded) {
   std::uint64_t h = kK0 ^ n;
@@ -166,7 +164,7 @@ void NameSet::Place(const Slot& slot, std::size_t home) {
 
 void NameSet::Rebuild(std::size_t slots) {
   while (slots * 3 / 4 < size_ + 1) slots *= 2;
-  Seal();
+  FreeTable();
   slots_ = static_cast<Slot*>(Remap(nullptr, 0, slots * sizeof(Slot)));
   mask_ = slots - 1;
   grow_at_ = slots * 3 / 4;
@@ -218,10 +216,32 @@ void NameSet::Grow() {
 }
 
 void NameSet::Seal() {
-  Unmap(slots_, slots_ == nullptr ? 0 : (mask_ + 1) * sizeof(Slot));
+  if (slots_ == nullptr) return;
+  // The offsets take half a slot each and the table is never full, so they
+  // fit in its memory, which is already in use: no fresh pages (on some
+  // machines costly to touch first) for a list of millions.
+  sealed_ = reinterpret_cast<char*>(slots_);
+  sealed_bytes_ = (mask_ + 1) * sizeof(Slot);
+  std::size_t i = 0;
+  ForEach([&](std::uint64_t at) { std::memcpy(sealed_ + sizeof at * i++, &at, sizeof at); });
+  // A mapping gives back the pages past the offsets where it lies.
+  const std::size_t used = (size_ * sizeof(std::uint64_t) + kMapped - 1) / kMapped * kMapped;
+  const std::size_t keep = std::max(used, kMapped);
+  if (sealed_bytes_ >= kMapped && keep < sealed_bytes_ &&
+      munmap(sealed_ + keep, sealed_bytes_ - keep) == 0) {
+    sealed_bytes_ = keep;
+  }
   slots_ = nullptr;
   mask_ = 0;
   grow_at_ = 0;
+}
+
+void NameSet::FreeTable() {
+  Unmap(slots_, slots_ == nullptr ? 0 : (mask_ + 1) * sizeof(Slot));
+  Unmap(sealed_, sealed_bytes_);
+  slots_ = nullptr;
+  sealed_ = nullptr;
+  mask_ = sealed_bytes_ = grow_at_ = 0;
 }
 
 }  // namespace skelwy::app

@@ -28,7 +28,8 @@ class NameSet {
   /// The same, for a name followed by kPadding readable bytes, without a copy.
   static Key KeyOfPadded(std::string_view name) {
     const std::size_t n = name.size();
-    if (n >= 16) [[unlikely]] return {0, 0, HashLong(name.data(), n, true)};
+    if (n >= 16) [[unlikely]]
+      return {0, 0, HashLong(name.data(), n, true)};
     // Two loads and two masks, with no branch on the length.
     const std::uint64_t lo = Load(name.data()) & LowBytes(n);
     const std::uint64_t hi =
@@ -69,9 +70,16 @@ class NameSet {
     return std::string_view(arena_ + e.text, e.size);
   }
 
-  /// Frees the lookup table once no more names will be added; a later
-  /// Insert rebuilds it.
+  /// Once no more names will be added: gives up the lookup table, whose
+  /// memory then lists where each name is, in the order added. A later
+  /// Insert builds the table anew.
   void Seal();
+  /// After Seal: the offset of name i, the i-th added.
+  std::uint64_t OffsetOf(std::size_t i) const {
+    std::uint64_t at;
+    std::memcpy(&at, sealed_ + sizeof at * i, sizeof at);
+    return at;
+  }
 
  private:
   static std::uint64_t Load(const char* p) {
@@ -130,6 +138,7 @@ class NameSet {
   void Reserve(std::uint64_t need);
   // Builds the table anew from the arena, with at least `slots` slots.
   void Rebuild(std::size_t slots);
+  void FreeTable();
   // Doubles the table where it lies.
   void Grow();
   static Slot SlotOf(const Key& key, std::uint64_t at) {
@@ -144,6 +153,8 @@ class NameSet {
   std::uint64_t arena_cap_ = 0;
   Slot* slots_ = nullptr;
   std::size_t mask_ = 0;
+  char* sealed_ = nullptr;  // the offsets, in the table's memory
+  std::size_t sealed_bytes_ = 0;
   std::size_t size_ = 0;
   std::size_t grow_at_ = 0;
 };

@@ -43,8 +43,12 @@ TEST(NameSetTest, AgreesWithAReferenceSet) {
   EXPECT_FALSE(set.Insert(std::string("a\0b", 3)));
   EXPECT_TRUE(set.Insert(std::string("a\0c", 3)));
   EXPECT_TRUE(set.Insert("A"));
-  // Sealed, the set still answers from its names alone.
+  // Sealed, the table's memory lists the names in the order added; the set
+  // still answers from its names alone, building its table anew.
+  order.insert(order.end(), {std::string("a\0b", 3), std::string("a\0c", 3), "A"});
   set.Seal();
+  ASSERT_EQ(set.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(set.At(set.OffsetOf(i)), order[i]) << i;
   EXPECT_FALSE(set.Insert(order.back()));
   EXPECT_TRUE(set.Insert("not drawn"));
 }

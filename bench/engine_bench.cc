@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_PlanDraw/" + name).c_str(), skelwy::BM_PlanDraw, pattern);
   }
   for (const char* name : {"MiddleEarth", "Pokemon", "JapaneseNamesDiverse"}) {
-    benchmark::RegisterBenchmark((std::string("BM_DrawDistinct/") + name).c_str(), skelwy::BM_DrawDistinct,
-                                 skelwy::app::Templates().at(name))
+    benchmark::RegisterBenchmark((std::string("BM_DrawDistinct/") + name).c_str(),
+                                 skelwy::BM_DrawDistinct, skelwy::app::Templates().at(name))
         ->Arg(1000000)
         ->Unit(benchmark::kMillisecond);
   }

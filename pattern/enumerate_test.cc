@@ -17,8 +17,8 @@ namespace {
 // A tree whose index function is a seeded source of its own.
 StringerPtr Seeded(std::string_view pattern, std::uint64_t seed, bool collapse = true) {
   auto rng = std::make_shared<RandomSource>(seed);
-  Result<StringerPtr> g =
-      Compile(pattern, {Collapse(collapse), RandIntN([rng](std::int64_t n) { return rng->IntN(n); })});
+  Result<StringerPtr> g = Compile(
+      pattern, {Collapse(collapse), RandIntN([rng](std::int64_t n) { return rng->IntN(n); })});
   EXPECT_TRUE(g.ok()) << pattern;
   return g.value;
 }
@@ -46,8 +46,8 @@ TEST(EnumerateTest, YieldsExactlyWhatDrawsYield) {
       "~(ab|cdd|eee)",
       "!~(ab|ba)(c|)",
       "(a|(b|(c|(d|e))))",
-      "(|||n)(a|)(a|)",         // empty alternatives; runs across groups
-      "<v|V>",                  // symbols
+      "(|||n)(a|)(a|)",  // empty alternatives; runs across groups
+      "<v|V>",           // symbols
       "(x)!<v|(y)>~(z|zz)",
       "<c>!<(q)|v>",
       "(\xC3\xA9|\xC3\xA9\xC3\xA9\xC3\xA9)(a|)",  // runs of a two-byte letter
@@ -69,9 +69,8 @@ TEST(EnumerateTest, CountsWaysAndGivesUpPastTheLimit) {
     std::uint64_t ways;
   };
   const Case cases[] = {
-      {"(abc)", 1},      {"(a|b)", 2},       {"(a|b)(c|d|e)", 6}, {"(a|(b|c))", 3},
-      {"(|a)", 2},       {"!~(a|b)", 2},     {"v", 6},            {"vV", 6 * 22},
-      {"<v|V>", 6 + 22}, {"(a|a|a)", 3},
+      {"(abc)", 1},   {"(a|b)", 2}, {"(a|b)(c|d|e)", 6}, {"(a|(b|c))", 3},  {"(|a)", 2},
+      {"!~(a|b)", 2}, {"v", 6},     {"vV", 6 * 22},      {"<v|V>", 6 + 22}, {"(a|a|a)", 3},
   };
   for (const Case& c : cases) {
     const StringerPtr tree = Seeded(c.pattern, 1);
@@ -95,8 +94,8 @@ class Opaque final : public Stringer {
 
 TEST(EnumerateTest, ForeignGeneratorsAreNotEnumerable) {
   auto lit = std::make_shared<Literal>("a");
-  const StringerPtr tree = Collapsed(std::make_shared<Sequence>(
-      StringerList{lit, MakeRandom(StringerList{lit, std::make_shared<Opaque>()}, DefaultRandIntN())}));
+  const StringerPtr tree = Collapsed(std::make_shared<Sequence>(StringerList{
+      lit, MakeRandom(StringerList{lit, std::make_shared<Opaque>()}, DefaultRandIntN())}));
   EXPECT_EQ(CountPaths(*tree, 1000), 0u);
   EXPECT_FALSE(EnumerateTexts(*tree, 1000, [](std::string_view) { ADD_FAILURE(); }));
 }
@@ -116,8 +115,9 @@ TEST(EnumerateTest, WaysCarryTheirOdds) {
 TEST(EnumerateTest, DeepTreesWithoutRecursion) {
   // Nesting far deeper than a call stack per level would survive.
   constexpr int kDepth = 100000;
-  StringerPtr g = MakeRandom(StringerList{std::make_shared<Literal>("ab"), std::make_shared<Literal>("c")},
-                             DefaultRandIntN());
+  StringerPtr g =
+      MakeRandom(StringerList{std::make_shared<Literal>("ab"), std::make_shared<Literal>("c")},
+                 DefaultRandIntN());
   for (int i = 0; i < kDepth; ++i) {
     g = (i % 2 == 0) ? Reversed(g) : std::make_shared<Sequence>(StringerList{g});
   }

@@ -80,7 +80,8 @@ TEST(PlanTest, DrawsAsTheTreeWalkDoes) {
     Result<StringerPtr> b = Compile(pattern, {Collapse(true), RandIntN(planned.fn())});
     ASSERT_TRUE(a.ok() && b.ok()) << pattern;
     const Plan plan(*b.value, 1000000);
-    for (int i = 0; i < 300; ++i) ASSERT_EQ(Draw(plan), a.value->String()) << pattern << " draw " << i;
+    for (int i = 0; i < 300; ++i)
+      ASSERT_EQ(Draw(plan), a.value->String()) << pattern << " draw " << i;
     EXPECT_EQ(*planned.counts, *walked.counts) << pattern;
   }
 }
@@ -91,7 +92,9 @@ TEST(PlanTest, DrawsAsTheTreeWalkDoesForTreesBuiltByHand) {
   Script walked(5), planned(5);
   const auto build = [](Script& s) {
     const auto lit = [](const char* t) { return std::make_shared<Literal>(t); };
-    StringerPtr shared = MakeRandom(StringerList{lit("x"), std::make_shared<Sequence>(StringerList{lit("y"), lit("z")})}, s.fn());
+    StringerPtr shared = MakeRandom(
+        StringerList{lit("x"), std::make_shared<Sequence>(StringerList{lit("y"), lit("z")})},
+        s.fn());
     StringerPtr pick = MakeRandom(StringerList{shared, Reversed(shared), lit("w")}, s.fn());
     return Collapsed(std::make_shared<Sequence>(
         StringerList{shared, pick, std::make_shared<Twice>(Capitalized(shared)), shared}));
@@ -130,8 +133,10 @@ std::map<std::string, int> Tally(std::string_view pattern, int draws) {
 
 TEST(PlanTest, DefaultSourceDrawsYieldExactlyTheEnumeratedTexts) {
   const char* const patterns[] = {
-      "(a|b)(c|d|e)",  "(aa|a|b)(x|)",         "<i|s>v(mon|chu)", "(|(ka|ki)|(ka|ki)(|(ka|ki)))(|n)",
-      "!~(ab|ba)(c|)", "(a|(b|(c|(d|e))))(f|g)", "<v|V>(h|hh)",
+      "(a|b)(c|d|e)",    "(aa|a|b)(x|)",
+      "<i|s>v(mon|chu)", "(|(ka|ki)|(ka|ki)(|(ka|ki)))(|n)",
+      "!~(ab|ba)(c|)",   "(a|(b|(c|(d|e))))(f|g)",
+      "<v|V>(h|hh)",
   };
   for (const char* pattern : patterns) {
     Result<StringerPtr> g = Compile(pattern, {Collapse(true)});
@@ -142,6 +147,27 @@ TEST(PlanTest, DefaultSourceDrawsYieldExactlyTheEnumeratedTexts) {
     for (const auto& [text, n] : Tally(pattern, 40000)) drawn.insert(text);
     EXPECT_EQ(drawn, want) << pattern;
   }
+}
+
+TEST(PlanTest, DefaultSourceDrawsOfTreesBuiltByHand) {
+  // Runs of picks before and after a subtree that two parents share, which
+  // the plan lays out once and calls.
+  const auto lit = [](const char* t) { return std::make_shared<Literal>(t); };
+  const auto pick = [](StringerList items) {
+    return MakeRandom(std::move(items), DefaultRandIntN());
+  };
+  StringerPtr shared =
+      std::make_shared<Sequence>(StringerList{pick({lit("p"), lit("q")}), Reversed(lit("rs"))});
+  const StringerPtr tree = Collapsed(std::make_shared<Sequence>(
+      StringerList{pick({lit("a"), lit("b")}), pick({lit("c"), lit("d"), lit("")}), shared,
+                   pick({lit("e"), lit("f")}), pick({lit("g"), lit("h")}), shared}));
+  std::set<std::string> want;
+  ASSERT_TRUE(EnumerateTexts(*tree, 1 << 20, [&](std::string_view t) { want.emplace(t); }));
+  DefaultSource().Seed(77);
+  const Plan plan(*tree, 1000000);
+  std::set<std::string> drawn;
+  for (int i = 0; i < 40000; ++i) drawn.insert(Draw(plan));
+  EXPECT_EQ(drawn, want);
 }
 
 TEST(PlanTest, DefaultSourceDrawsStayUniform) {
@@ -158,7 +184,8 @@ TEST(PlanTest, DefaultSourceDrawsStayUniform) {
   const auto flat = Tally("(a|b|c)(d|e|f|g)", kDraws);
   EXPECT_EQ(flat.size(), 12u);
   for (const char* x : {"a", "b", "c"}) {
-    for (const char* y : {"d", "e", "f", "g"}) expect_share(flat, std::string(x) + y, 1.0 / 12, kDraws);
+    for (const char* y : {"d", "e", "f", "g"})
+      expect_share(flat, std::string(x) + y, 1.0 / 12, kDraws);
   }
   const auto nested = Tally("(k|(m|(n|p)))(x|y)", kDraws);
   EXPECT_EQ(nested.size(), 8u);

@@ -1,7 +1,8 @@
+#include "skelwy/random.h"
+
 #include <utility>
 
 #include "pattern/stringers/walker.h"
-#include "skelwy/random.h"
 
 namespace skelwy {
 

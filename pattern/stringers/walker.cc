@@ -6,7 +6,6 @@
 #include <memory>
 #include <numeric>
 #include <stdexcept>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -70,7 +69,8 @@ class SmallStack {
   T& top() { return data_[size_ - 1]; }
   T Pop() { return data_[--size_]; }
   void Push(T v) {
-    if (size_ == cap_) [[unlikely]] Grow();
+    if (size_ == cap_) [[unlikely]]
+      Grow();
     data_[size_++] = v;
   }
 
@@ -156,7 +156,8 @@ class Walker::Cursor {
   }
   /// Room for `n` more bytes besides the slack.
   void Ensure(std::size_t n) {
-    if (cap_ - size_ - TextBuffer::kSlack >= n) [[likely]] return;
+    if (cap_ - size_ - TextBuffer::kSlack >= n) [[likely]]
+      return;
     Sync();
     buf_.Grow(n);
     Reload();
@@ -171,7 +172,8 @@ class Walker::Cursor {
     if (n <= FixedText::kHead) [[likely]] {
       std::memcpy(data_ + size_, t.head(), FixedText::kHead);  // within the slack
       size_ += n;
-      if (cap_ - size_ >= TextBuffer::kSlack) [[likely]] return;
+      if (cap_ - size_ >= TextBuffer::kSlack) [[likely]]
+        return;
       Sync();
       buf_.Grow(0);
     } else {
@@ -206,7 +208,8 @@ class Walker::Cursor {
 class Walker::OwnIndex {
  public:
   std::size_t operator()(const Random& r, bool own, std::size_t n) {
-    if (own) [[likely]] return static_cast<std::size_t>(source().IntN(static_cast<std::int64_t>(n)));
+    if (own) [[likely]]
+      return static_cast<std::size_t>(source().IntN(static_cast<std::int64_t>(n)));
     return Fold(r.rndfn_(static_cast<std::int64_t>(n)), n);
   }
   RandomSource& source() { return default_source; }
@@ -359,8 +362,8 @@ Plan::Plan(const Stringer& root, std::uint64_t draws)
     return it->second;
   };
   std::unordered_map<const StringerList*, std::uint32_t> table_of;
+  // Picks and calls name bodies until every body has its first step.
   std::vector<std::uint32_t> body_start;
-  std::vector<std::size_t> calls;  // kCall steps, whose `at` names a body until the end
 
   enum class Action : std::uint8_t { kLayOut, kUnwrap, kCall };
   struct Work {
@@ -386,7 +389,6 @@ Plan::Plan(const Stringer& root, std::uint64_t draws)
         continue;
       }
       if (w.action == Action::kCall) {
-        calls.push_back(steps_.size());
         steps_.push_back({Code::kCall, {}, false, 0, body(node), nullptr});
         continue;
       }
@@ -406,8 +408,12 @@ Plan::Plan(const Stringer& root, std::uint64_t draws)
           if (items.empty()) break;
           bool all_fixed = true;
           for (const StringerPtr& item : items) all_fixed = all_fixed && FixedTextOf(item.get());
-          Step step{all_fixed ? Code::kPickText : Code::kPick, {}, r->default_source_,
-                    Index(items.size()), 0, r};
+          Step step{all_fixed ? Code::kPickText : Code::kPick,
+                    {},
+                    r->default_source_,
+                    Index(items.size()),
+                    0,
+                    r};
           if (!all_fixed && r->default_source_ && Expand(*r, step)) {
             steps_.push_back(step);
             break;
@@ -442,7 +448,9 @@ Plan::Plan(const Stringer& root, std::uint64_t draws)
     steps_.push_back({b == 0 ? Code::kEnd : Code::kReturn, {}, false, 0, 0, nullptr});
   }
   for (std::uint32_t& target : targets_) target = body_start[target];
-  for (const std::size_t c : calls) steps_[c].at = body_start[steps_[c].at];
+  for (Step& step : steps_) {
+    if (step.code == Code::kCall) step.at = body_start[step.at];
+  }
   one_run_ = steps_.size() == 2 && steps_[0].code == Code::kRun;
 }
 
@@ -462,11 +470,14 @@ bool OnlyDefaultDraws(const Stringer& root, std::size_t budget) {
       case Stringer::Kind::kForeign:
         return false;
       case Stringer::Kind::kRandom:
-        if (static_cast<const Random*>(node)->rndfn().target<DefaultIntN>() == nullptr) return false;
-        for (const StringerPtr& item : static_cast<const Random*>(node)->items()) work.push_back(item.get());
+        if (static_cast<const Random*>(node)->rndfn().target<DefaultIntN>() == nullptr)
+          return false;
+        for (const StringerPtr& item : static_cast<const Random*>(node)->items())
+          work.push_back(item.get());
         break;
       case Stringer::Kind::kSequence:
-        for (const StringerPtr& item : static_cast<const Sequence*>(node)->items()) work.push_back(item.get());
+        for (const StringerPtr& item : static_cast<const Sequence*>(node)->items())
+          work.push_back(item.get());
         break;
       case Stringer::Kind::kCapitalizer:
       case Stringer::Kind::kReverser:
@@ -483,8 +494,9 @@ bool OnlyDefaultDraws(const Stringer& root, std::size_t budget) {
 }  // namespace
 
 bool Plan::Expand(const Random& r, Step& step) {
-  // A draw from the table takes way i with odds_i / lcm of the odds table
-  // entries out of lcm: exactly as likely as the walk takes it.
+  // Way i, which the walk takes once in odds_i draws, fills lcm / odds_i
+  // of the table's lcm entries, lcm being that of all the odds: a uniform
+  // pick from the table takes it exactly as often.
   const std::uint64_t most_ways = std::min(kExpandWays, expand_left_);
   if (most_ways == 0 || !OnlyDefaultDraws(r, most_ways * 8)) return false;
   struct Way {
@@ -522,7 +534,7 @@ void Plan::FuseRuns(std::size_t begin) {
     std::size_t j = i;
     std::uint64_t product = 1;
     for (; j < steps_.size() && j - i < kRunPicks && fusable(steps_[j]); ++j) {
-      if (product * steps_[j].n > kRunProduct) break;
+      if (steps_[j].n > kRunProduct / product) break;
       product *= steps_[j].n;
     }
     if (j - i < 2) {
@@ -530,15 +542,44 @@ void Plan::FuseRuns(std::size_t begin) {
       continue;
     }
     runs_.push_back({Index(run_picks_.size()), Index(j - i), (0 - product) % product});
-    for (; i < j; ++i) run_picks_.push_back({steps_[i].at, steps_[i].n, steps_[i].node});
+    for (; i < j; ++i) run_picks_.push_back({steps_[i].at, steps_[i].n});
     steps_[w++] = {Code::kRun, {}, true, 0, Index(runs_.size() - 1), nullptr};
   }
   steps_.resize(w);
 }
 
-template <typename Pick, typename... Args>
-void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, Args&... args) const {
-  Pick pick(args...);
+// Inlined into both callers: a call would cost a tenth of a draw.
+[[gnu::always_inline]] inline void Plan::AppendRun(Walker::Cursor& out, const RunPick* first,
+                                                   const RunPick* last, std::uint64_t threshold,
+                                                   std::size_t room) const {
+  // Lemire's bounded draw for several bounds at once: each pick multiplies
+  // the low half left by the one before and takes the high half. The picks
+  // are exactly uniform together when the last low half is at least 2^64
+  // mod the product of the bounds; else, rarely, the texts are taken back
+  // and drawn again.
+  const FixedText* const* const texts = texts_.data();
+  const std::size_t start = out.size();
+  for (;;) {
+    std::uint64_t low = default_source.Next();
+    for (const RunPick* p = first; p != last; ++p) {
+      __extension__ const unsigned __int128 m = static_cast<unsigned __int128>(low) * p->n;
+      low = static_cast<std::uint64_t>(m);
+      const FixedText& t = *texts[p->at + static_cast<std::size_t>(m >> 64)];
+      if (t.text().size() <= FixedText::kHead) [[likely]] {
+        out.AppendShort(t);
+      } else {
+        out.Append(t);
+        out.Ensure(room);
+      }
+    }
+    if (low >= threshold) [[likely]]
+      return;
+    out.Truncate(start);
+  }
+}
+
+void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
+  Walker::OwnIndex pick;
   Walker::Cursor out(buf);
   SmallStack<const Step*> returns;
   SmallStack<std::size_t> wraps;
@@ -557,36 +598,8 @@ void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, Args&... a
       case Code::kRun: {
         const PickRun& run = runs_[s->at];
         const RunPick* const first = run_picks_.data() + run.first;
-        const RunPick* const last = first + run.size;
-        if constexpr (std::is_same_v<Pick, Walker::OwnIndex>) {
-          // Lemire's bounded draw for several bounds at once: each pick
-          // multiplies the low half left by the one before and takes the
-          // high half. The picks are exactly uniform together when the last
-          // low half is at least 2^64 mod the product of the bounds; else,
-          // rarely, the texts are taken back and drawn again.
-          const std::size_t at = out.size();
-          for (;;) {
-            out.Ensure(run.size * FixedText::kHead);
-            std::uint64_t low = pick.source().Next();
-            for (const RunPick* p = first; p != last; ++p) {
-              __extension__ const unsigned __int128 m = static_cast<unsigned __int128>(low) * p->n;
-              low = static_cast<std::uint64_t>(m);
-              const FixedText& t = *texts[p->at + static_cast<std::size_t>(m >> 64)];
-              if (t.text().size() <= FixedText::kHead) [[likely]] {
-                out.AppendShort(t);
-              } else {
-                out.Append(t);
-                out.Ensure(static_cast<std::size_t>(last - p) * FixedText::kHead);
-              }
-            }
-            if (low >= run.threshold) [[likely]] break;
-            out.Truncate(at);
-          }
-        } else {
-          for (const RunPick* p = first; p != last; ++p) {
-            out.Append(*texts[p->at + pick(*static_cast<const Random*>(p->node), true, p->n)]);
-          }
-        }
+        out.Ensure(run.size * FixedText::kHead);
+        AppendRun(out, first, first + run.size, run.threshold, run.size * FixedText::kHead);
         break;
       }
       case Code::kPick:
@@ -629,39 +642,23 @@ void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, Args&... a
   }
 }
 
-void Plan::Draw(TextBuffer& buf) const { Run<Walker::OwnIndex>(buf, 1, nullptr); }
+void Plan::Draw(TextBuffer& buf) const { Run(buf, 1, nullptr); }
 
 void Plan::DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
   // The common shape: the whole tree is one run of picks from the
-  // process-wide source, under the root's collapser. The same steps as
-  // Run's, without stepping, and with room made once for all the draws but
-  // those that meet a long text.
+  // process-wide source, under the root's collapser. Run's steps without
+  // the stepping, and with room made once for all the draws but those that
+  // meet a long text.
   Walker::Cursor out(buf);
-  RandomSource& source = default_source;
   const PickRun& run = runs_[steps_[0].at];
   const RunPick* const first = run_picks_.data() + run.first;
   const RunPick* const last = first + run.size;
-  const FixedText* const* const texts = texts_.data();
+  const std::uint64_t threshold = run.threshold;
   const std::size_t most = run.size * FixedText::kHead;  // a draw of short texts
   out.Ensure(count * most);
   for (std::size_t c = 0; c < count; ++c) {
     const std::size_t start = out.size();
-    for (;;) {
-      std::uint64_t low = source.Next();
-      for (const RunPick* p = first; p != last; ++p) {
-        __extension__ const unsigned __int128 m = static_cast<unsigned __int128>(low) * p->n;
-        low = static_cast<std::uint64_t>(m);
-        const FixedText& t = *texts[p->at + static_cast<std::size_t>(m >> 64)];
-        if (t.text().size() <= FixedText::kHead) [[likely]] {
-          out.AppendShort(t);
-        } else {
-          out.Append(t);
-          out.Ensure((count - c) * most);
-        }
-      }
-      if (low >= run.threshold) [[likely]] break;
-      out.Truncate(start);
-    }
+    AppendRun(out, first, last, threshold, (count - c) * most);
     if (collapse_) {
       const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
       if (n != kNotAscii) [[likely]] {
@@ -681,12 +678,8 @@ void Plan::Draw(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
   if (one_run_) {
     DrawRuns(buf, count, ends);
   } else {
-    Run<Walker::OwnIndex>(buf, count, ends);
+    Run(buf, count, ends);
   }
-}
-
-void Plan::Draw(TextBuffer& buf, Walker::Chooser& chooser) const {
-  Run<Walker::Scripted>(buf, 1, nullptr, chooser);
 }
 
 void Walker::Destroy(StringerList& kids) {

@@ -50,7 +50,8 @@ class TextBuffer {
     }
     std::memcpy(data_ + size_, t.head(), FixedText::kHead);  // within the slack
     size_ += n;
-    if (cap_ - size_ < kSlack) [[unlikely]] Grow(0);
+    if (cap_ - size_ < kSlack) [[unlikely]]
+      Grow(0);
   }
 
  private:
@@ -102,8 +103,12 @@ class Walker {
 
 /// A tree laid out flat for many draws: its nodes become a list of steps,
 /// and a Random whose children are all fixed texts becomes one step that
-/// picks from a table of texts. A draw takes the same random choices, in
-/// the same order, and yields the same text as a walk of the tree.
+/// picks from a table of texts. Where a Random has an index function of
+/// the caller's, a draw calls it as a walk of the tree does, as often and in
+/// the same order, and yields the same text. Where it draws from the
+/// process-wide source, consecutive picks share one 64-bit number and small
+/// subtrees become tables: every text is exactly as likely as in the walk,
+/// but the source's numbers are spent differently.
 class Plan {
  public:
   /// Lays out `root`, which must outlive the plan, for about `draws` draws:
@@ -118,21 +123,19 @@ class Plan {
   /// Appends `count` texts, one after the other, and where each ends to
   /// ends[0, count).
   void Draw(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
-  /// Appends the text that the choices of `chooser` lead to.
-  void Draw(TextBuffer& buf, Walker::Chooser& chooser) const;
 
  private:
   enum class Code : std::uint8_t {
     kText,      // append *text
     kPickText,  // pick i below n, append *texts_[at + i]
     kPick,      // pick i below n, call targets_[at + i]
-    kCall,      // call at
+    kCall,      // call the body that begins at step `at`
     kReturn,
-    kWrap,      // note where a wrapper's text begins
-    kUnwrap,    // apply the wrapper `kind` to the text since its kWrap
-    kForeign,   // ask the foreign generator `node`
+    kWrap,     // note where a wrapper's text begins
+    kUnwrap,   // apply the wrapper `kind` to the text since its kWrap
+    kForeign,  // ask the foreign generator `node`
     kEnd,
-    kRun,       // the picks of runs_[at], drawn at once
+    kRun,  // the picks of runs_[at], drawn at once
   };
   struct Step {
     Code code;
@@ -153,7 +156,6 @@ class Plan {
   struct RunPick {
     std::uint32_t at;  // the table in texts_
     std::uint32_t n;
-    const void* node;  // the Random
   };
   static constexpr std::size_t kRunPicks = 8;
   static constexpr std::uint64_t kRunProduct = std::uint64_t{1} << 48;
@@ -173,9 +175,12 @@ class Plan {
   bool Expand(const Random& r, Step& step);
   // Turns the runs of picks in the steps from `begin` on into kRun steps.
   void FuseRuns(std::size_t begin);
-  template <typename Pick, typename... Args>
-  void Run(TextBuffer& buf, std::size_t count, std::size_t* ends, Args&... args) const;
+  void Run(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
   void DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
+  // Appends one draw of the run of picks [first, last), with room for its
+  // texts made; after a long text, makes room for `room` bytes again.
+  void AppendRun(Walker::Cursor& out, const RunPick* first, const RunPick* last,
+                 std::uint64_t threshold, std::size_t room) const;
 
   std::vector<Step> steps_;
   std::vector<const FixedText*> texts_;

@@ -60,7 +60,8 @@ std::size_t CollapseAscii(char* p, std::size_t n) {
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     const unsigned bytes = (1U << n) - 1;
     if (static_cast<unsigned>(_mm_movemask_epi8(x)) & bytes) return kNotAscii;
-    const unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & (bytes >> 1);
+    const unsigned pairs =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & (bytes >> 1);
     if (pairs != 0) from = FirstExcess<1>(p, n, 0, pairs);
   } else
 #endif
@@ -71,7 +72,8 @@ std::size_t CollapseAscii(char* p, std::size_t n) {
       const std::uint64_t x = Load(p + i);
       const std::size_t left = n - i;
       if (x & kHighs & LowBytes(left < 8 ? left : 8)) return kNotAscii;
-      const std::uint64_t r = ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
+      const std::uint64_t r =
+          ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
       if (r != 0 && from == n) from = FirstExcess<8>(p, n, i, r);
     }
   }
