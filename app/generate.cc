@@ -17,6 +17,8 @@ namespace {
 // that the set it fills stays small.
 constexpr std::int64_t kDrawsPerWay = 16;
 constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
+// Pattern bytes a draw may walk for about the cost of one enumeration step.
+constexpr std::uint64_t kBytesPerStep = 64;
 
 // Draws are made in batches: each name's table slot is requested as soon as
 // it is drawn, and looked up a batch later, so that a large set's cache
@@ -82,9 +84,15 @@ NameSet DrawDistinct(const Stringer& tree, std::int64_t count, std::size_t all) 
   }
 }
 
-std::size_t CountDistinct(const Stringer& tree, std::int64_t count) {
+std::size_t CountDistinct(const Stringer& tree, std::int64_t count, std::size_t pattern_bytes) {
   if (count / kDrawsPerWay == 0) return 0;
-  const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
+  auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
+  // One way's walk can be as long as the tree, which the pattern's length
+  // bounds: a deep pattern with few ways would otherwise cost far more to
+  // enumerate than its draws.
+  const std::uint64_t per_walk = std::max<std::uint64_t>(1, pattern_bytes / kBytesPerStep);
+  limit = std::min(limit, static_cast<std::uint64_t>(count) / per_walk);
+  if (limit == 0) return 0;
   NameSet names;
   const bool known = internal::EnumerateTexts(
       tree, limit, [&names](std::string_view text) { names.Insert(text); });
@@ -100,7 +108,7 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   if (!tree.ok()) return {{}, Error::WithContext("could not compile QX code", tree.error)};
   // When every name the tree can yield is known to be few, drawing stops
   // once the set holds them all: later draws could add nothing.
-  std::size_t all = CountDistinct(*tree.value, count);
+  std::size_t all = CountDistinct(*tree.value, count, code.size());
   if (all == 0) all = std::numeric_limits<std::size_t>::max();
   NameList names(DrawDistinct(*tree.value, count, all));
   // The tree lives as long as the process, which runs one batch: tearing

@@ -42,8 +42,9 @@ NameSet DrawDistinct(const Stringer& tree, std::int64_t count,
 
 /// The number of distinct names that `tree` can yield, when finding it costs
 /// little next to `count` draws; 0 when it is not worth finding or cannot be
-/// found.
-std::size_t CountDistinct(const Stringer& tree, std::int64_t count);
+/// found. `pattern_bytes`, the length of the pattern compiled into `tree`,
+/// bounds how long one way's walk can be.
+std::size_t CountDistinct(const Stringer& tree, std::int64_t count, std::size_t pattern_bytes = 0);
 
 /// Seeds the process-wide source from the clock, compiles `code` with run
 /// collapsing on, and draws `count` names.

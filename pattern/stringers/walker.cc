@@ -459,7 +459,7 @@ namespace {
 // Whether every Random under `root` draws from the process-wide source and
 // nothing under it is foreign; false too when that takes more than `budget`
 // visits to tell.
-bool OnlyDefaultDraws(const Stringer& root, std::size_t budget) {
+bool OnlyDefaultDraws(const Stringer& root, std::size_t& budget) {
   std::vector<const Stringer*> work{&root};
   while (!work.empty()) {
     if (budget-- == 0) return false;
@@ -498,7 +498,15 @@ bool Plan::Expand(const Random& r, Step& step) {
   // of the table's lcm entries, lcm being that of all the odds: a uniform
   // pick from the table takes it exactly as often.
   const std::uint64_t most_ways = std::min(kExpandWays, expand_left_);
-  if (most_ways == 0 || !OnlyDefaultDraws(r, most_ways * 8)) return false;
+  if (most_ways == 0) return false;
+  // Every Random of a deep tree asks about its whole subtree; one budget of
+  // visits for the whole plan keeps that from growing with depth squared.
+  std::size_t budget = std::min<std::size_t>(most_ways * 8, visits_left_);
+  const std::size_t offered = budget;
+  const bool only_default = OnlyDefaultDraws(r, budget);
+  // Enumerating walks the same subtree again.
+  visits_left_ -= std::min(visits_left_, 2 * (offered - budget));
+  if (!only_default) return false;
   struct Way {
     const FixedText* text;
     std::uint64_t odds;
