@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fixtures.h"
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -17,11 +18,7 @@
 namespace skelwy::app {
 namespace {
 
-std::vector<std::string> InOrder(const NameSet& set) {
-  std::vector<std::string> names;
-  set.ForEach([&](std::uint64_t at) { names.emplace_back(set.At(at)); });
-  return names;
-}
+using skelwy::testing::InOrder;
 
 // A tree whose index function draws from a seeded source of its own and
 // counts its calls.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fixtures.h"
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -12,11 +13,7 @@
 namespace skelwy::app {
 namespace {
 
-std::vector<std::string> InOrder(const NameSet& set) {
-  std::vector<std::string> names;
-  set.ForEach([&](std::uint64_t at) { names.emplace_back(set.At(at)); });
-  return names;
-}
+using skelwy::testing::InOrder;
 
 TEST(NameSetTest, AgreesWithAReferenceSet) {
   RandomSource rng(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/fixtures.h"
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -38,22 +39,7 @@ std::string Draw(const Plan& plan) {
   return std::string(buf.view());
 }
 
-// A generator of the caller's own in the middle of a tree: it walks an
-// engine tree itself, into the very buffer of the walk it is part of.
-class Twice final : public Stringer {
- public:
-  explicit Twice(StringerPtr s) : s_(std::move(s)) {}
-
- protected:
-  void Produce(std::string& out) const override {
-    s_->AppendTo(out);
-    out += '+';
-    s_->AppendTo(out);
-  }
-
- private:
-  StringerPtr s_;
-};
+using skelwy::testing::Twice;
 
 TEST(PlanTest, DrawsAsTheTreeWalkDoes) {
   // Same choices, same calls in the same order, same texts: groups,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fixtures.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -52,22 +53,7 @@ TEST(StringerTest, SequenceDrawsLeftFirst) {
   EXPECT_EQ(counts.size(), 2u);
 }
 
-// A generator defined outside the engine, that itself draws from an engine
-// tree in the middle of the walk.
-class Twice final : public Stringer {
- public:
-  explicit Twice(StringerPtr s) : s_(std::move(s)) {}
-
- protected:
-  void Produce(std::string& out) const override {
-    s_->AppendTo(out);
-    out += '+';
-    s_->AppendTo(out);
-  }
-
- private:
-  StringerPtr s_;
-};
+using skelwy::testing::Twice;
 
 TEST(StringerTest, ForeignGeneratorsJoinTheWalk) {
   int next = 0;
