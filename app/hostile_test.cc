@@ -68,14 +68,16 @@ Outcome RunDeep(const std::string& pattern, const char* count = "3") {
   return RunSkelwyWith({"-c", count, pattern}, options);
 }
 
-TEST(HostileTest, DeepestPatternsAnArgumentCarries) {
+struct DeepCase {
+  const char* what;
+  std::string pattern;
+  std::string name;  // the one name every draw yields
+};
+
+// The deepest patterns of each kind that one argument can carry.
+std::vector<DeepCase> DeepestCases() {
   const std::size_t max = kLongestArgument;
-  struct Case {
-    const char* what;
-    std::string pattern;
-    std::string name;  // the one name every draw yields
-  };
-  const Case cases[] = {
+  return {
       // "((a|b)|b)": one Random per level. Reaching the "a" takes a draw of
       // 0 at all 32,767 levels, so every draw yields "b".
       {"nested alternatives", Repeat("(", (max - 1) / 4) + "a" + Repeat("|b)", (max - 1) / 4), "b"},
@@ -98,7 +100,10 @@ TEST(HostileTest, DeepestPatternsAnArgumentCarries) {
       {"nested sequences", Repeat("(ab", (max - 1) / 4) + Repeat(")", (max - 1) / 4),
        Repeat("ab", (max - 1) / 4)},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(HostileTest, DeepestPatternsAnArgumentCarries) {
+  for (const DeepCase& c : DeepestCases()) {
     SCOPED_TRACE(c.what);
     const Outcome o = RunDeep(c.pattern);
     EXPECT_EQ(o.err, "");
@@ -252,6 +257,43 @@ TEST(HostileTest, RunningOutOfMemoryEndsWithTheErrorLine) {
   const Outcome o = RunSkelwyWith({"-c", "1000000000000", "ssssssssssss"}, options);
   EXPECT_EQ(o.out, "");
   ExpectOnlyErrorLine(o, "out of memory");
+}
+
+TEST(HostileTest, RunningOutOfMemoryInADeepPatternEndsWithTheErrorLine) {
+#ifdef SKELWY_ASAN
+  GTEST_SKIP() << "address-space caps do not work under AddressSanitizer";
+#endif
+  // Raising the cap in small steps runs out of memory at every stage in
+  // turn: parsing, building and tearing down the half-built tree, laying out
+  // the draws, drawing. Each run must either finish or say so, with nothing
+  // on the call stack growing per level and nothing allocating in teardown.
+  const std::vector<DeepCase> cases = DeepestCases();
+  for (const DeepCase& c : cases) {
+    const std::string what = c.what;
+    if (what != "nested alternatives" && what != "capitalized groups" &&
+        what != "wrappers on one component" && what != "nested sequences")
+      continue;
+    SCOPED_TRACE(c.what);
+    bool finished = false;
+    for (std::uint64_t cap = std::uint64_t{4} << 20; cap <= std::uint64_t{96} << 20 && !finished;
+         cap += 256 << 10) {
+      SCOPED_TRACE("cap " + std::to_string(cap >> 10) + " KiB");
+      RunOptions options;
+      options.stack_limit = kSmallStack;
+      options.address_space_limit = cap;
+      const Outcome o = RunSkelwyWith({"-c", "3", c.pattern}, options);
+      if (o.status == 0) {
+        EXPECT_EQ(o.err, "");
+        EXPECT_TRUE(o.out == OneNameGrid(c.name)) << o.out.substr(0, 200);
+        finished = true;
+      } else {
+        EXPECT_EQ(o.out, "");
+        ExpectOnlyErrorLine(o, "out of memory");
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+    EXPECT_TRUE(finished) << "no cap up to 96 MiB let the run finish";
+  }
 }
 
 }  // namespace

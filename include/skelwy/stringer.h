@@ -20,6 +20,7 @@ namespace skelwy {
 namespace internal {
 class Walker;
 class Plan;
+class Graveyard;
 
 /// A node's fixed text as the walker copies it: a text of up to kHead bytes
 /// also sits zero-padded in head(), so that copying it is one fixed-size
@@ -87,11 +88,17 @@ class Stringer {
  private:
   friend class internal::Walker;
   friend class internal::Plan;
-  // Moves the children this node alone owns into `into`, so that a deep tree
-  // is torn down from a work list rather than by nested destructors.
-  virtual void ReleaseChildren(StringerList& into) const;
+  friend class internal::Graveyard;
+  // Hands the children that this node alone owns to `g` and drops the rest,
+  // so that a deep tree is torn down from a work list rather than by nested
+  // destructors.
+  virtual void ReleaseChildren(internal::Graveyard& g) const;
 
   Kind kind_;
+  // Links the node into a Graveyard's list while it waits to be torn down.
+  // The list runs through the nodes themselves, so that tearing a tree down
+  // never allocates: it must work when memory has run out.
+  mutable StringerPtr next_dying_;
 };
 
 /// Always yields the empty text.
@@ -122,7 +129,7 @@ class Sequence final : public Stringer {
  private:
   friend class internal::Walker;
   friend class internal::Plan;
-  void ReleaseChildren(StringerList& into) const override;
+  void ReleaseChildren(internal::Graveyard& g) const override;
   mutable StringerList items_;
   // Set when every child is a Literal or Empty: the joined text, yielded
   // in one copy. A literal group such as "(bil)" is a Sequence of letters.
@@ -142,7 +149,7 @@ class Random final : public Stringer {
  private:
   friend class internal::Walker;
   friend class internal::Plan;
-  void ReleaseChildren(StringerList& into) const override;
+  void ReleaseChildren(internal::Graveyard& g) const override;
   mutable std::shared_ptr<const StringerList> items_;
   RandFunc rndfn_;
   // Set when rndfn_ is the default index function: the walker then draws

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pattern/stringers/graveyard.h"
 #include "pattern/stringers/walker.h"
 
 namespace skelwy {
@@ -12,18 +13,14 @@ Random::Random(std::shared_ptr<const StringerList> items, RandFunc rndfn)
       rndfn_(std::move(rndfn)),
       default_source_(rndfn_.target<internal::DefaultIntN>() != nullptr) {}
 
-Random::~Random() {
-  if (items_ && items_.use_count() == 1) {
-    // The list is shared and const; copying its pointers out leaves each
-    // child held by the work list alone once the list goes.
-    StringerList kids(items_->begin(), items_->end());
-    items_.reset();
-    internal::Walker::Destroy(kids);
-  }
-}
+Random::~Random() { internal::Graveyard::TearDown(*this); }
 
-void Random::ReleaseChildren(StringerList& into) const {
-  if (items_ && items_.use_count() == 1) into.insert(into.end(), items_->begin(), items_->end());
+void Random::ReleaseChildren(internal::Graveyard& g) const {
+  // The list is const and may be shared; the graveyard takes a child only
+  // when this list, and so this node, is all that holds it.
+  if (items_ && items_.use_count() == 1) {
+    for (const StringerPtr& item : *items_) g.Take(item);
+  }
   items_.reset();
 }
 

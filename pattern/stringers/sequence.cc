@@ -1,6 +1,6 @@
 #include <string>
 
-#include "pattern/stringers/walker.h"
+#include "pattern/stringers/graveyard.h"
 
 namespace skelwy {
 
@@ -20,10 +20,10 @@ Sequence::Sequence(StringerList items) : Stringer(Kind::kSequence), items_(std::
   joined_ = internal::FixedText(std::move(joined));
 }
 
-Sequence::~Sequence() { internal::Walker::Destroy(items_); }
+Sequence::~Sequence() { internal::Graveyard::TearDown(*this); }
 
-void Sequence::ReleaseChildren(StringerList& into) const {
-  for (auto& item : items_) into.push_back(std::move(item));
+void Sequence::ReleaseChildren(internal::Graveyard& g) const {
+  for (const StringerPtr& item : items_) g.Take(item);
   items_.clear();
 }
 

@@ -35,7 +35,7 @@ void Stringer::AppendTo(std::string& out) const {
 
 void Stringer::Produce(std::string&) const {}
 
-void Stringer::ReleaseChildren(StringerList&) const {}
+void Stringer::ReleaseChildren(internal::Graveyard&) const {}
 
 namespace internal {
 
@@ -688,26 +688,6 @@ void Plan::Draw(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
   } else {
     Run(buf, count, ends);
   }
-}
-
-void Walker::Destroy(StringerList& kids) {
-  if (kids.empty()) return;
-  StringerList work = std::move(kids);
-  kids.clear();
-  while (!work.empty()) {
-    StringerPtr p = std::move(work.back());
-    work.pop_back();
-    // Only a node that this list alone holds dies here; hand its children
-    // to the list first so its destructor has nothing left to recurse into.
-    if (p && p.use_count() == 1) p->ReleaseChildren(work);
-  }
-}
-
-void Walker::Destroy(StringerPtr& kid) {
-  if (!kid) return;
-  StringerList one;
-  one.push_back(std::move(kid));
-  Destroy(one);
 }
 
 }  // namespace internal

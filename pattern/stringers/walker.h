@@ -85,11 +85,6 @@ class Walker {
   /// foreign generator inside still draws from its own sources.
   static void Append(const Stringer& root, TextBuffer& buf, Chooser& chooser);
 
-  /// Releases `kids`, and every descendant that nothing else holds, from a
-  /// work list.
-  static void Destroy(StringerList& kids);
-  static void Destroy(StringerPtr& kid);
-
  private:
   // The one walk, for the nodes' own index functions and for a Chooser:
   // pick(random, n) gives the index of the child to take.

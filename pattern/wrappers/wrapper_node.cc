@@ -1,6 +1,6 @@
 #include "pattern/wrappers/wrapper_node.h"
 
-#include "pattern/stringers/walker.h"
+#include "pattern/stringers/graveyard.h"
 #include "pattern/wrappers/capitalizer.h"
 #include "pattern/wrappers/collapser.h"
 #include "pattern/wrappers/reverser.h"
@@ -8,10 +8,10 @@
 namespace skelwy {
 namespace internal {
 
-WrapperNode::~WrapperNode() { Walker::Destroy(s_); }
+WrapperNode::~WrapperNode() { Graveyard::TearDown(*this); }
 
-void WrapperNode::ReleaseChildren(StringerList& into) const {
-  if (s_) into.push_back(std::move(s_));
+void WrapperNode::ReleaseChildren(Graveyard& g) const {
+  g.Take(s_);
   s_.reset();
 }
 

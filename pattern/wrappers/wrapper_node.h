@@ -19,7 +19,7 @@ class WrapperNode : public Stringer {
   WrapperNode(Kind kind, StringerPtr s) : Stringer(kind), s_(std::move(s)) {}
 
  private:
-  void ReleaseChildren(StringerList& into) const override;
+  void ReleaseChildren(Graveyard& g) const override;
   mutable StringerPtr s_;
 };
 
