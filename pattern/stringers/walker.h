@@ -186,8 +186,8 @@ class Plan {
   std::uint64_t expand_left_;    // ways and entries that expanding may still cost
   // Subtree visits that Expand may still spend deciding what to expand.
   std::size_t visits_left_ = std::size_t{1} << 22;
-  bool collapse_ = false;        // the root is a collapser, applied after each draw
-  bool one_run_ = false;         // the steps are one kRun and the kEnd
+  bool collapse_ = false;  // the root is a collapser, applied after each draw
+  bool one_run_ = false;   // the steps are one kRun and the kEnd
 };
 
 }  // namespace skelwy::internal

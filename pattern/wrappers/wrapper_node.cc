@@ -17,7 +17,9 @@ void WrapperNode::ReleaseChildren(Graveyard& g) const {
 
 }  // namespace internal
 
-StringerPtr Capitalized(StringerPtr s) { return std::make_shared<internal::capitalizer>(std::move(s)); }
+StringerPtr Capitalized(StringerPtr s) {
+  return std::make_shared<internal::capitalizer>(std::move(s));
+}
 StringerPtr Reversed(StringerPtr s) { return std::make_shared<internal::reverser>(std::move(s)); }
 StringerPtr Collapsed(StringerPtr s) { return std::make_shared<internal::collapser>(std::move(s)); }
 
