@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "testing/fixtures.h"
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -14,6 +13,7 @@
 #include "pattern/wrappers/collapser.h"
 #include "skelwy/compile.h"
 #include "skelwy/random.h"
+#include "testing/fixtures.h"
 
 namespace skelwy::internal {
 namespace {
@@ -186,12 +186,15 @@ TEST(PlanTest, DefaultSourceDrawsStayUniform) {
 TEST(CollapseAsciiTest, AgreesWithTheCodePointCollapser) {
   // Texts thick with repeats, of every length around the word and vector
   // sizes, a leading NUL now and then (the code point before the first
-  // counts as U+0000).
+  // counts as U+0000). The letters whose runs shrink to one, and their
+  // neighbours in the alphabet, which do not.
   RandomSource rng(9);
-  const std::string alphabet("aahhqquuxxyyeeoobbzzAA  11", 26);
+  const std::string alphabet = "aahhiijjqquuvvwwxxyyggkkppttzz``{{eeoobbAA  11";
   for (int i = 0; i < 20000; ++i) {
     std::string text(static_cast<std::size_t>(rng.IntN(41)), 'a');
-    for (char& c : text) c = alphabet[static_cast<std::size_t>(rng.IntN(26))];
+    for (char& c : text) {
+      c = alphabet[static_cast<std::size_t>(rng.IntN(static_cast<std::int64_t>(alphabet.size())))];
+    }
     if (!text.empty() && rng.IntN(20) == 0) text[0] = '\0';
     if (text.size() > 1 && rng.IntN(20) == 0) text[1] = '\0';
     std::string want = text;
