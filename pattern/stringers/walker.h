@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "skelwy/random.h"
 #include "skelwy/stringer.h"
 
 namespace skelwy::internal {
@@ -118,6 +119,15 @@ class Plan {
   /// Appends `count` texts, one after the other, and where each ends to
   /// ends[0, count).
   void Draw(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
+  /// The same, with every Random that would draw from the process-wide
+  /// source drawing from `source` instead.
+  void Draw(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const;
+
+  /// Whether a draw takes its numbers from the process-wide source (or the
+  /// one given) alone: no foreign generator, no index function of the
+  /// caller's. Draws of such a plan may then run on several threads at once,
+  /// each with a source of its own.
+  bool own_only() const { return own_only_; }
 
  private:
   enum class Code : std::uint8_t {
@@ -170,12 +180,15 @@ class Plan {
   bool Expand(const Random& r, Step& step);
   // Turns the runs of picks in the steps from `begin` on into kRun steps.
   void FuseRuns(std::size_t begin);
-  void Run(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
-  void DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
+  // kLocal: nothing but this draw takes numbers from `source`, so a copy of
+  // it is used and stored back at the end.
+  template <bool kLocal>
+  void Run(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const;
+  void DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const;
   // Appends one draw of the run of picks [first, last), with room for its
   // texts made; after a long text, makes room for `room` bytes again.
-  void AppendRun(Walker::Cursor& out, const RunPick* first, const RunPick* last,
-                 std::uint64_t threshold, std::size_t room) const;
+  void AppendRun(Walker::Cursor& out, RandomSource& source, const RunPick* first,
+                 const RunPick* last, std::uint64_t threshold, std::size_t room) const;
 
   std::vector<Step> steps_;
   std::vector<const FixedText*> texts_;
@@ -188,6 +201,7 @@ class Plan {
   std::size_t visits_left_ = std::size_t{1} << 22;
   bool collapse_ = false;  // the root is a collapser, applied after each draw
   bool one_run_ = false;   // the steps are one kRun and the kEnd
+  bool own_only_ = false;  // see own_only()
 };
 
 }  // namespace skelwy::internal
