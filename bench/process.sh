@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of the skelwy binary: the batch workloads with
-# their wall time and peak memory (the median of several runs, output to
-# /dev/null), the distinct names each keeps and the memory per name, and the
-# instructions of the default job.
+# their wall time, processor time (user and system, all threads) and peak
+# memory (the median of several runs, output to /dev/null), the distinct
+# names each keeps and the memory per name, and the instructions of the
+# default job.
 #
 #   cmake --preset bench && cmake --build --preset bench && bench/process.sh
 #
@@ -32,23 +33,24 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 base_kb=$(/usr/bin/time -f '%M' "$skelwy" -c 1 MiddleEarth 2>&1 >/dev/null | tail -n 1)
 
 echo "skelwy: $skelwy ($runs runs of each, median; base peak RSS ${base_kb} KB)"
-printf '%-40s %7s %12s %10s %15s\n' "workload" "wall s" "peak RSS MB" "names" "bytes per name"
+printf '%-40s %7s %7s %12s %10s %15s\n' "workload" "wall s" "cpu s" "peak RSS MB" "names" "bytes per name"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 for w in "${workloads[@]}"; do
-  walls=() rss=()
+  walls=() cpus=() rss=()
   for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$log" -f '%e %M' "$skelwy" -c "$count" "$w" >/dev/null
-    read -r wall kb <"$log"
-    walls+=("$wall") rss+=("$kb")
+    /usr/bin/time -o "$log" -f '%e %U %S %M' "$skelwy" -c "$count" "$w" >/dev/null
+    read -r wall user sys kb <"$log"
+    walls+=("$wall") cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')") rss+=("$kb")
   done
   wall=$(printf '%s\n' "${walls[@]}" | median)
+  cpu=$(printf '%s\n' "${cpus[@]}" | median)
   kb=$(printf '%s\n' "${rss[@]}" | median)
   names=$("$skelwy" -c "$count" "$w" | wc -w)
   # The memory that the batch adds, over the names it keeps.
   per_name=$(awk -v kb="$kb" -v base="$base_kb" -v n="$names" \
     'BEGIN { d = (kb - base) * 1024; if (d < 0) d = 0; printf "%.1f", (n > 0 ? d / n : 0) }')
-  printf '%-40s %7s %12.1f %10d %15s\n' "skelwy -c $count $w" "$wall" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
+  printf '%-40s %7s %7s %12.1f %10d %15s\n' "skelwy -c $count $w" "$wall" "$cpu" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
     "$names" "$per_name"
 done
 
