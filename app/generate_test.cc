@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "testing/fixtures.h"
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -47,8 +46,8 @@ TEST(GenerateTest, EarlyStopLeavesWhatPlainDrawingLeaves) {
     Scripted plain(pattern, 99), early(pattern, 99);
     const std::size_t all = CountDistinct(*early.tree, kCount);
     ASSERT_GT(all, 0u) << pattern;
-    const NameList full = DrawDistinct(*plain.tree, kCount);
-    const NameList stopped = DrawDistinct(*early.tree, kCount, all);
+    const NameSet full = DrawDistinct(*plain.tree, kCount);
+    const NameSet stopped = DrawDistinct(*early.tree, kCount, all);
     EXPECT_EQ(full.size(), all) << pattern;
     EXPECT_EQ(InOrder(stopped), InOrder(full)) << pattern;
     EXPECT_LT(*early.calls, *plain.calls) << pattern;
@@ -66,48 +65,9 @@ TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
   // With no early stop, a pattern that yields fewer names than the set
   // could hold draws every time.
   Scripted plain("(a|b|c)", 3);
-  const NameList set = DrawDistinct(*plain.tree, 777);
+  const NameSet set = DrawDistinct(*plain.tree, 777);
   EXPECT_EQ(set.size(), 3u);
   EXPECT_EQ(*plain.calls, 777);
-}
-
-TEST(GenerateTest, ALargeBatchIsTheSameHoweverManyThreadsDrawIt) {
-  // Large enough to be drawn in chunks, and not a whole number of them.
-  constexpr std::int64_t kCount = (std::int64_t{1} << 18) + 777;
-  const Threads configs[] = {{1, 0}, {1, 1}, {3, 0}, {4, 3}, {8, 2}};
-  for (const char* pattern : {"ssssss", "(a|b|c)(d|e)", "!<v|(x)>~(bar|baz)"}) {
-    SCOPED_TRACE(pattern);
-    Result<StringerPtr> tree = Compile(pattern, {Collapse(true)});
-    ASSERT_TRUE(tree.ok());
-    // Every name a small pattern can yield turns up in this many draws.
-    std::set<std::string> possible;
-    const bool few = internal::EnumerateTexts(*tree.value, 1000,
-                                              [&](std::string_view t) { possible.emplace(t); });
-    std::vector<std::string> first;
-    for (const Threads& t : configs) {
-      SCOPED_TRACE(std::to_string(t.shards) + " shards, " + std::to_string(t.drawers) + " drawers");
-      DefaultSource().Seed(7);
-      const std::vector<std::string> once = InOrder(DrawDistinct(*tree.value, kCount, SIZE_MAX, t));
-      DefaultSource().Seed(7);
-      const std::vector<std::string> again = InOrder(DrawDistinct(*tree.value, kCount, SIZE_MAX, t));
-      // The same seed and threads: the same names in the same order.
-      EXPECT_TRUE(once == again);
-      std::vector<std::string> names = once;
-      std::sort(names.begin(), names.end());
-      EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end()) << "a repeat";
-      if (few) {
-        EXPECT_TRUE(std::equal(names.begin(), names.end(), possible.begin(), possible.end()));
-      } else {
-        // Six syllables almost never repeat: a chunk skipped or drawn twice
-        // would take thousands of names away.
-        EXPECT_LE(names.size(), static_cast<std::size_t>(kCount));
-        EXPECT_GT(names.size(), static_cast<std::size_t>(kCount) - 10);
-      }
-      // The same seed, other threads: the same set.
-      if (first.empty()) first = names;
-      EXPECT_TRUE(names == first) << "a different set of names";
-    }
-  }
 }
 
 std::set<std::string> Words(const std::string& out) {

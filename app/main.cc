@@ -1,5 +1,4 @@
 // The skelwy command: settings, one action, exit.
-#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,11 +54,6 @@ int main(int argc, char** argv) {
   sigemptyset(&pipe_only);
   sigaddset(&pipe_only, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
-  // A large batch's threads allocate little: one heap for all of them
-  // rather than one reserved per thread, so that the address space stays
-  // close to the memory in use (and a cap on it, as with ulimit -v, is met
-  // where the memory would be).
-  mallopt(M_ARENA_MAX, 1);
   skelwy::app::FdWriter output(STDOUT_FILENO);
   // By the time a handler runs, unwinding has freed what the run held, so
   // the error line has the memory it needs.

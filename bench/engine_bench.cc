@@ -69,7 +69,7 @@ void BM_DrawDistinct(benchmark::State& state, const std::string& pattern) {
   DefaultSource().Seed(1);
   std::size_t names = 0;
   for (auto _ : state) {
-    const app::NameList set = app::DrawDistinct(*tree, state.range(0));
+    const app::NameSet set = app::DrawDistinct(*tree, state.range(0));
     names = set.size();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -221,9 +221,10 @@ std::string CommandLine(std::string_view input) {
   const std::int64_t draws = std::clamp<std::int64_t>(c.Count, 0, 16);
   const std::size_t known =
       app::CountDistinct(*g.value, std::clamp<std::int64_t>(c.Count, 0, 1024));
-  const app::NameList names = app::DrawDistinct(*g.value, draws);
-  if (names.size() > static_cast<std::size_t>(draws)) return "more names than draws";
-  if (known != 0 && names.size() > known) return "more names than CountDistinct found";
+  app::NameSet set = app::DrawDistinct(*g.value, draws);
+  if (set.size() > static_cast<std::size_t>(draws)) return "more names than draws";
+  if (known != 0 && set.size() > known) return "more names than CountDistinct found";
+  const app::NameList names(std::move(set));
   app::StringWriter grid;
   if (Error err = app::PrintColumns(names, grid)) return "printing failed: " + err.Text();
   // One line per row, or per name for exactly ten; a pattern can put line

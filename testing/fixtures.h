@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/generate.h"
 #include "app/nameset.h"
 #include "skelwy/stringer.h"
 
@@ -33,13 +32,6 @@ class Twice final : public Stringer {
 inline std::vector<std::string> InOrder(const app::NameSet& set) {
   std::vector<std::string> names;
   set.ForEach([&](std::uint64_t at) { names.emplace_back(set.At(at)); });
-  return names;
-}
-
-// The list's names in its order.
-inline std::vector<std::string> InOrder(const app::NameList& list) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
   return names;
 }
 

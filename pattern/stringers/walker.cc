@@ -207,16 +207,12 @@ class Walker::Cursor {
 // the process-wide source directly.
 class Walker::OwnIndex {
  public:
-  OwnIndex() : source_(default_source) {}
-  explicit OwnIndex(RandomSource& source) : source_(source) {}
   std::size_t operator()(const Random& r, bool own, std::size_t n) {
     if (own) [[likely]]
-      return static_cast<std::size_t>(source_.IntN(static_cast<std::int64_t>(n)));
+      return static_cast<std::size_t>(source().IntN(static_cast<std::int64_t>(n)));
     return Fold(r.rndfn_(static_cast<std::int64_t>(n)), n);
   }
-
- private:
-  RandomSource& source_;
+  RandomSource& source() { return default_source; }
 };
 
 class Walker::Scripted {
@@ -456,10 +452,6 @@ Plan::Plan(const Stringer& root, std::uint64_t draws)
     if (step.code == Code::kCall) step.at = body_start[step.at];
   }
   one_run_ = steps_.size() == 2 && steps_[0].code == Code::kRun;
-  own_only_ = std::none_of(steps_.begin(), steps_.end(), [](const Step& step) {
-    return step.code == Code::kForeign ||
-           ((step.code == Code::kPick || step.code == Code::kPickText) && !step.own);
-  });
 }
 
 namespace {
@@ -565,9 +557,8 @@ void Plan::FuseRuns(std::size_t begin) {
 }
 
 // Inlined into both callers: a call would cost a tenth of a draw.
-[[gnu::always_inline]] inline void Plan::AppendRun(Walker::Cursor& out, RandomSource& source,
-                                                   const RunPick* first, const RunPick* last,
-                                                   std::uint64_t threshold,
+[[gnu::always_inline]] inline void Plan::AppendRun(Walker::Cursor& out, const RunPick* first,
+                                                   const RunPick* last, std::uint64_t threshold,
                                                    std::size_t room) const {
   // Lemire's bounded draw for several bounds at once: each pick multiplies
   // the low half left by the one before and takes the high half. The picks
@@ -577,7 +568,7 @@ void Plan::FuseRuns(std::size_t begin) {
   const FixedText* const* const texts = texts_.data();
   const std::size_t start = out.size();
   for (;;) {
-    std::uint64_t low = source.Next();
+    std::uint64_t low = default_source.Next();
     for (const RunPick* p = first; p != last; ++p) {
       __extension__ const unsigned __int128 m = static_cast<unsigned __int128>(low) * p->n;
       low = static_cast<std::uint64_t>(m);
@@ -595,13 +586,8 @@ void Plan::FuseRuns(std::size_t begin) {
   }
 }
 
-template <bool kLocal>
-void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const {
-  // With nothing else drawing from `source` meanwhile, a copy of it can
-  // live in registers: the buffer's stores could otherwise alias it.
-  RandomSource local = source;
-  RandomSource& from = kLocal ? local : source;
-  Walker::OwnIndex pick(from);
+void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
+  Walker::OwnIndex pick;
   Walker::Cursor out(buf);
   SmallStack<const Step*> returns;
   SmallStack<std::size_t> wraps;
@@ -621,7 +607,7 @@ void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSour
         const PickRun& run = runs_[s->at];
         const RunPick* const first = run_picks_.data() + run.first;
         out.Ensure(run.size * FixedText::kHead);
-        AppendRun(out, from, first, first + run.size, run.threshold, run.size * FixedText::kHead);
+        AppendRun(out, first, first + run.size, run.threshold, run.size * FixedText::kHead);
         break;
       }
       case Code::kPick:
@@ -655,7 +641,6 @@ void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSour
         if (ends != nullptr) *ends++ = out.size();
         if (--count == 0) {
           out.Sync();
-          if (kLocal) source = local;
           return;
         }
         start = out.size();
@@ -665,16 +650,14 @@ void Plan::Run(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSour
   }
 }
 
-void Plan::Draw(TextBuffer& buf) const { Run<false>(buf, 1, nullptr, default_source); }
+void Plan::Draw(TextBuffer& buf) const { Run(buf, 1, nullptr); }
 
-void Plan::DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends,
-                    RandomSource& source) const {
+void Plan::DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
   // The common shape: the whole tree is one run of picks from the
   // process-wide source, under the root's collapser. Run's steps without
   // the stepping, and with room made once for all the draws but those that
   // meet a long text.
   Walker::Cursor out(buf);
-  RandomSource local = source;  // in registers, as in Run
   const PickRun& run = runs_[steps_[0].at];
   const RunPick* const first = run_picks_.data() + run.first;
   const RunPick* const last = first + run.size;
@@ -683,7 +666,7 @@ void Plan::DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends,
   out.Ensure(count * most);
   for (std::size_t c = 0; c < count; ++c) {
     const std::size_t start = out.size();
-    AppendRun(out, local, first, last, threshold, (count - c) * most);
+    AppendRun(out, first, last, threshold, (count - c) * most);
     if (collapse_) {
       const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
       if (n != kNotAscii) [[likely]] {
@@ -696,21 +679,14 @@ void Plan::DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends,
     if (ends != nullptr) ends[c] = out.size();
   }
   out.Sync();
-  source = local;
 }
 
 void Plan::Draw(TextBuffer& buf, std::size_t count, std::size_t* ends) const {
-  Draw(buf, count, ends, default_source);
-}
-
-void Plan::Draw(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const {
   if (count == 0) return;
   if (one_run_) {
-    DrawRuns(buf, count, ends, source);
-  } else if (own_only_) {
-    Run<true>(buf, count, ends, source);
+    DrawRuns(buf, count, ends);
   } else {
-    Run<false>(buf, count, ends, source);
+    Run(buf, count, ends);
   }
 }
 

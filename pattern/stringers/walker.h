@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "skelwy/random.h"
 #include "skelwy/stringer.h"
 
 namespace skelwy::internal {
@@ -119,15 +118,6 @@ class Plan {
   /// Appends `count` texts, one after the other, and where each ends to
   /// ends[0, count).
   void Draw(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
-  /// The same, with every Random that would draw from the process-wide
-  /// source drawing from `source` instead.
-  void Draw(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const;
-
-  /// Whether a draw takes its numbers from the process-wide source (or the
-  /// one given) alone: no foreign generator, no index function of the
-  /// caller's. Draws of such a plan may then run on several threads at once,
-  /// each with a source of its own.
-  bool own_only() const { return own_only_; }
 
  private:
   enum class Code : std::uint8_t {
@@ -180,15 +170,12 @@ class Plan {
   bool Expand(const Random& r, Step& step);
   // Turns the runs of picks in the steps from `begin` on into kRun steps.
   void FuseRuns(std::size_t begin);
-  // kLocal: nothing but this draw takes numbers from `source`, so a copy of
-  // it is used and stored back at the end.
-  template <bool kLocal>
-  void Run(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const;
-  void DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends, RandomSource& source) const;
+  void Run(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
+  void DrawRuns(TextBuffer& buf, std::size_t count, std::size_t* ends) const;
   // Appends one draw of the run of picks [first, last), with room for its
   // texts made; after a long text, makes room for `room` bytes again.
-  void AppendRun(Walker::Cursor& out, RandomSource& source, const RunPick* first,
-                 const RunPick* last, std::uint64_t threshold, std::size_t room) const;
+  void AppendRun(Walker::Cursor& out, const RunPick* first, const RunPick* last,
+                 std::uint64_t threshold, std::size_t room) const;
 
   std::vector<Step> steps_;
   std::vector<const FixedText*> texts_;
@@ -201,7 +188,6 @@ class Plan {
   std::size_t visits_left_ = std::size_t{1} << 22;
   bool collapse_ = false;  // the root is a collapser, applied after each draw
   bool one_run_ = false;   // the steps are one kRun and the kEnd
-  bool own_only_ = false;  // see own_only()
 };
 
 }  // namespace skelwy::internal
