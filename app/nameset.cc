@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::size_t kInitialSlots = 256;
 
+// The table doubles once half full. A lookup that finds no name, as every
+// new name's does, walks the whole run of taken slots around its home, and
+// those runs lengthen fast past half full: they cost more than doubling
+// earlier does.
+constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
+
 // The set's two arrays come straight from mmap once large: zeroed, grown by
 // mremap without a copy, and asked for huge pages. Probes land anywhere in
 // the table, and with small pages almost every probe of a large set also
@@ -163,11 +169,11 @@ void NameSet::Place(const Slot& slot, std::size_t home) {
 }
 
 void NameSet::Rebuild(std::size_t slots) {
-  while (slots * 3 / 4 < size_ + 1) slots *= 2;
+  while (GrowAt(slots) < size_ + 1) slots *= 2;
   FreeTable();
   slots_ = static_cast<Slot*>(Remap(nullptr, 0, slots * sizeof(Slot)));
   mask_ = slots - 1;
-  grow_at_ = slots * 3 / 4;
+  grow_at_ = GrowAt(slots);
   ForEach([this](std::uint64_t at) {
     const Key key = KeyOfPadded(At(at));
     Place(SlotOf(key, at), key.hash);
@@ -183,7 +189,7 @@ void NameSet::Grow() {
   const std::size_t old = mask_ + 1;
   slots_ = static_cast<Slot*>(Remap(slots_, old * sizeof(Slot), 2 * old * sizeof(Slot)));
   mask_ = 2 * old - 1;
-  grow_at_ = 2 * old * 3 / 4;
+  grow_at_ = GrowAt(2 * old);
   // Each slot is taken out and put back from its new home, in order from
   // just past a free slot. A slot's probe path must never cross a slot that
   // is emptied later: the run before the first free slot may have wrapped
