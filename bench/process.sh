@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of the skelwy binary: the batch workloads with
-# their wall time, processor time (user and system, all threads) and peak
+# their wall time, processor time (user and system) and peak
 # memory (the median of several runs, output to /dev/null), the distinct
 # names each keeps and the memory per name, and the instructions of the
 # default job.
