@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/fixtures.h"
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "pattern/enumerate.h"
 #include "skelwy/compile.h"
+#include "testing/fixtures.h"
 #include "testing/run.h"
 
 namespace skelwy::app {
@@ -70,14 +69,6 @@ TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
   EXPECT_EQ(*plain.calls, 777);
 }
 
-std::set<std::string> Words(const std::string& out) {
-  std::set<std::string> names;
-  std::istringstream in(out);
-  std::string word;
-  while (in >> word) names.insert(word);
-  return names;
-}
-
 TEST(GenerateTest, ALargestCountPrintsEveryPossibleName) {
   // The set fills, then nothing more can come: the run ends with every name
   // the pattern can yield, rather than drawing 2^63 - 1 times.
@@ -92,7 +83,7 @@ TEST(GenerateTest, ALargestCountPrintsEveryPossibleName) {
     const testing::Outcome o = testing::RunSkelwy({"-c", "9223372036854775807", code});
     EXPECT_EQ(o.status, 0) << code;
     EXPECT_EQ(o.err, "") << code;
-    EXPECT_EQ(Words(o.out), all) << code;
+    EXPECT_EQ(testing::Names(o.out), all) << code;
   }
 }
 

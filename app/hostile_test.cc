@@ -8,17 +8,18 @@
 #include <cstdint>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "pattern/symtab.h"
+#include "testing/fixtures.h"
 #include "testing/run.h"
 
 namespace skelwy::app {
 namespace {
 
+using skelwy::testing::Names;
 using skelwy::testing::Outcome;
 using skelwy::testing::RunOptions;
 using skelwy::testing::RunSkelwyWith;
@@ -42,14 +43,6 @@ std::string Repeat(const std::string& s, std::size_t n) {
 // The grid that one ASCII name prints as: eight cells one wider than it.
 std::string OneNameGrid(const std::string& name) {
   return name + std::string(1 + 7 * (name.size() + 1), ' ') + "\n";
-}
-
-std::vector<std::string> Words(const std::string& out) {
-  std::vector<std::string> words;
-  std::istringstream in(out);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
 }
 
 // The whole of standard error is one error line with this text.
@@ -119,7 +112,7 @@ TEST(HostileTest, DeepDrawsOfRandomChoices) {
   const Outcome o = RunDeep(Repeat("((a|b)", levels) + Repeat(")", levels));
   EXPECT_EQ(o.err, "");
   ASSERT_EQ(o.status, 0);
-  const std::vector<std::string> names = Words(o.out);
+  const std::set<std::string> names = Names(o.out);
   ASSERT_FALSE(names.empty());
   for (const std::string& n : names) {
     // Collapsed: a's stand alone, b's at most in pairs. Random a's and b's
@@ -144,8 +137,8 @@ TEST(HostileTest, DeepDrawsOfRandomChoices) {
   const Outcome caps = RunDeep(Repeat("!", kLongestArgument - 1) + "s", "20");
   EXPECT_EQ(caps.err, "");
   ASSERT_EQ(caps.status, 0);
-  ASSERT_FALSE(Words(caps.out).empty());
-  for (const std::string& n : Words(caps.out)) EXPECT_TRUE(syllables.count(n)) << n;
+  ASSERT_FALSE(Names(caps.out).empty());
+  for (const std::string& n : Names(caps.out)) EXPECT_TRUE(syllables.count(n)) << n;
 }
 
 TEST(HostileTest, DeepPatternsThatFail) {

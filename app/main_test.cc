@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/config.h"
+#include "testing/fixtures.h"
 #include "testing/run.h"
 
 namespace skelwy::app {
 namespace {
 
+using skelwy::testing::Names;
 using skelwy::testing::Outcome;
 using skelwy::testing::RunSkelwy;
 
@@ -24,14 +25,6 @@ void ExpectErrorLine(const Outcome& o, const std::string& text) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(o.err, m, line)) << o.err;
   EXPECT_EQ(m[1], text);
-}
-
-std::set<std::string> Names(const std::string& out) {
-  std::set<std::string> names;
-  std::istringstream in(out);
-  std::string word;
-  while (in >> word) names.insert(word);
-  return names;
 }
 
 TEST(MainTest, Failures) {

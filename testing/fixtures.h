@@ -3,6 +3,8 @@
 #define SKELWY_TESTING_FIXTURES_H_
 
 #include <cstdint>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,15 @@ class Twice final : public Stringer {
 inline std::vector<std::string> InOrder(const app::NameSet& set) {
   std::vector<std::string> names;
   set.ForEach([&](std::uint64_t at) { names.emplace_back(set.At(at)); });
+  return names;
+}
+
+// The names in a run's output: its words, every name once.
+inline std::set<std::string> Names(const std::string& out) {
+  std::set<std::string> names;
+  std::istringstream in(out);
+  std::string word;
+  while (in >> word) names.insert(word);
   return names;
 }
 
