@@ -1,91 +1,98 @@
-// Error values of the skelwy engine.
+// Errors of the skelwy engine: values with a code, never exceptions.
 //
-// Failures travel as values, never as exceptions. An error that crosses a
-// layer is wrapped: the new error has its own text and keeps the cause
-// attached, so a caller can still ask Is(ErrUnbalancedGroup) on an error
-// whose text is "pos: 2 error: unbalanced group".
+// Running out of memory is the one failure that is thrown, as
+// std::bad_alloc, from every function of the library that allocates.
 #ifndef SKELWY_ERROR_H_
 #define SKELWY_ERROR_H_
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
+
+#include "skelwy/export.h"
 
 namespace skelwy {
 
+/// Why a pattern does not compile.
+enum class ErrorCode : std::uint8_t {
+  /// An empty pattern, a closing bracket with no group open.
+  kEmptyStack = 1,
+  /// A "|" outside every group.
+  kInvalidSplit,
+  /// A group closed by the other kind of bracket, or left open.
+  kUnbalancedGroup,
+};
+
+/// The fixed text of a code: "empty stack", "invalid split" or
+/// "unbalanced group".
+SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
+
+/// A compile error: its code and, where the error belongs to one character
+/// of the pattern, that character's byte offset in the pattern with its
+/// surrounding white space trimmed.
 class Error {
  public:
-  /// The empty value: no error.
-  Error() = default;
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
-  /// A new error with the given text and no cause.
-  explicit Error(std::string text) : node_(std::make_shared<Node>(Node{std::move(text), {}})) {}
+  constexpr explicit Error(ErrorCode code, std::size_t position = kNoPosition) noexcept
+      : code_(code), position_(position) {}
 
-  /// A new error with its own full text that wraps `cause`.
-  static Error Wrap(std::string text, const Error& cause) {
-    Error e;
-    e.node_ = std::make_shared<Node>(Node{std::move(text), cause.node_});
-    return e;
-  }
+  constexpr ErrorCode code() const noexcept { return code_; }
+  constexpr bool has_position() const noexcept { return position_ != kNoPosition; }
+  /// The byte offset; kNoPosition when has_position() is false.
+  constexpr std::size_t position() const noexcept { return position_; }
 
-  /// "context: <cause's text>", wrapping `cause`.
-  static Error WithContext(std::string_view context, const Error& cause) {
-    std::string text(context);
-    text += ": ";
-    text += cause.Text();
-    return Wrap(std::move(text), cause);
-  }
+  /// The text the command line shows: "pos: 1 error: invalid split" with a
+  /// position, the code's own text ("unbalanced group") without one.
+  [[nodiscard]] SKELWY_API std::string Text() const;
 
-  explicit operator bool() const { return node_ != nullptr; }
-
-  /// The error's text; empty for the empty value.
-  const std::string& Text() const {
-    static const std::string kNone;
-    return node_ ? node_->text : kNone;
-  }
-
-  /// The wrapped cause, or the empty value.
-  Error Cause() const {
-    Error e;
-    if (node_) e.node_ = node_->cause;
-    return e;
-  }
-
-  /// True when this error or any cause in its chain is `target` itself
-  /// (identity, not equal text).
-  bool Is(const Error& target) const {
-    if (!target.node_) return !node_;
-    for (const Node* n = node_.get(); n != nullptr; n = n->cause.get()) {
-      if (n == target.node_.get()) return true;
-    }
-    return false;
-  }
-
-  friend bool operator==(const Error& a, const Error& b) { return a.node_ == b.node_; }
+  friend constexpr bool operator==(const Error&, const Error&) = default;
 
  private:
-  struct Node {
-    std::string text;
-    std::shared_ptr<const Node> cause;
-  };
-  std::shared_ptr<const Node> node_;
+  ErrorCode code_;
+  std::size_t position_;
 };
 
-/// A value or an error; exactly one of them is meaningful.
+/// A value or the Error that prevented it.
 template <typename T>
-struct Result {
-  T value{};
-  Error error;
+class [[nodiscard]] Result {
+  static_assert(!std::is_same_v<std::remove_cv_t<T>, Error>);
 
-  bool ok() const { return !error; }
+ public:
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
+  Result(Error error) : v_(std::in_place_index<1>, error) {}         // NOLINT: implicit on purpose
+
+  bool ok() const noexcept { return v_.index() == 0; }
+  explicit operator bool() const noexcept { return ok(); }
+
+  /// The value; the program aborts when there is none.
+  T& value() & { return *Get(this); }
+  const T& value() const& { return *Get(this); }
+  T&& value() && { return std::move(*Get(this)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T* operator->() { return Get(this); }
+  const T* operator->() const { return Get(this); }
+
+  /// The error; the program aborts when the result holds a value.
+  const Error& error() const {
+    if (ok()) std::abort();
+    return *std::get_if<1>(&v_);
+  }
+
+ private:
+  template <typename Self>
+  static auto* Get(Self* self) {
+    if (!self->ok()) std::abort();
+    return std::get_if<0>(&self->v_);
+  }
+  std::variant<T, Error> v_;
 };
-
-/// The compiler's three causes. Their texts are fixed: "empty stack",
-/// "invalid split" and "unbalanced group".
-extern const Error ErrEmptyStack;
-extern const Error ErrInvalidSplit;
-extern const Error ErrUnbalancedGroup;
 
 }  // namespace skelwy
 

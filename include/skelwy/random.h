@@ -1,22 +1,25 @@
-// Seedable pseudo-random source for the engine's draws.
+// Random bits for drawing names: skelwy's own fast seedable generator, and
+// the adapter through which any standard generator serves.
 #ifndef SKELWY_RANDOM_H_
 #define SKELWY_RANDOM_H_
 
+#include <concepts>
 #include <cstdint>
-
-#include "skelwy/stringer.h"
+#include <limits>
+#include <random>
 
 namespace skelwy {
 
-__extension__ typedef unsigned __int128 Uint128;
-
 /// xoshiro256** seeded through splitmix64: small, fast and the same on every
-/// platform, so a fixed seed gives the same names everywhere.
+/// platform, so a fixed seed gives the same names everywhere. A standard
+/// uniform random bit generator of 64-bit words.
 class RandomSource {
  public:
-  constexpr explicit RandomSource(std::uint64_t seed = 0) : s_{} { Seed(seed); }
+  using result_type = std::uint64_t;
 
-  constexpr void Seed(std::uint64_t seed) {
+  constexpr explicit RandomSource(std::uint64_t seed = 0) noexcept : s_{} { Seed(seed); }
+
+  constexpr void Seed(std::uint64_t seed) noexcept {
     // splitmix64 spreads any seed, zero included, over the whole state.
     for (auto& word : s_) {
       std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
@@ -26,8 +29,11 @@ class RandomSource {
     }
   }
 
+  static constexpr result_type min() noexcept { return 0; }
+  static constexpr result_type max() noexcept { return std::numeric_limits<result_type>::max(); }
+
   /// The next 64 random bits.
-  std::uint64_t Next() {
+  constexpr result_type operator()() noexcept {
     const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
     const std::uint64_t t = s_[1] << 17;
     s_[2] ^= s_[0];
@@ -39,45 +45,42 @@ class RandomSource {
     return result;
   }
 
-  /// A uniform integer in [0, n) without modulo bias; 0 when n <= 0.
-  std::int64_t IntN(std::int64_t n) {
-    if (n <= 0) return 0;
-    // Lemire's multiply-and-reject: one widening multiply, and a division
-    // only when the low half lands in the small biased zone.
-    const std::uint64_t bound = static_cast<std::uint64_t>(n);
-    Uint128 m = static_cast<Uint128>(Next()) * bound;
-    std::uint64_t low = static_cast<std::uint64_t>(m);
-    if (low < bound) [[unlikely]] {
-      const std::uint64_t threshold = (0 - bound) % bound;
-      while (low < threshold) {
-        m = static_cast<Uint128>(Next()) * bound;
-        low = static_cast<std::uint64_t>(m);
-      }
-    }
-    return static_cast<std::int64_t>(m >> 64);
-  }
-
  private:
   static constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   std::uint64_t s_[4];
 };
 
-namespace internal {
-// Defined with a constant initialiser, so that reaching it costs no guard.
-extern RandomSource default_source;
+/// Any standard uniform random bit generator seen as a source of 64-bit
+/// words; the engine draws through it without knowing the generator's
+/// type. Holds a reference: the generator must outlive it.
+class BitSource {
+ public:
+  template <std::uniform_random_bit_generator G>
+  explicit BitSource(G& gen) noexcept : gen_(&gen), next_(&NextOf<G>) {}
 
-/// The default random index function's type: nodes built with it draw
-/// straight from default_source rather than through a std::function.
-struct DefaultIntN {
-  std::int64_t operator()(std::int64_t n) const { return default_source.IntN(n); }
+  std::uint64_t operator()() { return next_(gen_); }
+
+ private:
+  template <typename G>
+  static std::uint64_t NextOf(void* p) {
+    G& gen = *static_cast<G*>(p);
+    using R = typename G::result_type;
+    constexpr R lo = G::min();
+    constexpr R hi = G::max();
+    if constexpr (lo == 0 && static_cast<std::uint64_t>(hi) == UINT64_MAX) {
+      return static_cast<std::uint64_t>(gen());
+    } else if constexpr (lo == 0 && static_cast<std::uint64_t>(hi) == UINT32_MAX) {
+      // Two words, as std::mt19937 gives: the first one high.
+      const std::uint64_t high = static_cast<std::uint64_t>(gen());
+      return high << 32 | static_cast<std::uint64_t>(gen());
+    } else {
+      return std::uniform_int_distribution<std::uint64_t>()(gen);
+    }
+  }
+
+  void* gen_;
+  std::uint64_t (*next_)(void*);
 };
-}  // namespace internal
-
-/// The process-wide source that the default random index function draws from.
-inline RandomSource& DefaultSource() { return internal::default_source; }
-
-/// The default random index function: DefaultSource().IntN(n).
-RandFunc DefaultRandIntN();
 
 }  // namespace skelwy
 

@@ -2,9 +2,12 @@
 #ifndef SKELWY_SKELWY_H_
 #define SKELWY_SKELWY_H_
 
-#include "skelwy/compile.h"
+#include "skelwy/dictionary.h"
 #include "skelwy/error.h"
+#include "skelwy/options.h"
+#include "skelwy/pattern.h"
 #include "skelwy/random.h"
-#include "skelwy/stringer.h"
+#include "skelwy/templates.h"
+#include "skelwy/version.h"
 
 #endif  // SKELWY_SKELWY_H_

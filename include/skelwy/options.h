@@ -1,0 +1,41 @@
+// How a pattern is compiled.
+#ifndef SKELWY_OPTIONS_H_
+#define SKELWY_OPTIONS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "skelwy/dictionary.h"
+
+namespace skelwy {
+
+/// Given n > 0, returns an index in [0, n); an answer out of range is
+/// folded back in (modulo n).
+using IndexFunction = std::function<std::int64_t(std::int64_t)>;
+
+struct Options {
+  /// Shorten runs of a repeated letter in every name, as the command line
+  /// does: runs of a, h, i, j, q, u, v, w, x and y to one, others to two.
+  bool collapse = false;
+
+  /// The symbol letters and their texts, read while compiling; nullptr for
+  /// the built-in ones. The compiled pattern keeps its own copy.
+  const Dictionary* dictionary = nullptr;
+
+  /// When set, every choice of every draw is asked of this function, one
+  /// call per choice in pre-order (a group's choice before the choices
+  /// inside the alternative taken), and the generator handed to a draw is
+  /// not used. The compiled pattern holds a copy, and is as safe to share
+  /// between threads as the function is.
+  IndexFunction index_function;
+
+  /// How many entries the compiled pattern may spend on tables that draw a
+  /// small group of groups in one pick, at about 4 bytes each: a speed-up
+  /// when drawing many names, paid for once when compiling.
+  std::size_t table_budget = std::size_t{1} << 12;
+};
+
+}  // namespace skelwy
+
+#endif  // SKELWY_OPTIONS_H_

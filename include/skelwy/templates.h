@@ -1,0 +1,25 @@
+// The built-in templates: named patterns such as "MiddleEarth".
+#ifndef SKELWY_TEMPLATES_H_
+#define SKELWY_TEMPLATES_H_
+
+#include <span>
+#include <string_view>
+
+#include "skelwy/export.h"
+
+namespace skelwy {
+
+struct Template {
+  std::string_view name;     // "MiddleEarth"
+  std::string_view pattern;  // its pattern, to compile like any other
+};
+
+/// The 21 templates, in byte order of their names.
+SKELWY_API std::span<const Template> Templates() noexcept;
+
+/// The template named exactly `name` (case and blanks count), or nullptr.
+SKELWY_API const Template* FindTemplate(std::string_view name) noexcept;
+
+}  // namespace skelwy
+
+#endif  // SKELWY_TEMPLATES_H_
