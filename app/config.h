@@ -4,13 +4,12 @@
 #define SKELWY_APP_CONFIG_H_
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/util.h"
-#include "skelwy/error.h"
+#include "app/error.h"
 
 namespace skelwy::app {
 
@@ -33,12 +32,6 @@ extern const std::string_view UsageText;
 /// defaults. A help request writes UsageText and "\n" to `output` and ends
 /// the process with status 0.
 Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args);
-
-/// The template catalogue: name to pattern, 21 entries, ordered by name bytes.
-const std::map<std::string, std::string, std::less<>>& Templates();
-
-/// Writes the template names, one per line, in ascending byte order.
-Error ListTemplates(Writer& output);
 
 }  // namespace skelwy::app
 

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "skelwy/error.h"
+#include "app/error.h"
 
 namespace skelwy::app {
 

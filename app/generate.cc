@@ -5,9 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "pattern/enumerate.h"
-#include "pattern/stringers/walker.h"
-#include "skelwy/compile.h"
+#include "skelwy/options.h"
 
 namespace skelwy::app {
 namespace {
@@ -35,22 +33,19 @@ NameList::NameList(NameSet set) : set_(std::move(set)) {
 namespace {
 
 // One batch of draws: the names back to back, where each ends, their keys.
-struct Batch {
-  internal::TextBuffer buf;
-  std::size_t ends[kBatch + 1] = {};
+struct Drawn {
+  Batch names;
   NameSet::Key keys[kBatch];
   std::size_t size = 0;
 
-  std::string_view name(std::size_t k) const {
-    return std::string_view(buf.data() + ends[k], ends[k + 1] - ends[k]);
-  }
-  void Draw(const internal::Plan& plan, std::size_t n, const NameSet& set) {
+  std::string_view name(std::size_t k) const { return names[k]; }
+  void Draw(const Pattern& pattern, RandomSource& gen, std::size_t n, const NameSet& set) {
+    static_assert(Batch::kPadding >= NameSet::kPadding);
     size = n;
-    buf.clear();
-    plan.Draw(buf, n, ends + 1);
+    names.clear();
+    pattern.DrawBatch(n, gen, names);
     for (std::size_t k = 0; k < n; ++k) {
-      // The buffer's slack, or the next name, pads this one.
-      keys[k] = NameSet::KeyOfPadded(name(k));
+      keys[k] = NameSet::KeyOfPadded(names[k]);
       set.Prefetch(keys[k]);
     }
   }
@@ -58,23 +53,22 @@ struct Batch {
 
 }  // namespace
 
-NameSet DrawDistinct(const Stringer& tree, std::int64_t count, std::size_t all) {
+NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count, std::size_t all) {
   NameSet set;
   if (count <= 0) return set;
-  const internal::Plan plan(tree, static_cast<std::uint64_t>(count));
   // Each batch is looked up while the next one is drawn, so that its table
   // slots have long arrived.
-  Batch batches[2];
+  Drawn batches[2];
   std::int64_t left = count;
   const auto next = [&left] {
     const std::int64_t n = std::min(left, kBatch);
     left -= n;
     return static_cast<std::size_t>(n);
   };
-  batches[0].Draw(plan, next(), set);
+  batches[0].Draw(pattern, gen, next(), set);
   for (int b = 0;; b ^= 1) {
-    Batch& ready = batches[b];
-    if (left > 0) batches[b ^ 1].Draw(plan, next(), set);
+    Drawn& ready = batches[b];
+    if (left > 0) batches[b ^ 1].Draw(pattern, gen, next(), set);
     for (std::size_t k = 0; k < ready.size; ++k) {
       set.Insert(ready.name(k), ready.keys[k]);
       if (set.size() >= all) return set;
@@ -84,7 +78,7 @@ NameSet DrawDistinct(const Stringer& tree, std::int64_t count, std::size_t all) 
   }
 }
 
-std::size_t CountDistinct(const Stringer& tree, std::int64_t count, std::size_t pattern_bytes) {
+std::size_t CountDistinct(const Pattern& pattern, std::int64_t count, std::size_t pattern_bytes) {
   if (count / kDrawsPerWay == 0) return 0;
   auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
   // One way's walk can be as long as the tree, which the pattern's length
@@ -93,30 +87,31 @@ std::size_t CountDistinct(const Stringer& tree, std::int64_t count, std::size_t 
   const std::uint64_t per_walk = std::max<std::uint64_t>(1, pattern_bytes / kBytesPerStep);
   limit = std::min(limit, static_cast<std::uint64_t>(count) / per_walk);
   if (limit == 0) return 0;
+  if (pattern.CountWays(limit) > limit) return 0;
   NameSet names;
-  const bool known = internal::EnumerateTexts(
-      tree, limit, [&names](std::string_view text) { names.Insert(text); });
+  const bool known = pattern.ForEachName(limit, [&names](std::string_view text) { names.Insert(text); });
   return known ? names.size() : 0;
 }
 
 Result<NameList> Generate(std::int64_t count, std::string_view code) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  DefaultSource().Seed(static_cast<std::uint64_t>(
+  RandomSource gen(static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 
-  Result<StringerPtr> tree = Compile(code, {Collapse(true)});
-  if (!tree.ok()) return {{}, Error::WithContext("could not compile QX code", tree.error)};
-  // When every name the tree can yield is known to be few, drawing stops
+  Options options;
+  options.collapse = true;
+  // Tables of whole groups pay for themselves only over many draws.
+  options.table_budget =
+      count > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(count / 8, std::int64_t{1} << 20)) : 0;
+  auto pattern = Pattern::Compile(code, options);
+  if (!pattern.ok()) {
+    return {{}, Error("could not compile QX code: " + pattern.error().Text())};
+  }
+  // When every name the pattern can yield is known to be few, drawing stops
   // once the set holds them all: later draws could add nothing.
-  std::size_t all = CountDistinct(*tree.value, count, code.size());
+  std::size_t all = CountDistinct(*pattern, count, code.size());
   if (all == 0) all = std::numeric_limits<std::size_t>::max();
-  NameList names(DrawDistinct(*tree.value, count, all));
-  // The tree lives as long as the process, which runs one batch: tearing
-  // down a large tree would be work for nothing at the end of the run. A
-  // later batch replaces it.
-  static StringerPtr* const batch_tree = new StringerPtr;
-  *batch_tree = std::move(tree.value);
-  return {std::move(names), {}};
+  return {NameList(DrawDistinct(*pattern, gen, count, all)), {}};
 }
 
 }  // namespace skelwy::app

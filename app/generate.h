@@ -7,10 +7,10 @@
 #include <limits>
 #include <string_view>
 
+#include "app/error.h"
 #include "app/nameset.h"
-#include "skelwy/error.h"
+#include "skelwy/pattern.h"
 #include "skelwy/random.h"
-#include "skelwy/stringer.h"
 
 namespace skelwy::app {
 
@@ -34,20 +34,20 @@ class NameList {
   std::size_t longest_ = 0;
 };
 
-/// Draws `count` names from `tree` and keeps the distinct ones. Stops early
-/// once the set holds `all` names, for a caller that knows no others can
-/// come: the set is then what the remaining draws would leave.
-NameSet DrawDistinct(const Stringer& tree, std::int64_t count,
+/// Draws `count` names from `pattern` and keeps the distinct ones. Stops
+/// early once the set holds `all` names, for a caller that knows no others
+/// can come: the set is then what the remaining draws would leave.
+NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
                      std::size_t all = std::numeric_limits<std::size_t>::max());
 
-/// The number of distinct names that `tree` can yield, when finding it costs
-/// little next to `count` draws; 0 when it is not worth finding or cannot be
-/// found. `pattern_bytes`, the length of the pattern compiled into `tree`,
-/// bounds how long one way's walk can be.
-std::size_t CountDistinct(const Stringer& tree, std::int64_t count, std::size_t pattern_bytes = 0);
+/// The number of distinct names that `pattern` can yield, when finding it
+/// costs little next to `count` draws; 0 when it is not worth finding or
+/// cannot be found. `pattern_bytes`, the length of the pattern, bounds how
+/// long one way's walk can be.
+std::size_t CountDistinct(const Pattern& pattern, std::int64_t count, std::size_t pattern_bytes = 0);
 
-/// Seeds the process-wide source from the clock, compiles `code` with run
-/// collapsing on, and draws `count` names.
+/// Compiles `code` with run collapsing on and draws `count` names from a
+/// generator seeded from the clock.
 Result<NameList> Generate(std::int64_t count, std::string_view code);
 
 }  // namespace skelwy::app

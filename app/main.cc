@@ -12,6 +12,8 @@
 #include "app/generate.h"
 #include "app/printer.h"
 #include "app/util.h"
+#include "skelwy/templates.h"
+#include "skelwy/version.h"
 
 namespace skelwy::app {
 namespace {
@@ -22,7 +24,10 @@ int Main(Writer& output, const std::vector<std::string>& args) {
   Config& c = conf.value;
 
   if (c.Showversion) {
-    if (Error err = output.Write("This is skelwy version " SKELWY_VERSION "\n")) Die(err);
+    std::string line = "This is skelwy version ";
+    line += Version();
+    line += '\n';
+    if (Error err = output.Write(line)) Die(err);
     return 0;
   }
   if (c.Listshortcuts) {
@@ -34,8 +39,7 @@ int Main(Writer& output, const std::vector<std::string>& args) {
     usage += '\n';
     if (Error err = output.Write(usage)) Die(err);
   }
-  const auto& templates = Templates();
-  if (const auto it = templates.find(c.Code); it != templates.end()) c.Code = it->second;
+  if (const Template* t = FindTemplate(c.Code)) c.Code = t->pattern;
 
   Result<NameList> names = Generate(c.Count, c.Code);
   if (!names.ok()) Die(names.error);
@@ -62,9 +66,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return skelwy::app::Main(output, args);
   } catch (const std::bad_alloc&) {
-    skelwy::app::Die(skelwy::Error("out of memory"));
+    skelwy::app::Die(skelwy::app::Error("out of memory"));
   } catch (const std::length_error&) {
     // A container asked to outgrow its maximum size: the same exhaustion.
-    skelwy::app::Die(skelwy::Error("out of memory"));
+    skelwy::app::Die(skelwy::app::Error("out of memory"));
   }
 }

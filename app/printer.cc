@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "pattern/utf8.h"
+#include "skelwy/templates.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::app {
 namespace {
@@ -137,6 +138,15 @@ Error PrintColumns(const NameList& names, Writer& output) {
     if (Error err = w.MaybeFlush()) return err;
   }
   return w.Flush();
+}
+
+Error ListTemplates(Writer& output) {
+  std::string text;
+  for (const Template& t : Templates()) {
+    text += t.name;
+    text += '\n';
+  }
+  return output.Write(text);
 }
 
 }  // namespace skelwy::app

@@ -7,7 +7,7 @@
 
 #include "app/generate.h"
 #include "app/util.h"
-#include "skelwy/error.h"
+#include "app/error.h"
 
 namespace skelwy::app {
 
@@ -41,6 +41,9 @@ Grid getcolumns(const NameList& names, std::size_t columns);
 /// Writes the names: one per line when there are exactly ten, else the grid
 /// with cells one character wider than the longest name.
 Error PrintColumns(const NameList& names, Writer& output);
+
+/// Writes the template names, one per line, in ascending byte order.
+Error ListTemplates(Writer& output);
 
 }  // namespace skelwy::app
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pattern/unicode.h"
-#include "pattern/utf8.h"
+#include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "skelwy/error.h"
+#include "app/error.h"
 
 namespace skelwy::app {
 

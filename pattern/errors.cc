@@ -1,9 +1,31 @@
+#include <string>
+#include <string_view>
+
 #include "skelwy/error.h"
 
 namespace skelwy {
 
-const Error ErrEmptyStack{"empty stack"};
-const Error ErrInvalidSplit{"invalid split"};
-const Error ErrUnbalancedGroup{"unbalanced group"};
+std::string_view ToString(ErrorCode code) noexcept {
+  switch (code) {
+    case ErrorCode::kEmptyStack:
+      return "empty stack";
+    case ErrorCode::kInvalidSplit:
+      return "invalid split";
+    case ErrorCode::kUnbalancedGroup:
+      return "unbalanced group";
+  }
+  return "unknown error";
+}
+
+std::string Error::Text() const {
+  std::string text;
+  if (has_position()) {
+    text = "pos: ";
+    text += std::to_string(position_);
+    text += " error: ";
+  }
+  text += ToString(code_);
+  return text;
+}
 
 }  // namespace skelwy

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes pattern/unicode_tables.cc from the Unicode 15.0.0 character database.
+"""Writes unicode/unicode_tables.cc from the Unicode 15.0.0 character database.
 
 Usage: gen_unicode_tables.py [DATA_DIR [OUTPUT]]
   DATA_DIR  directory with UnicodeData.txt, SpecialCasing.txt,
             DerivedCoreProperties.txt and auxiliary/WordBreakProperty.txt
             (default /usr/share/unicode, the Debian package unicode-data)
-  OUTPUT    file to write (default pattern/unicode_tables.cc); "-" for stdout
+  OUTPUT    file to write (default unicode/unicode_tables.cc); "-" for stdout
 
 Every code point gets one record (word class, Case_Ignorable, printable, full
 lowercase and titlecase mappings). Records are deduplicated and found through
@@ -20,13 +20,13 @@ VERSION = "15.0.0"
 MAX_CODE_POINT = 0x10FFFF
 NUM_CODE_POINTS = MAX_CODE_POINT + 1
 
-# Must agree with the layout in pattern/unicode.h (the generated file
+# Must agree with the layout in unicode/unicode.h (the generated file
 # static_asserts the shifts): one-byte first and last stages, a two-byte
 # middle stage.
 HIGH_SHIFT = 9  # code point >> HIGH_SHIFT indexes the first stage
 LOW_SHIFT = 4  # code point & ((1 << LOW_SHIFT) - 1) indexes within a record block
 
-# Word classes, as the enum WordClass in pattern/unicode.h numbers them.
+# Word classes, as the enum WordClass in unicode/unicode.h numbers them.
 WORD_BREAK, CASED, MID_WORD, NEUTRAL = 0, 1, 2, 3
 MID_WORD_BREAKS = {"MidLetter", "MidNumLet", "Single_Quote"}
 NEUTRAL_WORD_BREAKS = {
@@ -37,7 +37,7 @@ KNOWN_WORD_BREAKS = MID_WORD_BREAKS | NEUTRAL_WORD_BREAKS | {
     "Regional_Indicator", "Other"
 }
 
-# Record flag bits, as pattern/unicode.h defines them.
+# Record flag bits, as unicode/unicode.h defines them.
 FLAG_CASE_IGNORABLE = 1 << 2
 FLAG_PRINTABLE = 1 << 3
 FLAG_LOWER_SPECIAL = 1 << 4
@@ -282,7 +282,7 @@ def generate(data_dir):
         "// clang-format off",
         "#include <cstdint>",
         "",
-        '#include "pattern/unicode.h"',
+        '#include "unicode/unicode.h"',
         "",
         "namespace skelwy::internal::ucd {",
         "",
@@ -308,7 +308,7 @@ def main(argv):
     if len(argv) > 3:
         sys.exit(__doc__)
     data_dir = argv[1] if len(argv) > 1 else "/usr/share/unicode"
-    output = argv[2] if len(argv) > 2 else "pattern/unicode_tables.cc"
+    output = argv[2] if len(argv) > 2 else "unicode/unicode_tables.cc"
     text = generate(data_dir)
     if output == "-":
         sys.stdout.write(text)

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 data_dir=${UNICODE_DATA_DIR:-/usr/share/unicode}
-committed=pattern/unicode_tables.cc
+committed=unicode/unicode_tables.cc
 fresh=$(mktemp)
 trap 'rm -f "$fresh"' EXIT
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/unicode.h"
-#include "pattern/utf8.h"
+#include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::internal {
 namespace {

@@ -5,14 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/wrappers/wrapper_node.h"
 
 namespace skelwy::internal {
-
-class capitalizer final : public WrapperNode {
- public:
-  explicit capitalizer(StringerPtr s) : WrapperNode(Kind::kCapitalizer, std::move(s)) {}
-};
 
 /// Appends the English title casing of `in` to `out`. `in` must not point
 /// into `out`. Bytes that are not valid UTF-8 are copied and end a word.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pattern/utf8.h"
+#include "unicode/utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -6,14 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/wrappers/wrapper_node.h"
 
 namespace skelwy::internal {
-
-class collapser final : public WrapperNode {
- public:
-  explicit collapser(StringerPtr s) : WrapperNode(Kind::kCollapser, std::move(s)) {}
-};
 
 /// Set for the ten letters whose runs shrink to one: a h i j q u v w x y.
 constexpr bool needCollapse(char32_t r) {

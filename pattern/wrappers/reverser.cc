@@ -1,6 +1,6 @@
 #include "pattern/wrappers/reverser.h"
 
-#include "pattern/utf8.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::internal {
 

@@ -5,14 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/wrappers/wrapper_node.h"
 
 namespace skelwy::internal {
-
-class reverser final : public WrapperNode {
- public:
-  explicit reverser(StringerPtr s) : WrapperNode(Kind::kReverser, std::move(s)) {}
-};
 
 /// Appends `in` with its code points reversed to `out`; each invalid byte
 /// becomes one U+FFFD. `in` must not point into `out`.

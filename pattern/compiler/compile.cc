@@ -1,0 +1,76 @@
+#include "pattern/compiler/compile.h"
+
+#include <cstddef>
+#include <optional>
+
+#include "pattern/compiler/parser.h"
+#include "unicode/utf8.h"
+
+namespace skelwy::internal {
+namespace {
+
+// The Unicode White_Space set.
+bool IsWhiteSpace(char32_t r) {
+  switch (r) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
+    case 0x205F: case 0x3000:
+      return true;
+    default:
+      return r >= 0x2000 && r <= 0x200A;
+  }
+}
+
+// Length of the valid code point that ends at s[end), or 0.
+std::size_t LastRuneLength(std::string_view s, std::size_t end) {
+  for (std::size_t len = 1; len <= 4 && len <= end; ++len) {
+    const Rune r = DecodeRune(s, end - len);
+    if (r.valid && static_cast<std::size_t>(r.len) == len) return len;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view TrimWhiteSpace(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size()) {
+    const Rune r = DecodeRune(s, begin);
+    if (!r.valid || !IsWhiteSpace(r.r)) break;
+    begin += static_cast<std::size_t>(r.len);
+  }
+  std::size_t end = s.size();
+  while (end > begin) {
+    const std::size_t len = LastRuneLength(s, end);
+    if (len == 0 || !IsWhiteSpace(DecodeRune(s, end - len).r)) break;
+    end -= len;
+  }
+  return s.substr(begin, end - begin);
+}
+
+
+Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, bool collapse,
+                           Tree& tree) {
+  pattern = TrimWhiteSpace(pattern);
+  if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
+  parser p(tree, dictionary);
+  for (std::size_t pos = 0; pos < pattern.size();) {
+    const Rune r = DecodeRune(pattern, pos);
+    std::optional<ErrorCode> err;
+    switch (r.r) {
+      case U'!': err = p.Wrap(NodeKind::kCapitalize); break;
+      case U'~': err = p.Wrap(NodeKind::kReverse); break;
+      case U'(': p.OnGroupStart(true); break;
+      case U'<': p.OnGroupStart(false); break;
+      case U')': err = p.OnGroupEnd(true); break;
+      case U'>': err = p.OnGroupEnd(false); break;
+      case U'|': err = p.OnGroupSplit(); break;
+      default: err = p.OnSymbol(r.r); break;
+    }
+    if (err) return Error(*err, pos);
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return p.Build(collapse);
+}
+
+}  // namespace skelwy::internal

@@ -1,0 +1,24 @@
+// Compiling a pattern's text into its generator tree.
+#ifndef SKELWY_PATTERN_COMPILER_COMPILE_H_
+#define SKELWY_PATTERN_COMPILER_COMPILE_H_
+
+#include <string_view>
+
+#include "pattern/tree/tree.h"
+#include "skelwy/dictionary.h"
+#include "skelwy/error.h"
+
+namespace skelwy::internal {
+
+/// The pattern with its leading and trailing Unicode White_Space removed.
+std::string_view TrimWhiteSpace(std::string_view s);
+
+/// Compiles `pattern` into `tree` and returns the root. Stops at the first
+/// error; its position is the byte offset of the failing character in the
+/// trimmed pattern.
+Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, bool collapse,
+                           Tree& tree);
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_COMPILER_COMPILE_H_

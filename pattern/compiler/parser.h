@@ -1,0 +1,42 @@
+// The compiler's per-character operations over the stack of open levels.
+#ifndef SKELWY_PATTERN_COMPILER_PARSER_H_
+#define SKELWY_PATTERN_COMPILER_PARSER_H_
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "pattern/compiler/statestack.h"
+#include "pattern/tree/tree.h"
+#include "skelwy/dictionary.h"
+#include "skelwy/error.h"
+
+namespace skelwy::internal {
+
+class parser {
+ public:
+  /// Starts with the top level open; builds into `tree`. `dictionary` is
+  /// nullptr for the built-in letters.
+  parser(Tree& tree, const Dictionary* dictionary);
+
+  void OnGroupStart(bool literal);
+  std::optional<ErrorCode> OnGroupEnd(bool literal);
+  std::optional<ErrorCode> OnGroupSplit();
+  std::optional<ErrorCode> OnSymbol(char32_t r);
+  std::optional<ErrorCode> Wrap(NodeKind w);
+  /// The finished tree's root, wrapped in a collapser when `collapse`.
+  Result<NodeId> Build(bool collapse);
+
+ private:
+  // The list that symbol letter r stands for, made on first use.
+  std::optional<std::uint32_t> ListOf(char32_t r);
+
+  Tree& tree;
+  const Dictionary* dictionary;
+  std::unordered_map<char32_t, std::optional<std::uint32_t>> lists;
+  statestack stack;
+};
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_COMPILER_PARSER_H_

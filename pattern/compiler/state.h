@@ -1,0 +1,33 @@
+// One open level of a pattern: the top level or a group.
+#ifndef SKELWY_PATTERN_COMPILER_STATE_H_
+#define SKELWY_PATTERN_COMPILER_STATE_H_
+
+#include <cstddef>
+#include <vector>
+
+#include "pattern/tree/tree.h"
+
+namespace skelwy::internal {
+
+struct state {
+  std::vector<NodeId> items;
+  std::vector<NodeKind> wrappers;  // pending, in the order filed
+  std::size_t splitpos = 0;
+  bool IsLiteral = false;
+  bool IsGroup = false;
+
+  void Add(NodeId g) { items.push_back(g); }
+  /// Closes the current alternative: afterwards items holds one node per
+  /// closed alternative.
+  void Split(Tree& tree);
+  void Wrap(NodeKind w) { wrappers.push_back(w); }
+  /// The level's finished node, with its pending wrappers applied.
+  NodeId Stringer(Tree& tree);
+  /// Applies the pending wrappers to g, first filed innermost, and clears
+  /// them.
+  NodeId applyWrappers(Tree& tree, NodeId g);
+};
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_COMPILER_STATE_H_

@@ -1,0 +1,193 @@
+// The one interpreter of compiled programs. Every use of a pattern runs
+// through it; the chooser (choosers.h) is the only thing that varies.
+#ifndef SKELWY_PATTERN_INTERPRETER_INTERPRETER_H_
+#define SKELWY_PATTERN_INTERPRETER_INTERPRETER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pattern/interpreter/output.h"
+#include "pattern/interpreter/small_stack.h"
+#include "pattern/program/program.h"
+#include "pattern/random/bounded.h"
+#include "pattern/wrappers/collapser.h"
+
+namespace skelwy::internal {
+
+/// What a run of the interpreter keeps between steps, and between the draws
+/// of a batch.
+struct Machine {
+  SmallStack<const Step*> returns;
+  SmallStack<std::size_t> wraps;
+  std::string scratch;  // for the wrappers that cannot work in place
+};
+
+/// Applies `w` to the text of `out` from `start` on.
+void Finish(Wrapper w, std::size_t start, Output& out, std::string& scratch);
+
+/// The collapser on the text of `out` from `start` on, decided in place for
+/// ASCII text, as nearly every name is.
+inline void Collapse(std::size_t start, Output& out, std::string& scratch) {
+  const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
+  if (n != kNotAscii) [[likely]] {
+    out.Truncate(start + n);
+    return;
+  }
+  Finish(Wrapper::kCollapse, start, out, scratch);
+}
+
+template <typename Chooser>
+class Interpreter {
+ public:
+  Interpreter(const Program& p, Chooser& chooser, Machine& m) : p_(p), c_(chooser), m_(m) {}
+
+  /// Appends `count` draws to `out`, and where each ends to ends[0, count)
+  /// unless ends is nullptr.
+  void Draw(Output& out, std::size_t count, std::size_t* ends) {
+    if constexpr (Chooser::kFusedRuns) {
+      if (p_.one_run) return DrawRuns(out, count, ends);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t start = out.size();
+      Execute(out, p_.steps.data(), nullptr);
+      if (p_.collapse) Collapse(start, out, m_.scratch);
+      if (ends != nullptr) ends[i] = out.size();
+    }
+  }
+
+  /// Appends the text of the single step at `entry`, with what it calls,
+  /// without the collapser.
+  void DrawStep(Output& out, const Step* entry) { Execute(out, entry, entry + 1); }
+
+ private:
+  // Runs from `entry` until the body it is in returns, or until the step
+  // `stop` is reached at the depth of `entry`.
+  void Execute(Output& out, const Step* entry, const Step* stop) {
+    const Step* const steps = p_.steps.data();
+    const TextRef* const table = p_.table.data();
+    const std::uint32_t* const targets = p_.targets.data();
+    const char* const pool = p_.pool.data();
+    std::size_t depth = 0;
+    for (const Step* s = entry;; ++s) {
+      if (s == stop && depth == 0) return;
+      switch (s->op) {
+        case Op::kText:
+          out.AppendFixed(pool + s->at, s->n);
+          break;
+        case Op::kPickText: {
+          const TextRef& t = table[s->at + c_.Choose(s->n)];
+          out.AppendFixed(pool + t.offset, t.size);
+          break;
+        }
+        case Op::kRun:
+          AppendRun(out, p_.runs[s->at]);
+          break;
+        case Op::kTable:
+          if constexpr (Chooser::kTables) {
+            const TextRef& t = table[s->at + c_.Choose(s->n)];
+            out.AppendFixed(pool + t.offset, t.size);
+            break;
+          } else {
+            m_.returns.Push(s);
+            ++depth;
+            s = steps + targets[s->alt_at + c_.Choose(s->alt_n)] - 1;
+            break;
+          }
+        case Op::kPick:
+          m_.returns.Push(s);
+          ++depth;
+          s = steps + targets[s->at + c_.Choose(s->n)] - 1;
+          break;
+        case Op::kCall:
+          m_.returns.Push(s);
+          ++depth;
+          s = steps + s->at - 1;
+          break;
+        case Op::kReturn:
+          if (depth == 0) return;
+          --depth;
+          s = m_.returns.Pop();
+          break;
+        case Op::kWrap:
+          m_.wraps.Push(out.size());
+          break;
+        case Op::kUnwrap:
+          Finish(s->wrapper, m_.wraps.Pop(), out, m_.scratch);
+          break;
+      }
+    }
+  }
+
+  void AppendRun(Output& out, const Run& run) {
+    const RunPick* const first = p_.run_picks.data() + run.first;
+    const RunPick* const last = first + run.size;
+    if constexpr (Chooser::kFusedRuns) {
+      out.Ensure(run.size * kTextSlack);
+      AppendFused(out, first, last, run.threshold, run.size * kTextSlack);
+    } else {
+      for (const RunPick* p = first; p != last; ++p) {
+        const TextRef& t = p_.table[p->at + c_.Choose(p->n)];
+        out.AppendFixed(p_.pool.data() + t.offset, t.size);
+      }
+    }
+  }
+
+  // One draw of the picks [first, last) from one word, with room made for
+  // their texts; after a long text, room for `room` bytes is made again.
+  [[gnu::always_inline]] void AppendFused(Output& out, const RunPick* first, const RunPick* last,
+                                          std::uint64_t threshold, std::size_t room) {
+    const TextRef* const table = p_.table.data();
+    const char* const pool = p_.pool.data();
+    const std::size_t start = out.size();
+    for (;;) {
+      const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
+          c_.Word(), first, last, [](const RunPick& p) { return std::uint64_t{p.n}; },
+          [&](const RunPick& p, std::uint64_t i) {
+            const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
+            if (t.size <= kTextSlack) [[likely]] {
+              out.AppendShort(pool + t.offset, t.size);
+            } else {
+              out.Append(std::string_view(pool + t.offset, t.size));
+              out.Ensure(room);
+            }
+          });
+      if (low >= threshold) [[likely]]
+        return;
+      out.Truncate(start);
+    }
+  }
+
+  // The common shape, the whole draw one run under the collapser: the run's
+  // steps without the stepping, and room made once for all the draws but
+  // those that meet a long text.
+  void DrawRuns(Output& out, std::size_t count, std::size_t* ends) {
+    const Run& run = p_.runs[p_.steps[0].at];
+    const RunPick* const first = p_.run_picks.data() + run.first;
+    const RunPick* const last = first + run.size;
+    const std::size_t most = run.size * kTextSlack;  // a draw of short texts
+    out.Ensure(count * most);
+    for (std::size_t c = 0; c < count; ++c) {
+      const std::size_t start = out.size();
+      AppendFused(out, first, last, run.threshold, (count - c) * most);
+      if (p_.collapse) {
+        const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
+        if (n != kNotAscii) [[likely]] {
+          out.Truncate(start + n);
+        } else {
+          Finish(Wrapper::kCollapse, start, out, m_.scratch);
+          out.Ensure((count - c) * most);
+        }
+      }
+      if (ends != nullptr) ends[c] = out.size();
+    }
+  }
+
+  const Program& p_;
+  Chooser& c_;
+  Machine& m_;
+};
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_INTERPRETER_INTERPRETER_H_

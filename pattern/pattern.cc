@@ -1,0 +1,184 @@
+#include "skelwy/pattern.h"
+
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "pattern/compiler/compile.h"
+#include "pattern/interpreter/choosers.h"
+#include "pattern/interpreter/interpreter.h"
+#include "pattern/interpreter/ways.h"
+#include "pattern/pattern_impl.h"
+#include "pattern/program/layout.h"
+#include "pattern/tree/tree.h"
+
+namespace skelwy {
+namespace {
+
+using internal::Interpreter;
+using internal::Machine;
+using internal::Output;
+using internal::Program;
+
+// Runs `count` draws of `p` into `room` from byte `used` on, with the
+// pattern's index function when it has one and `gen` otherwise.
+template <typename Gen>
+std::size_t DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::string& room,
+                     std::size_t used, std::size_t count, std::size_t* ends) {
+  Machine m;
+  Output out(room, used);
+  if (index) {
+    internal::IndexChooser chooser(index);
+    Interpreter<internal::IndexChooser>(p, chooser, m).Draw(out, count, ends);
+  } else {
+    internal::RandomChooser<Gen> chooser(gen);
+    Interpreter<internal::RandomChooser<Gen>>(p, chooser, m).Draw(out, count, ends);
+  }
+  return out.size();
+}
+
+template <typename Gen>
+void Append(const Program& p, const IndexFunction& index, std::string& out, Gen& gen) {
+  const std::size_t size = DrawInto(p, index, gen, out, out.size(), 1, nullptr);
+  out.resize(size);
+}
+
+template <typename Gen>
+void Batched(const Program& p, const IndexFunction& index, std::size_t count, Gen& gen,
+             std::string& text, std::size_t& used, std::vector<std::size_t>& ends) {
+  const std::size_t first = ends.size();
+  ends.resize(first + count);
+  used = DrawInto(p, index, gen, text, used, count, ends.data() + first);
+}
+
+// Distinct names a draw of this many draws may count first: enumerating
+// costs about a draw per way, so it pays only when the ways are few next
+// to the draws.
+constexpr std::int64_t kDrawsPerWay = 16;
+constexpr std::uint64_t kMostWays = std::uint64_t{1} << 22;
+
+template <typename Gen>
+std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Gen& gen) {
+  std::vector<std::string> names;
+  if (count <= 0) return names;
+  std::uint64_t all = UINT64_MAX;
+  const std::uint64_t limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMostWays);
+  if (limit > 0 && pattern.CountWays(limit) <= limit) {
+    const NameCount n = pattern.CountNames(limit);
+    if (n.bound == NameCount::Bound::kExact) all = n.count;
+  }
+  std::unordered_set<std::string_view> seen;
+  Batch batch;
+  // Names are kept in `names`; `seen` refers to their bytes, which move
+  // with their strings only when a string is short: keep a copy apart.
+  std::vector<std::unique_ptr<std::string>> kept;
+  std::int64_t left = count;
+  while (left > 0 && seen.size() < all) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, 64));
+    left -= static_cast<std::int64_t>(n);
+    batch.clear();
+    pattern.DrawBatch(n, gen, batch);
+    for (std::size_t i = 0; i < n && seen.size() < all; ++i) {
+      if (seen.contains(batch[i])) continue;
+      kept.push_back(std::make_unique<std::string>(batch[i]));
+      seen.insert(*kept.back());
+    }
+  }
+  names.reserve(kept.size());
+  for (auto& k : kept) names.push_back(std::move(*k));
+  return names;
+}
+
+}  // namespace
+
+Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
+  internal::Tree tree;
+  Result<internal::NodeId> root =
+      internal::CompileTree(pattern, options.dictionary, options.collapse, tree);
+  if (!root.ok()) return root.error();
+  auto impl = std::make_shared<Impl>();
+  impl->program = internal::LayOut(tree, *root, options.table_budget);
+  impl->index = options.index_function;
+  return Pattern(std::move(impl));
+}
+
+std::string Pattern::Draw(RandomSource& gen) const {
+  std::string out;
+  Append(impl_->program, impl_->index, out, gen);
+  return out;
+}
+
+std::string Pattern::Draw(BitSource& gen) const {
+  std::string out;
+  Append(impl_->program, impl_->index, out, gen);
+  return out;
+}
+
+std::string Pattern::Draw() const {
+  if (impl_->index) {
+    RandomSource unused;
+    return Draw(unused);
+  }
+  std::random_device device;
+  RandomSource gen(static_cast<std::uint64_t>(device()) << 32 | device());
+  return Draw(gen);
+}
+
+void Pattern::AppendTo(std::string& out, RandomSource& gen) const { Append(impl_->program, impl_->index, out, gen); }
+void Pattern::AppendTo(std::string& out, BitSource& gen) const { Append(impl_->program, impl_->index, out, gen); }
+
+void Pattern::DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
+  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.ends_);
+}
+void Pattern::DrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
+  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.ends_);
+}
+
+std::vector<std::string> Pattern::DistinctNames(std::int64_t count, RandomSource& gen) const {
+  return Distinct(*this, count, gen);
+}
+std::vector<std::string> Pattern::DistinctNames(std::int64_t count, BitSource& gen) const {
+  return Distinct(*this, count, gen);
+}
+
+std::uint64_t Pattern::CountWays(std::uint64_t cap) const {
+  const std::uint64_t ways = impl_->program.ways;
+  return ways > cap ? (cap == UINT64_MAX ? cap : cap + 1) : ways;
+}
+
+NameCount Pattern::CountNames(std::uint64_t cap) const {
+  // Enumerating costs a walk per way: a pattern with far more ways than
+  // names is counted only as far as that work stays near the cap.
+  const std::uint64_t most_ways = cap > (UINT64_MAX - 1024) / 4 ? UINT64_MAX : cap * 4 + 1024;
+  std::unordered_set<std::string> names;
+  std::uint64_t ways = 0;
+  NameCount out;
+  const bool all = internal::ForEachWay<false>(
+      impl_->program, nullptr, [&](std::string_view text, const auto&) {
+        if (names.size() > cap) return false;
+        if (++ways > most_ways) return false;
+        names.emplace(text);
+        return true;
+      });
+  if (names.size() > cap) return {cap, NameCount::Bound::kMoreThan};
+  out.count = names.size();
+  out.bound = all ? NameCount::Bound::kExact : NameCount::Bound::kAtLeast;
+  return out;
+}
+
+bool Pattern::ForEachName(std::uint64_t max_ways,
+                          const std::function<void(std::string_view)>& visit) const {
+  if (impl_->program.ways > max_ways) return false;
+  std::unordered_set<std::string> seen;
+  internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
+    if (seen.emplace(text).second) visit(text);
+    return true;
+  });
+  return true;
+}
+
+bool Pattern::has_index_function() const noexcept { return static_cast<bool>(impl_->index); }
+
+}  // namespace skelwy

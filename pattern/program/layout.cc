@@ -1,0 +1,333 @@
+#include "pattern/program/layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pattern/interpreter/ways.h"
+#include "pattern/random/bounded.h"
+
+namespace skelwy::internal {
+namespace {
+
+// A choice is laid out as a table of all its texts only when its subtree
+// has at most kExpandWays ways and the table at most kExpandEntries
+// entries; kExpandTotal entries at most in all, and kExpandWork steps of
+// the interpreter spent finding them.
+constexpr std::uint64_t kExpandWays = std::uint64_t{1} << 14;
+constexpr std::uint64_t kExpandEntries = std::uint64_t{1} << 16;
+constexpr std::uint64_t kExpandTotal = std::uint64_t{1} << 20;
+constexpr std::uint64_t kExpandWork = std::uint64_t{1} << 22;
+// Below this budget no table could pay for the work of finding it.
+constexpr std::size_t kLeastBudget = 64;
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+// The texts of a choice laid out as a table: texts[i] fills copies[i]
+// entries.
+struct Expansion {
+  std::vector<std::string> texts;
+  std::vector<std::uint64_t> copies;
+};
+using Expansions = std::unordered_map<NodeId, Expansion>;
+
+Wrapper WrapperOf(NodeKind k) {
+  switch (k) {
+    case NodeKind::kCapitalize:
+      return Wrapper::kCapitalize;
+    case NodeKind::kReverse:
+      return Wrapper::kReverse;
+    default:
+      return Wrapper::kCollapse;
+  }
+}
+
+bool AllFixed(const Tree& tree, const Node& n) {
+  for (const NodeId c : tree.children(n)) {
+    if (!tree.IsFixed(c)) return false;
+  }
+  return true;
+}
+
+// The most steps a draw of each node can take, children before parents.
+std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
+  std::vector<std::uint64_t> walk(tree.size(), 1);
+  for (NodeId id = 0; id < tree.size(); ++id) {
+    const Node& n = tree.node(id);
+    switch (n.kind) {
+      case NodeKind::kSequence:
+        walk[id] = 0;
+        for (const NodeId c : tree.children(n)) walk[id] = SaturatingAdd(walk[id], walk[c]);
+        break;
+      case NodeKind::kChoice:
+        for (const NodeId c : tree.children(n)) walk[id] = std::max(walk[id], SaturatingAdd(walk[c], 2));
+        break;
+      case NodeKind::kCapitalize:
+      case NodeKind::kReverse:
+      case NodeKind::kCollapse:
+        walk[id] = SaturatingAdd(walk[n.first], 2);
+        break;
+      default:
+        break;
+    }
+  }
+  return walk;
+}
+
+class Builder {
+ public:
+  Builder(const Tree& tree, const Expansions* expansions, bool fuse)
+      : tree_(tree), expansions_(expansions), fuse_(fuse) {}
+
+  Program Build(NodeId root) {
+    p_.ways = tree_.node(root).ways;
+    NodeId top = root;
+    // The root's collapser, which every pattern of the command line has,
+    // is applied at the end of each draw rather than as steps.
+    if (tree_.node(root).kind == NodeKind::kCollapse) {
+      top = tree_.node(root).first;
+      p_.collapse = true;
+    }
+    bodies_.push_back(top);
+    std::vector<std::uint32_t> body_start;
+    for (std::size_t b = 0; b < bodies_.size(); ++b) {
+      body_start.push_back(Index(p_.steps.size()));
+      LayOutBody(bodies_[b]);
+      if (fuse_) FuseRuns(body_start.back());
+      p_.steps.push_back({Op::kReturn, {}, 0, 0, 0, 0});
+    }
+    for (std::uint32_t& target : p_.targets) target = body_start[target];
+    p_.one_run = p_.steps.size() == 2 && p_.steps[0].op == Op::kRun;
+    p_.pool.append(kTextSlack, '\0');
+    return std::move(p_);
+  }
+
+  /// The kPick step of each choice that has one.
+  const std::unordered_map<NodeId, std::uint32_t>& pick_steps() const { return pick_steps_; }
+
+ private:
+  enum class Action : std::uint8_t { kLayOut, kUnwrap };
+  struct Work {
+    NodeId node;
+    Action action;
+  };
+
+  void LayOutBody(NodeId first) {
+    work_.push_back({first, Action::kLayOut});
+    while (!work_.empty()) {
+      const Work w = work_.back();
+      work_.pop_back();
+      const Node& n = tree_.node(w.node);
+      if (w.action == Action::kUnwrap) {
+        Push({Op::kUnwrap, WrapperOf(n.kind), 0, 0, 0, 0});
+        continue;
+      }
+      switch (n.kind) {
+        case NodeKind::kEmpty:
+          break;
+        case NodeKind::kText: {
+          const std::string_view t = tree_.text(n.first);
+          Push({Op::kText, {}, Index(t.size()), PoolText(t), 0, 0});
+          break;
+        }
+        case NodeKind::kList:
+          Push({Op::kPickText, {}, Index(tree_.list(n.first).size()), ListTable(n.first), 0, 0});
+          break;
+        case NodeKind::kSequence: {
+          const std::span<const NodeId> kids = tree_.children(n);
+          for (std::size_t i = kids.size(); i-- > 0;) work_.push_back({kids[i], Action::kLayOut});
+          break;
+        }
+        case NodeKind::kChoice:
+          LayOutChoice(w.node, n);
+          break;
+        case NodeKind::kCapitalize:
+        case NodeKind::kReverse:
+        case NodeKind::kCollapse:
+          Push({Op::kWrap, {}, 0, 0, 0, 0});
+          work_.push_back({w.node, Action::kUnwrap});
+          work_.push_back({n.first, Action::kLayOut});
+          break;
+      }
+    }
+  }
+
+  void LayOutChoice(NodeId id, const Node& n) {
+    const std::span<const NodeId> kids = tree_.children(n);
+    if (AllFixed(tree_, n)) {
+      const std::uint32_t at = Index(p_.table.size());
+      for (const NodeId c : kids) {
+        const Node& kid = tree_.node(c);
+        const std::string_view t = kid.kind == NodeKind::kText ? tree_.text(kid.first) : "";
+        p_.table.push_back({PoolText(t), Index(t.size())});
+      }
+      Push({Op::kPickText, {}, Index(kids.size()), at, 0, 0});
+      return;
+    }
+    // Each alternative becomes a body of its own, which the pick calls.
+    const std::uint32_t targets = Index(p_.targets.size());
+    for (const NodeId c : kids) {
+      p_.targets.push_back(Index(bodies_.size()));
+      bodies_.push_back(c);
+    }
+    if (expansions_ != nullptr) {
+      if (const auto found = expansions_->find(id); found != expansions_->end()) {
+        const Expansion& e = found->second;
+        const std::uint32_t at = Index(p_.table.size());
+        for (std::size_t i = 0; i < e.texts.size(); ++i) {
+          const TextRef t{PoolText(e.texts[i]), Index(e.texts[i].size())};
+          p_.table.insert(p_.table.end(), e.copies[i], t);
+        }
+        Push({Op::kTable, {}, Index(p_.table.size() - at), at, Index(kids.size()), targets});
+        return;
+      }
+    }
+    pick_steps_[id] = Index(p_.steps.size());
+    Push({Op::kPick, {}, Index(kids.size()), targets, 0, 0});
+  }
+
+  void Push(const Step& s) { p_.steps.push_back(s); }
+
+  std::uint32_t PoolText(std::string_view t) {
+    const std::uint32_t at = Index(p_.pool.size());
+    p_.pool.append(t);
+    Index(p_.pool.size() + kTextSlack);
+    return at;
+  }
+
+  // Lists are shared by every use of their letter: one table each.
+  std::uint32_t ListTable(std::uint32_t list) {
+    const auto [it, fresh] = list_tables_.try_emplace(list, Index(p_.table.size()));
+    if (fresh) {
+      for (const std::uint32_t t : tree_.list(list)) {
+        const std::string_view text = tree_.text(t);
+        p_.table.push_back({PoolText(text), Index(text.size())});
+      }
+    }
+    return it->second;
+  }
+
+  // Turns the runs of kPickText steps from `begin` on into kRun steps; only
+  // within one body, which nothing jumps into but at its start.
+  void FuseRuns(std::size_t begin) {
+    std::vector<Step>& steps = p_.steps;
+    std::size_t w = begin;
+    for (std::size_t i = begin; i < steps.size();) {
+      std::size_t j = i;
+      std::uint64_t product = 1;
+      for (; j < steps.size() && j - i < kRunPicks && steps[j].op == Op::kPickText; ++j) {
+        if (steps[j].n > kRunProduct / product) break;
+        product *= steps[j].n;
+      }
+      if (j - i < 2) {
+        steps[w++] = steps[i++];
+        continue;
+      }
+      p_.runs.push_back({Index(p_.run_picks.size()), Index(j - i), RejectBelow<std::uint64_t>(product)});
+      for (; i < j; ++i) p_.run_picks.push_back({steps[i].at, steps[i].n});
+      steps[w++] = {Op::kRun, {}, 0, Index(p_.runs.size() - 1), 0, 0};
+    }
+    steps.resize(w);
+  }
+
+  const Tree& tree_;
+  const Expansions* expansions_;
+  const bool fuse_;
+  Program p_;
+  std::vector<NodeId> bodies_;
+  std::vector<Work> work_;
+  std::unordered_map<std::uint32_t, std::uint32_t> list_tables_;
+  std::unordered_map<NodeId, std::uint32_t> pick_steps_;
+};
+
+// Finds the choices worth laying out as tables of all their texts, parents
+// before children, and those texts, by enumerating each one's ways through
+// a plain program of the tree.
+Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
+                      const std::vector<std::uint64_t>& walks) {
+  Expansions out;
+  if (budget < kLeastBudget) return out;
+  bool any = false;
+  for (NodeId id = 0; id < tree.size() && !any; ++id) {
+    const Node& n = tree.node(id);
+    any = n.kind == NodeKind::kChoice && n.ways <= kExpandWays && !AllFixed(tree, n);
+  }
+  if (!any) return out;
+
+  Builder plain(tree, nullptr, false);
+  const Program p = plain.Build(root);
+  std::uint64_t entries_left = std::min<std::uint64_t>(kExpandTotal, budget);
+  std::uint64_t work_left = kExpandWork;
+  // Whether a node is reached from the root, and whether it lies inside a
+  // choice already laid out as a table, where a table would be dead weight.
+  std::vector<bool> reached(tree.size()), inside(tree.size());
+  reached[root] = true;
+  for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
+    if (!reached[id]) continue;
+    const Node& n = tree.node(id);
+    bool expanded = false;
+    const auto step = plain.pick_steps().find(id);
+    if (!inside[id] && step != plain.pick_steps().end() && n.ways <= kExpandWays &&
+        n.ways < entries_left && SaturatingMul(n.ways, walks[id]) <= work_left) {
+      work_left -= n.ways * walks[id];
+      Expansion e;
+      std::vector<std::uint64_t> odds;
+      std::uint64_t lcm = 1;
+      const bool fits = ForEachWay<false>(
+          p, &p.steps[step->second], [&](std::string_view text, const auto& choices) {
+            // Way i, which a draw takes once in odds_i, fills lcm / odds_i
+            // of the table's lcm entries: a uniform pick from the table
+            // takes it exactly as often.
+            std::uint64_t o = 1;
+            for (const auto& c : choices) o = SaturatingMul(o, c.n);
+            const std::uint64_t g = std::gcd(lcm, o);
+            if (o / g > kExpandEntries / lcm) return false;
+            lcm = lcm / g * o;
+            e.texts.emplace_back(text);
+            odds.push_back(o);
+            return true;
+          });
+      if (fits && e.texts.size() + lcm <= entries_left) {
+        entries_left -= e.texts.size() + lcm;
+        for (const std::uint64_t o : odds) e.copies.push_back(lcm / o);
+        out.emplace(id, std::move(e));
+        expanded = true;
+      }
+    }
+    const auto mark = [&](NodeId c) {
+      reached[c] = true;
+      inside[c] = inside[id] || expanded;
+    };
+    if (n.kind == NodeKind::kSequence || n.kind == NodeKind::kChoice) {
+      for (const NodeId c : tree.children(n)) mark(c);
+    } else if (IsWrapper(n.kind)) {
+      mark(n.first);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
+  const std::vector<std::uint64_t> walks = LongestWalks(tree);
+  const Expansions expansions = PlanTables(tree, root, table_budget, walks);
+  Builder builder(tree, &expansions, true);
+  Program p = builder.Build(root);
+  p.longest_walk = walks[root];
+  return p;
+}
+
+}  // namespace skelwy::internal

@@ -1,0 +1,22 @@
+// Laying a generator tree out as a program.
+#ifndef SKELWY_PATTERN_PROGRAM_LAYOUT_H_
+#define SKELWY_PATTERN_PROGRAM_LAYOUT_H_
+
+#include <cstddef>
+
+#include "pattern/program/program.h"
+#include "pattern/tree/tree.h"
+
+namespace skelwy::internal {
+
+/// The program of the tree under `root`. A choice among fixed texts becomes
+/// one pick from a table of texts, and consecutive such picks a run that a
+/// random generator draws from one word. A choice whose subtree has few ways
+/// may also become a table of all its texts, each as often as a uniform
+/// draw takes it, within `table_budget` entries in all: the work of finding
+/// them is done only when that budget pays for it. Works without recursion.
+Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget);
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_PROGRAM_LAYOUT_H_

@@ -1,0 +1,84 @@
+// A compiled pattern: one flat, immutable program of steps and tables that
+// the interpreter runs for every use, a single draw, a batch of draws and
+// the enumeration of every name.
+#ifndef SKELWY_PATTERN_PROGRAM_PROGRAM_H_
+#define SKELWY_PATTERN_PROGRAM_PROGRAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skelwy::internal {
+
+/// A fixed text in the program's pool. The pool has kTextSlack bytes past
+/// its last text, so a text of up to that many bytes is copied with one
+/// fixed-size move.
+struct TextRef {
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+inline constexpr std::size_t kTextSlack = 16;
+
+enum class Op : std::uint8_t {
+  kText,      // append the n bytes at pool[at]
+  kPickText,  // choose i below n, append table[at + i]
+  kPick,      // choose i below n, call the body at targets[at + i]
+  kTable,     // a kPick of alt_n at alt_at that a random chooser may take as
+              // a kPickText of the n texts at table[at]: every text as likely
+  kRun,       // the kPickText steps runs[at], which a random chooser draws at once
+  kCall,      // call the body that begins at step `at`
+  kReturn,    // end of a body; of the whole draw when nothing called it
+  kWrap,      // note where a wrapper's text begins
+  kUnwrap,    // apply wrapper `wrapper` to the text since the matching kWrap
+};
+
+enum class Wrapper : std::uint8_t { kCapitalize, kReverse, kCollapse };
+
+struct Step {
+  Op op;
+  Wrapper wrapper;  // kUnwrap
+  std::uint32_t n;
+  std::uint32_t at;
+  std::uint32_t alt_n;
+  std::uint32_t alt_at;
+};
+
+/// Consecutive kPickText steps: their picks come from one 64-bit number when
+/// a random generator chooses.
+struct Run {
+  std::uint32_t first;  // in run_picks
+  std::uint32_t size;
+  std::uint64_t threshold;  // 2^64 mod the product of the picks' counts
+};
+struct RunPick {
+  std::uint32_t at;  // in table
+  std::uint32_t n;
+};
+inline constexpr std::size_t kRunPicks = 8;
+inline constexpr std::uint64_t kRunProduct = std::uint64_t{1} << 48;
+
+struct Program {
+  std::vector<Step> steps;  // body 0, the whole draw, first
+  std::vector<TextRef> table;
+  std::vector<std::uint32_t> targets;  // steps
+  std::vector<Run> runs;
+  std::vector<RunPick> run_picks;
+  std::string pool;
+  bool collapse = false;  // apply the collapser to each whole draw
+  bool one_run = false;   // the whole draw is one kRun
+  // The ways through the pattern, one per combination of choices,
+  // saturated at UINT64_MAX.
+  std::uint64_t ways = 1;
+  // The most steps one draw can take, saturated: what a walk costs.
+  std::uint64_t longest_walk = 1;
+
+  std::string_view text(const TextRef& t) const {
+    return std::string_view(pool.data() + t.offset, t.size);
+  }
+};
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_PROGRAM_PROGRAM_H_

@@ -1,0 +1,102 @@
+#include "pattern/tree/tree.h"
+
+#include <cstdint>
+#include <new>
+
+namespace skelwy::internal {
+namespace {
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+}  // namespace
+
+std::uint32_t Index(std::size_t i) {
+  if (i >= UINT32_MAX) throw std::bad_alloc();
+  return static_cast<std::uint32_t>(i);
+}
+
+NodeId Tree::Add(Node n) {
+  const NodeId id = Index(nodes_.size());
+  nodes_.push_back(n);
+  return id;
+}
+
+std::uint32_t Tree::AddText(std::string_view text) {
+  const std::uint32_t t = Index(texts_.size());
+  texts_.push_back({Index(pool_.size()), Index(text.size())});
+  pool_.append(text);
+  Index(pool_.size());
+  return t;
+}
+
+std::uint32_t Tree::AddList(std::vector<std::uint32_t> texts) {
+  const std::uint32_t l = Index(lists_.size());
+  lists_.push_back(std::move(texts));
+  return l;
+}
+
+NodeId Tree::Empty() { return Add({NodeKind::kEmpty, 0, 0, 1}); }
+
+NodeId Tree::Text(std::string_view text) {
+  if (text.empty()) return Empty();
+  return Add({NodeKind::kText, AddText(text), 0, 1});
+}
+
+NodeId Tree::List(std::uint32_t list) {
+  return Add({NodeKind::kList, list, 0, static_cast<std::uint64_t>(lists_[list].size())});
+}
+
+NodeId Tree::Sequence(std::span<const NodeId> children) {
+  // Fixed texts side by side are joined into one, so that a literal group
+  // such as "(bil)" is copied at once rather than letter by letter.
+  std::vector<NodeId> kept;
+  kept.reserve(children.size());
+  std::string joined;
+  bool joining = false;
+  std::uint64_t ways = 1;
+  const auto flush = [&] {
+    if (joining) kept.push_back(Text(joined));
+    joined.clear();
+    joining = false;
+  };
+  for (const NodeId c : children) {
+    const Node& n = nodes_[c];
+    if (n.kind == NodeKind::kEmpty) continue;
+    if (n.kind == NodeKind::kText) {
+      joined.append(text(n.first));
+      joining = true;
+      continue;
+    }
+    flush();
+    kept.push_back(c);
+    ways = SaturatingMul(ways, n.ways);
+  }
+  flush();
+  if (kept.empty()) return Empty();
+  if (kept.size() == 1) return kept[0];
+  const std::uint32_t first = Index(kids_.size());
+  kids_.insert(kids_.end(), kept.begin(), kept.end());
+  return Add({NodeKind::kSequence, first, Index(kept.size()), ways});
+}
+
+NodeId Tree::Choice(std::span<const NodeId> children) {
+  std::uint64_t ways = 0;
+  for (const NodeId c : children) ways = SaturatingAdd(ways, nodes_[c].ways);
+  const std::uint32_t first = Index(kids_.size());
+  kids_.insert(kids_.end(), children.begin(), children.end());
+  return Add({NodeKind::kChoice, first, Index(children.size()), ways});
+}
+
+NodeId Tree::Wrap(NodeKind wrapper, NodeId child) {
+  return Add({wrapper, child, 0, nodes_[child].ways});
+}
+
+}  // namespace skelwy::internal

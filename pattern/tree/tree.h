@@ -1,0 +1,99 @@
+// The compiler's intermediate form: the generator tree of a pattern, held
+// in flat arrays. Nodes refer to their children by index, and every child
+// is made before its parent, so one pass in index order visits children
+// first, and the tree is freed as a few arrays, however deep it nests.
+#ifndef SKELWY_PATTERN_TREE_TREE_H_
+#define SKELWY_PATTERN_TREE_TREE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skelwy::internal {
+
+using NodeId = std::uint32_t;
+
+enum class NodeKind : std::uint8_t {
+  kEmpty,       // yields the empty text
+  kText,        // yields a fixed text
+  kList,        // yields one text of a list, chosen uniformly
+  kSequence,    // yields its children's texts joined
+  kChoice,      // yields one child's text, chosen uniformly
+  kCapitalize,  // English title casing of its child's text
+  kReverse,     // its child's code points in reverse order
+  kCollapse,    // its child's text with runs of a repeated code point shortened
+};
+
+inline bool IsWrapper(NodeKind k) { return k >= NodeKind::kCapitalize; }
+
+struct Node {
+  NodeKind kind;
+  // kText: the text's index; kList: the list's index; kSequence, kChoice:
+  // the first child's index in kids; wrappers: the child.
+  std::uint32_t first;
+  std::uint32_t count;  // kSequence, kChoice: the number of children
+  // The number of ways through the node, saturated at UINT64_MAX.
+  std::uint64_t ways;
+};
+
+class Tree {
+ public:
+  Tree() = default;
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  NodeId Empty();
+  NodeId Text(std::string_view text);
+  /// A uniform choice over list `list`, which must not be empty.
+  NodeId List(std::uint32_t list);
+  /// The children's texts joined; a run of fixed texts becomes one text.
+  NodeId Sequence(std::span<const NodeId> children);
+  /// A uniform choice among two or more children.
+  NodeId Choice(std::span<const NodeId> children);
+  NodeId Wrap(NodeKind wrapper, NodeId child);
+
+  /// Adds a list of texts for List nodes and returns its index.
+  std::uint32_t AddList(std::vector<std::uint32_t> texts);
+  /// Adds a text for lists and returns its index.
+  std::uint32_t AddText(std::string_view text);
+
+  const Node& node(NodeId id) const { return nodes_[id]; }
+  std::size_t size() const { return nodes_.size(); }
+  std::span<const NodeId> children(const Node& n) const {
+    return std::span<const NodeId>(kids_).subspan(n.first, n.count);
+  }
+  std::string_view text(std::uint32_t t) const {
+    return std::string_view(pool_).substr(texts_[t].offset, texts_[t].size);
+  }
+  std::span<const std::uint32_t> list(std::uint32_t l) const { return lists_[l]; }
+  std::size_t list_count() const { return lists_.size(); }
+  /// Whether the node always yields the same text, and no choice is made.
+  bool IsFixed(NodeId id) const {
+    const NodeKind k = nodes_[id].kind;
+    return k == NodeKind::kEmpty || k == NodeKind::kText;
+  }
+
+ private:
+  struct Span {
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+  NodeId Add(Node n);
+
+  std::vector<Node> nodes_;
+  std::vector<NodeId> kids_;
+  std::string pool_;
+  std::vector<Span> texts_;
+  std::vector<std::vector<std::uint32_t>> lists_;
+};
+
+/// Checks an index against the 32-bit indices of the compiled forms: far
+/// beyond any pattern that fits in memory, and checked all the same.
+std::uint32_t Index(std::size_t i);
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_TREE_TREE_H_
