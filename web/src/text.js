@@ -1,0 +1,79 @@
+// The page's text handling that needs no DOM: the URL fragment, seeds and
+// counts as typed, and error positions. Shared by the page and its tests.
+
+export const MAX_SEED = (1n << 64n) - 1n;
+export const MAX_COUNT = 10000;
+
+// The Unicode White_Space set, which the engine trims from both ends of a
+// pattern before compiling: its error positions count from the first byte
+// left. (JS's \s differs: it has U+FEFF and lacks U+0085.)
+const LEADING_SPACE = /^[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*/;
+
+// `#pattern=<percent-encoded>&count=<n>&seed=<n>`. Each part is decoded on
+// its own; one that does not decode is left out rather than losing the rest.
+export function parseFragment(hash) {
+  const out = {};
+  for (const part of hash.replace(/^#/, '').split('&')) {
+    const eq = part.indexOf('=');
+    if (eq < 0) continue;
+    const key = part.slice(0, eq);
+    if (key !== 'pattern' && key !== 'count' && key !== 'seed') continue;
+    try {
+      out[key] = decodeURIComponent(part.slice(eq + 1));
+    } catch {
+      // a malformed escape: that part is ignored
+    }
+  }
+  return out;
+}
+
+export function formatFragment({ pattern, count, seed }) {
+  return `#pattern=${encodeURIComponent(pattern)}&count=${count}&seed=${seed}`;
+}
+
+// A seed as typed: decimal digits for a 64-bit unsigned number, kept as its
+// canonical decimal text (the engine parses it exactly), or null.
+export function parseSeed(text) {
+  const t = text.trim();
+  if (!/^[0-9]{1,20}$/.test(t)) return null;
+  const n = BigInt(t);
+  return n <= MAX_SEED ? n.toString() : null;
+}
+
+export function parseCount(text) {
+  const t = text.trim();
+  if (!/^[0-9]{1,6}$/.test(t)) return null;
+  const n = Number(t);
+  return n >= 1 && n <= MAX_COUNT ? n : null;
+}
+
+export function randomSeed() {
+  const words = new BigUint64Array(1);
+  crypto.getRandomValues(words);
+  return words[0].toString();
+}
+
+// The engine's position is a byte offset into the UTF-8 of the trimmed
+// pattern; the page marks characters of the JS string as typed. Returns the
+// UTF-16 range [start, end) of the character at that byte, or null.
+export function markRange(pattern, bytePosition) {
+  if (bytePosition === null || bytePosition === undefined) return null;
+  const lead = LEADING_SPACE.exec(pattern)[0].length;
+  let bytes = 0;
+  for (let i = lead; i < pattern.length; ) {
+    const cp = pattern.codePointAt(i);
+    const units = cp > 0xffff ? 2 : 1;
+    if (bytes === bytePosition) return { start: i, end: i + units };
+    // A lone surrogate reaches the engine as U+FFFD, three bytes.
+    bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    if (bytes > bytePosition) return { start: i, end: i + units };
+    i += units;
+  }
+  return null;
+}
+
+// "8", "more than 1,000,000", "at least 12,345": how many distinct names.
+export function describeCount({ count, bound }) {
+  const n = count.toLocaleString('en');
+  return bound === 'exact' ? n : `${bound} ${n}`;
+}
