@@ -326,6 +326,13 @@ async function main() {
     e.preventDefault();
     run();
   });
+  // A pattern is one line: Enter draws at once instead.
+  ui.pattern.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') {
+      e.preventDefault();
+      run();
+    }
+  });
   for (const field of [ui.pattern, ui.count, ui.seed]) field.addEventListener('input', scheduleRun);
   ui.template.addEventListener('change', () => {
     const t = templates[Number(ui.template.value)];

@@ -28,7 +28,13 @@ export function parseFragment(hash) {
 }
 
 export function formatFragment({ pattern, count, seed }) {
-  return `#pattern=${encodeURIComponent(pattern)}&count=${count}&seed=${seed}`;
+  return `#pattern=${encodeURIComponent(wellFormed(pattern))}&count=${count}&seed=${seed}`;
+}
+
+// The text with each lone surrogate replaced by U+FFFD, as TextEncoder does;
+// such text cannot be percent-encoded, nor reach the engine unchanged.
+export function wellFormed(text) {
+  return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
 }
 
 // A seed as typed: decimal digits for a 64-bit unsigned number, kept as its

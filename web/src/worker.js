@@ -1,6 +1,7 @@
 // Runs the engine off the page's thread, so that a pattern that takes long
 // never freezes the page: the page ends this worker to stop it.
 import createSkelwy from './skelwy.mjs';
+import { wellFormed } from './text.js';
 
 const engine = await createSkelwy();
 
@@ -20,7 +21,8 @@ onmessage = ({ data: { id, pattern, count, seed, cap } }) => {
   let compiled;
   let failed = false;
   try {
-    compiled = engine.compile(pattern);
+    // Error positions then count the bytes the page expects.
+    compiled = engine.compile(wellFormed(pattern));
     if (!compiled.pattern) {
       const { code, codeText, position, text } = compiled;
       postMessage({ type: 'error', id, code, codeText, position, text });

@@ -1,0 +1,258 @@
+// The playground in headless Chromium: names, errors, links, stopping, copy
+// and download, compared with the language and with what the C++ library
+// draws (native_names, built by .ci/steps/50-web.sh).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { after, afterEach, before, test } from 'node:test';
+
+import { formatFragment } from '../src/text.js';
+import { WEB_DIR, launchChromium, serve } from './harness.mjs';
+
+const NATIVE =
+  process.env.SKELWY_NATIVE_NAMES ?? resolve(WEB_DIR, '../web-native/native_names');
+const SHOTS = process.env.SKELWY_SCREENSHOT_DIR ?? resolve(WEB_DIR, '../web-test');
+const DONE = ['done', 'error', 'stopped', 'failed'];
+
+let server;
+let browser;
+let page;
+let problems = [];
+
+function nativeNames(pattern, count, seed) {
+  const out = execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' });
+  return out.split('\n').slice(0, -1);
+}
+
+// A page whose console errors, uncaught exceptions and failed or refused
+// requests fail the test that caused them.
+async function openPage(fragment = '') {
+  const p = await browser.context.newPage();
+  p.on('console', (m) => m.type() === 'error' && problems.push(`console: ${m.text()}`));
+  p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  p.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  p.on('response', (r) => r.status() >= 400 && problems.push(`HTTP ${r.status()}: ${r.url()}`));
+  await p.goto(server.url + fragment);
+  await settled(p);
+  return p;
+}
+
+async function settled(p = page) {
+  await p.waitForFunction(
+    (done) => done.includes(document.getElementById('results').dataset.state),
+    DONE,
+    { timeout: 20000 },
+  );
+  return p.locator('#results').getAttribute('data-state');
+}
+
+const field = (name) => page.getByLabel(name, { exact: true });
+const shownNames = () => page.getByRole('list', { name: 'Names' }).locator('li').allTextContents();
+const fragmentOf = (p) => p.evaluate(() => decodeURIComponent(location.hash));
+
+async function typePattern(pattern) {
+  await field('Pattern').fill(pattern);
+  return settled();
+}
+
+// As typePattern, code unit by code unit: the way to the page for a lone
+// surrogate, which fill() would turn into U+FFFD on the way.
+async function pastePattern(pattern) {
+  const units = Array.from({ length: pattern.length }, (_, i) => pattern.charCodeAt(i));
+  await field('Pattern').evaluate((el, u) => {
+    el.value = String.fromCharCode(...u);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  }, units);
+  return settled();
+}
+
+before(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  server = await serve();
+  browser = await launchChromium();
+  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], {
+    origin: server.url.replace(/\/$/, ''),
+  });
+  page = await openPage();
+});
+
+afterEach(() => {
+  const seen = problems;
+  problems = [];
+  assert.deepEqual(seen, [], 'console errors or failed requests');
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('names follow the pattern as it is typed', async () => {
+  const cases = [
+    { pattern: '(foo|bar)', names: ['bar', 'foo'], count: '2' },
+    { pattern: '(a|b)(c|d)', names: ['ac', 'ad', 'bc', 'bd'], count: '4' },
+    { pattern: '!(foo)', names: ['Foo'], count: '1' },
+    { pattern: '(a~(bc)d)', names: ['dcba'], count: '1' },
+  ];
+  await field('Draws').fill('200');
+  for (const c of cases) {
+    assert.equal(await typePattern(c.pattern), 'done', c.pattern);
+    assert.deepEqual((await shownNames()).sort(), c.names, c.pattern);
+    assert.equal(
+      await page.locator('#name-count').textContent(),
+      `The pattern can make ${c.count} distinct names.`,
+    );
+  }
+});
+
+test('a template puts its pattern into the field, and its names are the library\'s', async () => {
+  await page.getByLabel('Template').selectOption({ label: 'Pokemon' });
+  await settled();
+  const pattern = await field('Pattern').inputValue();
+  assert.equal(pattern, '<i|s>v(mon|chu|zard|rtle)');
+  const names = await shownNames();
+  assert.ok(names.length > 100, `${names.length} names`);
+  for (const name of names) assert.match(name, /^[a-z]+(mon|chu|zard|rtle)$/);
+  const seed = await field('Seed').inputValue();
+  assert.deepEqual(names, nativeNames(pattern, await field('Draws').inputValue(), seed));
+  // Edited, it is a pattern of one's own.
+  await typePattern(`${pattern}s`);
+  assert.equal(await page.getByLabel('Template').inputValue(), '');
+});
+
+test('a bad pattern shows the error and marks where it is', async () => {
+  const cases = [
+    { pattern: 'a|b', text: 'pos: 1 error: invalid split', at: 1 },
+    { pattern: '|', text: 'pos: 0 error: invalid split', at: 0 },
+    { pattern: 'a)', text: 'pos: 1 error: empty stack', at: 1 },
+    { pattern: '(a>', text: 'pos: 2 error: unbalanced group', at: 2 },
+    { pattern: '<(a>)', text: 'pos: 3 error: unbalanced group', at: 3 },
+    { pattern: '(ab', text: 'unbalanced group', at: null },
+    { pattern: '', text: 'empty stack', at: null },
+    { pattern: '   ', text: 'empty stack', at: null },
+    // Positions are bytes of the trimmed pattern; the page marks characters.
+    { pattern: 'é)', text: 'pos: 2 error: empty stack', at: 1 },
+    { pattern: '  a|b', text: 'pos: 1 error: invalid split', at: 3 },
+    { pattern: '\u3000\u{1D51E}é|x', text: 'pos: 6 error: invalid split', at: 4 },
+    // A lone surrogate reaches the engine as U+FFFD, three bytes.
+    { pattern: '\uD800)', text: 'pos: 3 error: empty stack', at: 1, paste: true },
+  ];
+  for (const c of cases) {
+    const what = JSON.stringify(c.pattern);
+    assert.equal(await (c.paste ? pastePattern : typePattern)(c.pattern), 'error', what);
+    assert.equal(await page.locator('#error-text').textContent(), c.text, what);
+    assert.match(await page.locator('#error-why').textContent(), /^That is: ./, what);
+    assert.deepEqual(await shownNames(), [], what);
+    assert.equal(await field('Pattern').getAttribute('aria-invalid'), 'true', what);
+    const where = page.locator('#error-where');
+    if (c.at === null) {
+      assert.equal(await where.isVisible(), false, what);
+      continue;
+    }
+    assert.equal(await where.locator('mark').textContent(), c.pattern[c.at], what);
+    await where.click();
+    const selected = await field('Pattern').evaluate((el) => [el.selectionStart, el.selectionEnd]);
+    assert.deepEqual(selected, [c.at, c.at + 1], what);
+  }
+  await typePattern('s');
+  assert.equal(await page.locator('#error').isVisible(), false);
+});
+
+test('a link with pattern, count and seed gives the names the C++ library draws', async () => {
+  const cases = [
+    { pattern: '!BVs<v|(dim)>', count: 40, seed: '2024' },
+    // Seeds past 2^53, which a JS number would round.
+    { pattern: 'BVCs', count: 500, seed: '9007199254740993' },
+    { pattern: 'sv s', count: 25, seed: '18446744073709551615' },
+  ];
+  for (const c of cases) {
+    const p = await openPage(formatFragment(c));
+    const names = await p.getByRole('list', { name: 'Names' }).locator('li').allTextContents();
+    assert.deepEqual(names, nativeNames(c.pattern, c.count, c.seed), JSON.stringify(c));
+    assert.equal(await p.getByLabel('Seed').inputValue(), c.seed);
+    await p.close();
+  }
+});
+
+test('new names come from a fresh seed, which the link keeps', async () => {
+  await typePattern('BVCs');
+  const before = await shownNames();
+  const oldSeed = await field('Seed').inputValue();
+  await page.getByRole('button', { name: 'New names' }).click();
+  await settled();
+  const seed = await field('Seed').inputValue();
+  assert.notEqual(seed, oldSeed);
+  assert.notDeepEqual(await shownNames(), before);
+  assert.match(await fragmentOf(page), new RegExp(`^#pattern=BVCs&count=\\d+&seed=${seed}$`));
+  const count = await field('Draws').inputValue();
+  assert.deepEqual(await shownNames(), nativeNames('BVCs', count, seed));
+});
+
+test('a pattern that takes minutes leaves the page answering, and stops', async () => {
+  const deep = '(!a'.repeat(32765) + ')'.repeat(32765);
+  const working = () =>
+    page.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
+  await field('Pattern').fill(deep);
+  await working();
+  const stop = page.getByRole('button', { name: 'Stop' });
+  assert.equal(await stop.isEnabled(), true);
+  // The page itself goes on: it answers and reacts to a click.
+  const started = Date.now();
+  await page.getByText('Groups', { exact: true }).click();
+  assert.equal(await page.locator('details:has(> summary:text-is("Groups"))').getAttribute('open'), '');
+  assert.ok(Date.now() - started < 2000, `took ${Date.now() - started} ms`);
+  await stop.click();
+  assert.equal(await settled(), 'stopped');
+  assert.match(await page.getByRole('status').textContent(), /^Stopped/);
+  assert.equal(await stop.isEnabled(), false);
+
+  // Started again and then typed over, its result never shows: the new
+  // pattern's do, from a fresh engine.
+  await field('Pattern').fill(deep);
+  await working();
+  assert.equal(await typePattern('(foo|bar)'), 'done');
+  assert.deepEqual((await shownNames()).sort(), ['bar', 'foo']);
+});
+
+test('copy and download give the names shown, one per line', async () => {
+  await typePattern('!BVs<v|(dim)>');
+  const expected = `${(await shownNames()).join('\n')}\n`;
+  await page.getByRole('button', { name: 'Copy all' }).click();
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download .txt' }).click(),
+  ]);
+  assert.equal(download.suggestedFilename(), 'skelwy-names.txt');
+  assert.equal(readFileSync(await download.path(), 'utf8'), expected);
+});
+
+test('the controls follow one another from the keyboard', async () => {
+  await field('Pattern').focus();
+  const order = [];
+  for (let i = 0; i < 6; i++) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(order, ['template', 'count', 'seed', 'new-names', 'copy', 'download']);
+  const seed = await field('Seed').inputValue();
+  await page.getByRole('button', { name: 'New names' }).focus();
+  await page.keyboard.press('Enter');
+  await settled();
+  assert.notEqual(await field('Seed').inputValue(), seed);
+});
+
+test('a phone-sized screen, light and dark', async () => {
+  await page.getByLabel('Template').selectOption({ label: 'MiddleEarth' });
+  await settled();
+  await page.screenshot({ path: join(SHOTS, 'playground.png') });
+  const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  const light = await background();
+  await page.setViewportSize({ width: 375, height: 740 });
+  await page.emulateMedia({ colorScheme: 'dark' });
+  assert.notEqual(await background(), light);
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
+  assert.ok(overflow <= 0, `the page is ${overflow}px wider than the screen`);
+  await page.screenshot({ path: join(SHOTS, 'playground-phone-dark.png') });
+});
