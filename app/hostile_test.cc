@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "pattern/symtab.h"
+#include "skelwy/dictionary.h"
 #include "testing/fixtures.h"
 #include "testing/run.h"
 
@@ -125,13 +125,11 @@ TEST(HostileTest, DeepDrawsOfRandomChoices) {
 
   // 131,070 capitalizers over a drawn syllable.
   std::set<std::string> syllables;
-  for (const auto& list : internal::SymbolLists()) {
-    if (list.letter != U's') continue;
-    for (std::string_view e : list.entries) {
-      std::string title(e);
-      title[0] = static_cast<char>(title[0] - 'a' + 'A');
-      syllables.insert(title);
-    }
+  const Dictionary builtin = BuiltinDictionary();
+  for (const std::string& e : builtin.at(U's')) {
+    std::string title(e);
+    title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    syllables.insert(title);
   }
   ASSERT_FALSE(syllables.empty());
   const Outcome caps = RunDeep(Repeat("!", kLongestArgument - 1) + "s", "20");
