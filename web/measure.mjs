@@ -51,7 +51,8 @@ try {
 
   const page = await browser.context.newPage();
   await page.goto(server.url + formatFragment({ ...BATCH, seed: '0' }));
-  await page.waitForFunction(() => performance.getEntriesByName('skelwy:names').length > 0);
+  const idle = () => page.waitForFunction(() => document.getElementById('results').dataset.state === 'done');
+  await idle();
   const perThousand = [];
   for (const seed of SEEDS) {
     await page.evaluate(() => performance.clearMeasures('skelwy:names'));
@@ -62,6 +63,7 @@ try {
     });
     const { ms, names } = await handle.jsonValue();
     perThousand.push((ms / names) * 1000);
+    await idle(); // the count too, so that the next run starts on an idle engine
   }
   console.log(
     `${BATCH.count} draws of ${BATCH.pattern}, request to names listed (median of ${SEEDS.length}):` +

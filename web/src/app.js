@@ -14,8 +14,9 @@ import {
 
 const DEBOUNCE_MS = 150;
 const SHOW_WORKING_MS = 200;
-// Distinct names are counted exactly up to this many.
-const COUNT_CAP = 1_000_000;
+// Distinct names are counted exactly up to this many: counting a million
+// takes the engine about a second, too long to redo at every key.
+const COUNT_CAP = 100_000;
 const DEFAULT_TEMPLATE = 'MiddleEarth';
 
 const $ = (id) => document.getElementById(id);
@@ -160,7 +161,7 @@ function onEngineMessage({ data }) {
       break;
     case 'count':
       finish();
-      ui.nameCount.textContent = `The pattern can make ${describeCount(data)} distinct names.`;
+      ui.nameCount.textContent = `The pattern can make ${describeCount(data)}.`;
       setState('done');
       setStatus(`${shownNames.length.toLocaleString('en')} names.`);
       break;

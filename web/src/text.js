@@ -78,8 +78,9 @@ export function markRange(pattern, bytePosition) {
   return null;
 }
 
-// "8", "more than 1,000,000", "at least 12,345": how many distinct names.
+// "8 distinct names", "more than 100,000 distinct names", "at least 1
+// distinct name".
 export function describeCount({ count, bound }) {
-  const n = count.toLocaleString('en');
+  const n = `${count.toLocaleString('en')} distinct name${count === 1 && bound !== 'more than' ? '' : 's'}`;
   return bound === 'exact' ? n : `${bound} ${n}`;
 }

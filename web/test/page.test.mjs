@@ -90,10 +90,12 @@ after(async () => {
 
 test('names follow the pattern as it is typed', async () => {
   const cases = [
-    { pattern: '(foo|bar)', names: ['bar', 'foo'], count: '2' },
-    { pattern: '(a|b)(c|d)', names: ['ac', 'ad', 'bc', 'bd'], count: '4' },
-    { pattern: '!(foo)', names: ['Foo'], count: '1' },
-    { pattern: '(a~(bc)d)', names: ['dcba'], count: '1' },
+    { pattern: '(foo|bar)', names: ['bar', 'foo'], count: '2 distinct names' },
+    { pattern: '(a|b)(c|d)', names: ['ac', 'ad', 'bc', 'bd'], count: '4 distinct names' },
+    { pattern: '!(foo)', names: ['Foo'], count: '1 distinct name' },
+    { pattern: '(a~(bc)d)', names: ['dcba'], count: '1 distinct name' },
+    // A million ways to one name: too many ways to try them all.
+    { pattern: '(a|a)'.repeat(20), names: ['a'], count: 'at least 1 distinct name' },
   ];
   await field('Draws').fill('200');
   for (const c of cases) {
@@ -101,7 +103,7 @@ test('names follow the pattern as it is typed', async () => {
     assert.deepEqual((await shownNames()).sort(), c.names, c.pattern);
     assert.equal(
       await page.locator('#name-count').textContent(),
-      `The pattern can make ${c.count} distinct names.`,
+      `The pattern can make ${c.count}.`,
     );
   }
 });
@@ -184,6 +186,10 @@ test('new names come from a fresh seed, which the link keeps', async () => {
   const seed = await field('Seed').inputValue();
   assert.notEqual(seed, oldSeed);
   assert.notDeepEqual(await shownNames(), before);
+  assert.equal(
+    await page.locator('#name-count').textContent(),
+    'The pattern can make more than 100,000 distinct names.',
+  );
   assert.match(await fragmentOf(page), new RegExp(`^#pattern=BVCs&count=\\d+&seed=${seed}$`));
   const count = await field('Draws').inputValue();
   assert.deepEqual(await shownNames(), nativeNames('BVCs', count, seed));
@@ -244,15 +250,15 @@ test('the controls follow one another from the keyboard', async () => {
 });
 
 test('a phone-sized screen, light and dark', async () => {
-  await page.getByLabel('Template').selectOption({ label: 'MiddleEarth' });
-  await settled();
-  await page.screenshot({ path: join(SHOTS, 'playground.png') });
-  const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  const p = await openPage(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
+  await p.screenshot({ path: join(SHOTS, 'playground.png') });
+  const background = () => p.evaluate(() => getComputedStyle(document.body).backgroundColor);
   const light = await background();
-  await page.setViewportSize({ width: 375, height: 740 });
-  await page.emulateMedia({ colorScheme: 'dark' });
+  await p.setViewportSize({ width: 375, height: 740 });
+  await p.emulateMedia({ colorScheme: 'dark' });
   assert.notEqual(await background(), light);
-  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
+  const overflow = await p.evaluate(() => document.documentElement.scrollWidth - innerWidth);
   assert.ok(overflow <= 0, `the page is ${overflow}px wider than the screen`);
-  await page.screenshot({ path: join(SHOTS, 'playground-phone-dark.png') });
+  await p.screenshot({ path: join(SHOTS, 'playground-phone-dark.png') });
+  await p.close();
 });
