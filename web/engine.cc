@@ -75,26 +75,30 @@ val CountNames(const skelwy::Pattern& pattern, double cap) {
   return out;
 }
 
-val Templates() {
+// A JS array with one object per item, its fields set by `fill`.
+template <typename Items, typename Fill>
+val ArrayOf(const Items& items, Fill fill) {
   val out = val::array();
-  for (const skelwy::Template& t : skelwy::Templates()) {
+  for (const auto& item : items) {
     val entry = val::object();
-    entry.set("name", Text(t.name));
-    entry.set("pattern", Text(t.pattern));
+    fill(entry, item);
     out.call<void>("push", entry);
   }
   return out;
 }
 
+val Templates() {
+  return ArrayOf(skelwy::Templates(), [](val& entry, const skelwy::Template& t) {
+    entry.set("name", Text(t.name));
+    entry.set("pattern", Text(t.pattern));
+  });
+}
+
 val Symbols() {
-  val out = val::array();
-  for (const skelwy::Symbol& s : skelwy::Symbols()) {
-    val entry = val::object();
+  return ArrayOf(skelwy::Symbols(), [](val& entry, const skelwy::Symbol& s) {
     entry.set("letter", static_cast<double>(s.letter));  // a code point
     entry.set("meaning", Text(s.meaning));
-    out.call<void>("push", entry);
-  }
-  return out;
+  });
 }
 
 std::string Version() { return std::string(skelwy::Version()); }

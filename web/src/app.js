@@ -58,6 +58,11 @@ function startEngine() {
     worker.onmessage = ({ data }) => {
       if (data.type !== 'ready') return;
       worker.onmessage = onEngineMessage;
+      // From now on an uncaught error is a failure of the current run.
+      worker.onerror = (event) => {
+        event.preventDefault();
+        onEngineMessage({ data: { type: 'failed', id: current?.id, message: event.message } });
+      };
       resolve(data);
     };
     worker.onerror = (event) => {
