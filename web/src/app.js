@@ -3,6 +3,7 @@
 // shown; a run that takes too long is stopped by ending its worker.
 import {
   MAX_COUNT,
+  MAX_SEED,
   describeCount,
   formatFragment,
   markRange,
@@ -100,7 +101,7 @@ function readInput() {
     return null;
   }
   if (seed === null) {
-    setStatus('The seed must be a whole number from 0 to 18446744073709551615.');
+    setStatus(`The seed must be a whole number from 0 to ${MAX_SEED}.`);
     return null;
   }
   return { pattern: ui.pattern.value, count, seed };
@@ -122,11 +123,14 @@ async function run() {
   }
   history.replaceState(null, '', formatFragment(input));
   syncTemplate(input.pattern);
-  // Work still going on is for input that has changed: end it.
-  if (busy) restartEngine();
+  // Work still going on is for input that has changed: end it. (A request
+  // not yet posted to a starting engine is simply never posted.)
+  if (busy) {
+    finish();
+    restartEngine();
+  }
   const request = { id: nextId++, ...input, started: performance.now() };
   current = request;
-  busy = true;
   setState('waiting');
   clearTimeout(workingTimer);
   workingTimer = setTimeout(() => {
@@ -142,6 +146,7 @@ async function run() {
     return;
   }
   if (current !== request) return;
+  busy = true;
   engine.worker.postMessage({
     id: request.id,
     pattern: request.pattern,
@@ -223,13 +228,15 @@ function showNames(names) {
 function showError({ codeText, position, text }) {
   clearNames();
   ui.pattern.setAttribute('aria-invalid', 'true');
+  ui.pattern.setAttribute('aria-describedby', 'error pattern-help');
   ui.error.hidden = false;
   ui.errorText.textContent = text;
   // The words for the cause are the language reference's own.
   const term = [...document.querySelectorAll('.reference dt')].find(
     (dt) => dt.textContent.trim() === codeText,
   );
-  ui.errorWhy.textContent = term ? `That is: ${term.nextElementSibling.textContent}` : '';
+  const why = term?.nextElementSibling.textContent.replace(/;$/, '.');
+  ui.errorWhy.textContent = why ? `That is: ${why}` : '';
   const range = markRange(current.pattern, position);
   ui.errorWhereLine.hidden = range === null;
   if (range) showMark(current.pattern, range);
@@ -251,7 +258,8 @@ function showMark(pattern, { start, end }) {
     mark,
     pattern.slice(end, to) + (to < pattern.length ? '…' : ''),
   );
-  ui.errorWhere.replaceChildren('At character ', String(start + 1), ': ', code);
+  const character = [...pattern.slice(0, start)].length + 1; // as a person counts them
+  ui.errorWhere.replaceChildren(`At character ${character}: `, code);
   ui.errorWhere.onclick = () => {
     ui.pattern.focus();
     ui.pattern.setSelectionRange(start, end);
@@ -261,6 +269,7 @@ function showMark(pattern, { start, end }) {
 function hideError() {
   ui.error.hidden = true;
   ui.pattern.setAttribute('aria-invalid', 'false');
+  ui.pattern.setAttribute('aria-describedby', 'pattern-help');
 }
 
 function syncTemplate(pattern) {

@@ -136,7 +136,7 @@ test('a bad pattern shows the error and marks where it is', async () => {
     // Positions are bytes of the trimmed pattern; the page marks characters.
     { pattern: 'é)', text: 'pos: 2 error: empty stack', at: 1 },
     { pattern: '  a|b', text: 'pos: 1 error: invalid split', at: 3 },
-    { pattern: '\u3000\u{1D51E}é|x', text: 'pos: 6 error: invalid split', at: 4 },
+    { pattern: '\u3000\u{1D51E}é|x', text: 'pos: 6 error: invalid split', at: 4, character: 4 },
     // A lone surrogate reaches the engine as U+FFFD, three bytes.
     { pattern: '\uD800)', text: 'pos: 3 error: empty stack', at: 1, paste: true },
   ];
@@ -144,7 +144,7 @@ test('a bad pattern shows the error and marks where it is', async () => {
     const what = JSON.stringify(c.pattern);
     assert.equal(await (c.paste ? pastePattern : typePattern)(c.pattern), 'error', what);
     assert.equal(await page.locator('#error-text').textContent(), c.text, what);
-    assert.match(await page.locator('#error-why').textContent(), /^That is: ./, what);
+    assert.match(await page.locator('#error-why').textContent(), /^That is: .*\.$/, what);
     assert.deepEqual(await shownNames(), [], what);
     assert.equal(await field('Pattern').getAttribute('aria-invalid'), 'true', what);
     const where = page.locator('#error-where');
@@ -153,6 +153,9 @@ test('a bad pattern shows the error and marks where it is', async () => {
       continue;
     }
     assert.equal(await where.locator('mark').textContent(), c.pattern[c.at], what);
+    // Counted in characters, not UTF-16 units.
+    const character = c.character ?? c.at + 1;
+    assert.match(await where.textContent(), new RegExp(`^At character ${character}: `), what);
     await where.click();
     const selected = await field('Pattern').evaluate((el) => [el.selectionStart, el.selectionEnd]);
     assert.deepEqual(selected, [c.at, c.at + 1], what);
@@ -175,6 +178,18 @@ test('a link with pattern, count and seed gives the names the C++ library draws'
     assert.equal(await p.getByLabel('Seed').inputValue(), c.seed);
     await p.close();
   }
+  // A link followed in the same page, which does not load again.
+  const c = { pattern: '<v|(dim)>s', count: 30, seed: '77' };
+  await page.evaluate((hash) => {
+    location.hash = hash;
+  }, formatFragment(c));
+  await page.waitForFunction(
+    (pattern) =>
+      document.getElementById('pattern').value === pattern &&
+      document.getElementById('results').dataset.state === 'done',
+    c.pattern,
+  );
+  assert.deepEqual(await shownNames(), nativeNames(c.pattern, c.count, c.seed));
 });
 
 test('new names come from a fresh seed, which the link keeps', async () => {
