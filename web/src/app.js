@@ -135,6 +135,7 @@ async function run() {
   clearTimeout(workingTimer);
   workingTimer = setTimeout(() => {
     if (current === request && busy) {
+      hideError(); // it was for the input before
       setState('working');
       setStatus('Working… (Stop or Escape ends it)');
     }

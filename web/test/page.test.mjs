@@ -214,8 +214,10 @@ test('a pattern that takes minutes leaves the page answering, and stops', async 
   const deep = '(!a'.repeat(32765) + ')'.repeat(32765);
   const working = () =>
     page.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
+  await typePattern('a|b');
   await field('Pattern').fill(deep);
   await working();
+  assert.equal(await page.locator('#error').isVisible(), false, 'the error of the pattern before');
   const stop = page.getByRole('button', { name: 'Stop' });
   assert.equal(await stop.isEnabled(), true);
   // The page itself goes on: it answers and reacts to a click.
