@@ -4,7 +4,8 @@
 #define SKELWY_APP_CONFIG_H_
 
 #include <cstdint>
-#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,17 @@ extern const std::string_view UsageText;
 /// the process with status 0.
 Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args);
 
-/// The template catalogue: name to pattern, 21 entries, ordered by name bytes.
-const std::map<std::string, std::string, std::less<>>& Templates();
+/// One built-in template.
+struct Template {
+  std::string_view name;
+  std::string_view pattern;
+};
+
+/// The template catalogue: 21 entries in ascending byte order of name.
+std::span<const Template> Templates();
+
+/// The pattern of the template named exactly `name`, if there is one.
+std::optional<std::string_view> TemplatePattern(std::string_view name);
 
 /// Writes the template names, one per line, in ascending byte order.
 Error ListTemplates(Writer& output);

@@ -74,7 +74,7 @@ TEST(GenerateTest, ALargestCountPrintsEveryPossibleName) {
   // the pattern can yield, rather than drawing 2^63 - 1 times.
   for (const std::string code : {"Pokemon", "(a|b)"}) {
     std::string pattern = code;
-    if (const auto it = Templates().find(code); it != Templates().end()) pattern = it->second;
+    if (const auto p = TemplatePattern(code)) pattern = *p;
     Result<StringerPtr> tree = Compile(pattern, {Collapse(true)});
     ASSERT_TRUE(tree.ok());
     std::set<std::string> all;

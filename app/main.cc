@@ -34,8 +34,7 @@ int Main(Writer& output, const std::vector<std::string>& args) {
     usage += '\n';
     if (Error err = output.Write(usage)) Die(err);
   }
-  const auto& templates = Templates();
-  if (const auto it = templates.find(c.Code); it != templates.end()) c.Code = it->second;
+  if (const auto pattern = TemplatePattern(c.Code)) c.Code = *pattern;
 
   Result<NameList> names = Generate(c.Count, c.Code);
   if (!names.ok()) Die(names.error);

@@ -96,7 +96,7 @@ TEST(MainTest, ListsTemplatesAndUsesThem) {
   Outcome o = RunSkelwy({"-l"});
   EXPECT_EQ(o.status, 0);
   std::string want;
-  for (const auto& [name, pattern] : Templates()) want += name + "\n";
+  for (const auto& [name, pattern] : Templates()) want.append(name) += '\n';
   EXPECT_EQ(o.out, want);
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 21);
   EXPECT_EQ(o.out.substr(0, 13), "ChineseNames\n");

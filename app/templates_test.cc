@@ -15,6 +15,7 @@ TEST(TemplatesTest, AllCompileAndListInByteOrder) {
   ASSERT_EQ(t.size(), 21u);
   for (const auto& [name, pattern] : t) {
     EXPECT_TRUE(Compile(pattern, {Collapse(true)}).ok()) << name;
+    EXPECT_EQ(TemplatePattern(name), pattern) << name;
   }
   StringWriter w;
   ASSERT_FALSE(ListTemplates(w));
@@ -23,9 +24,10 @@ TEST(TemplatesTest, AllCompileAndListInByteOrder) {
             "FantasyKN\nFantasyNL\nFantasyR\nFantasySA\nFantasySE\nFunny\nGreekNames\n"
             "HawaiianNames1\nHawaiianNames2\nIdiots\nJapaneseNamesConstrained\n"
             "JapaneseNamesDiverse\nMiddleEarth\nOldLatinPlaceNames\nPokemon\n");
-  // Lookup is exact and whole.
-  for (const char* near : {"funny", " Funny", "MiddleEarth ", "middleearth"}) {
-    EXPECT_FALSE(t.count(near)) << near;
+  // Lookup is exact and whole: before the first name, between two, past the last.
+  for (const char* near :
+       {"funny", " Funny", "MiddleEarth ", "middleearth", "A", "Pokemo", "Pokemonn", "z"}) {
+    EXPECT_FALSE(TemplatePattern(near)) << near;
     EXPECT_TRUE(Compile(near).ok()) << near;
   }
 }
@@ -37,13 +39,14 @@ TEST(TemplatesTest, PatternLengthsAreIntact) {
       {"JapaneseNamesConstrained", 638}, {"JapaneseNamesDiverse", 1204}, {"MiddleEarth", 255},
       {"Pokemon", 25},       {"Funny", 3},        {"Idiots", 2},
   };
-  for (const auto& [name, n] : lengths) EXPECT_EQ(Templates().at(name).size(), n) << name;
+  for (const auto& [name, n] : lengths) EXPECT_EQ(TemplatePattern(name).value().size(), n) << name;
 }
 
 TEST(TemplatesTest, IdiotsCollapseWhereInsultsMeet) {
   auto rng = std::make_shared<RandomSource>(3);
-  Result<StringerPtr> g = Compile(Templates().at("Idiots"),
-                                  {Collapse(true), RandIntN([rng](std::int64_t n) { return rng->IntN(n); })});
+  Result<StringerPtr> g =
+      Compile(TemplatePattern("Idiots").value(),
+              {Collapse(true), RandIntN([rng](std::int64_t n) { return rng->IntN(n); })});
   ASSERT_TRUE(g.ok());
   std::set<std::string> names;
   for (int i = 0; i < 60000; ++i) names.insert(g.value->String());

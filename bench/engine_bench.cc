@@ -77,7 +77,7 @@ void BM_DrawDistinct(benchmark::State& state, const std::string& pattern) {
 }
 
 void BM_CompileLongestTemplate(benchmark::State& state) {
-  const std::string& pattern = app::Templates().at("JapaneseNamesDiverse");
+  const std::string_view pattern = app::TemplatePattern("JapaneseNamesDiverse").value();
   for (auto _ : state) {
     Result<StringerPtr> g = Compile(pattern, {Collapse(true)});
     benchmark::DoNotOptimize(g.value.get());
@@ -88,7 +88,7 @@ BENCHMARK(BM_CompileLongestTemplate);
 
 // Laying out the plan for a large batch: the tables of the longest template.
 void BM_PlanLongestTemplate(benchmark::State& state) {
-  const StringerPtr tree = Tree(app::Templates().at("JapaneseNamesDiverse"));
+  const StringerPtr tree = Tree(std::string(app::TemplatePattern("JapaneseNamesDiverse").value()));
   for (auto _ : state) {
     const internal::Plan plan(*tree, 10000000);
     benchmark::DoNotOptimize(&plan);
@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   }
   for (const char* name : {"MiddleEarth", "Pokemon", "JapaneseNamesDiverse"}) {
     benchmark::RegisterBenchmark((std::string("BM_DrawDistinct/") + name).c_str(),
-                                 skelwy::BM_DrawDistinct, skelwy::app::Templates().at(name))
+                                 skelwy::BM_DrawDistinct,
+                                 std::string(skelwy::app::TemplatePattern(name).value()))
         ->Arg(1000000)
         ->Unit(benchmark::kMillisecond);
   }

@@ -210,8 +210,7 @@ std::string CommandLine(std::string_view input) {
   }
 
   std::string code = c.Code;
-  const auto& templates = app::Templates();
-  if (const auto it = templates.find(code); it != templates.end()) code = it->second;
+  if (const auto pattern = app::TemplatePattern(code)) code = *pattern;
   auto misused = std::make_shared<bool>(false);
   const Result<StringerPtr> g =
       Compile(code, {Collapse(true), RandIntN(Seeded(std::make_shared<RandomSource>(1), misused))});
