@@ -45,7 +45,8 @@ int Main(Writer& output, const std::vector<std::string>& args) {
 // An allocation that fails ends the run with the error line at once, rather
 // than throwing: with the memory gone, the exception itself may find none,
 // and before main no handler would catch it. Installed ahead of every other
-// initialiser of the program, its libraries' included.
+// initialiser linked into the program; those of shared libraries run
+// earlier still.
 __attribute__((constructor(101))) void EndRunsOutOfMemory() {
   std::set_new_handler(DieOutOfMemory);
 }
