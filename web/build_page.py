@@ -66,7 +66,6 @@ def blocks(lines):
     out = []
     current = None
     term_next = False
-    subsection = None
 
     def start(kind):
         nonlocal current
@@ -92,7 +91,6 @@ def blocks(lines):
             continue
         macro, _, args = line[1:].partition(" ")
         if macro == "SS":
-            subsection = args
             out.append(["h", [plain(args)]])
             current = None
         elif macro in ("TP", "TQ"):
