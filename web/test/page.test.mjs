@@ -230,6 +230,12 @@ test('a pattern that takes minutes leaves the page answering, and stops', async 
   assert.match(await page.getByRole('status').textContent(), /^Stopped/);
   assert.equal(await stop.isEnabled(), false);
 
+  // Escape stops it too.
+  await field('Pattern').fill(`${deep} `);
+  await working();
+  await page.keyboard.press('Escape');
+  assert.equal(await settled(), 'stopped');
+
   // Started again and then typed over, its result never shows: the new
   // pattern's do, from a fresh engine.
   await field('Pattern').fill(deep);
