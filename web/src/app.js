@@ -62,7 +62,7 @@ function startEngine() {
       // From now on an uncaught error is a failure of the current run.
       worker.onerror = (event) => {
         event.preventDefault();
-        onEngineMessage({ data: { type: 'failed', id: current?.id, message: event.message } });
+        onEngineMessage({ data: { type: 'failed', id: current?.id } });
       };
       resolve(data);
     };
@@ -181,7 +181,8 @@ function onEngineMessage({ data }) {
       restartEngine();
       clearNames();
       setState('failed');
-      setStatus(`The engine failed on this pattern (${data.message}); it has been restarted.`);
+      // Errors are values; what ends the engine is running out of memory.
+      setStatus('The engine ran out of memory on this pattern; a fresh one has started.');
       break;
   }
 }

@@ -34,7 +34,7 @@ onmessage = ({ data: { id, pattern, count, seed, cap } }) => {
   } catch (e) {
     // The engine aborted (out of memory): this instance is done for.
     failed = true;
-    postMessage({ type: 'failed', id, message: String(e?.message ?? e) });
+    postMessage({ type: 'failed', id });
     close();
   } finally {
     if (!failed) compiled?.pattern?.delete();

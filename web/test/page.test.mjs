@@ -42,7 +42,7 @@ async function settled(p = page) {
   await p.waitForFunction(
     (done) => done.includes(document.getElementById('results').dataset.state),
     DONE,
-    { timeout: 20000 },
+    { timeout: 60000 },
   );
   return p.locator('#results').getAttribute('data-state');
 }
@@ -242,6 +242,18 @@ test('a pattern that takes minutes leaves the page answering, and stops', async 
   await working();
   assert.equal(await typePattern('(foo|bar)'), 'done');
   assert.deepEqual((await shownNames()).sort(), ['bar', 'foo']);
+});
+
+test('a pattern that runs out of memory ends its engine, and a fresh one goes on', async () => {
+  await field('Draws').fill('10000');
+  // Names of some 600 kB each: a few thousand fill the engine's memory.
+  assert.equal(await typePattern('s'.repeat(200000)), 'failed');
+  assert.match(await page.getByRole('status').textContent(), /out of memory/);
+  assert.deepEqual(await shownNames(), []);
+  assert.equal(await typePattern('(foo|bar)'), 'done');
+  assert.deepEqual((await shownNames()).sort(), ['bar', 'foo']);
+  await field('Draws').fill('160');
+  await settled();
 });
 
 test('copy and download give the names shown, one per line', async () => {
