@@ -4,6 +4,7 @@
 import {
   MAX_COUNT,
   MAX_SEED,
+  countOf,
   describeCount,
   formatFragment,
   markRange,
@@ -174,7 +175,7 @@ function onEngineMessage({ data }) {
       finish();
       ui.nameCount.textContent = `The pattern can make ${describeCount(data)}.`;
       setState('done');
-      setStatus(`${shownNames.length.toLocaleString('en')} names.`);
+      setStatus(`${countOf(shownNames.length, 'name')}.`);
       break;
     case 'failed':
       finish();
@@ -224,7 +225,7 @@ function showNames(names) {
   ui.names.replaceChildren(items);
   ui.nameCount.textContent = 'Counting…';
   ui.copy.disabled = ui.download.disabled = names.length === 0;
-  setStatus(`${names.length.toLocaleString('en')} names.`);
+  setStatus(`${countOf(names.length, 'name')}.`);
 }
 
 function showError({ codeText, position, text }) {
@@ -286,7 +287,7 @@ function namesText() {
 async function copyNames() {
   try {
     await navigator.clipboard.writeText(namesText());
-    setStatus(`Copied ${shownNames.length.toLocaleString('en')} names.`);
+    setStatus(`Copied ${countOf(shownNames.length, 'name')}.`);
   } catch {
     setStatus('The browser did not allow copying.');
   }

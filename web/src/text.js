@@ -78,9 +78,16 @@ export function markRange(pattern, bytePosition) {
   return null;
 }
 
+// "1 name", "1,600 names".
+export function countOf(n, word) {
+  return `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`;
+}
+
 // "8 distinct names", "more than 100,000 distinct names", "at least 1
 // distinct name".
 export function describeCount({ count, bound }) {
-  const n = `${count.toLocaleString('en')} distinct name${count === 1 && bound !== 'more than' ? '' : 's'}`;
-  return bound === 'exact' ? n : `${bound} ${n}`;
+  // "More than 1" is plural.
+  const phrase =
+    bound === 'more than' ? `${count.toLocaleString('en')} distinct names` : countOf(count, 'distinct name');
+  return bound === 'exact' ? phrase : `${bound} ${phrase}`;
 }
