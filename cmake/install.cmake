@@ -4,47 +4,41 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Programs that embed the engine link skelwy::pattern, or -lskelwy.
-set_target_properties(skelwy_pattern PROPERTIES
-  OUTPUT_NAME skelwy
-  EXPORT_NAME pattern
-  VERSION ${PROJECT_VERSION}
-  SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
-target_compile_features(skelwy_pattern PUBLIC cxx_std_20)
+# The program, when it is built.
+if(SKELWY_BUILD_PROGRAM)
+  # With BUILD_SHARED_LIBS the program finds the library beside its own
+  # prefix, wherever that prefix is.
+  if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    file(RELATIVE_PATH skelwy_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(skelwy PROPERTIES INSTALL_RPATH "$ORIGIN/${skelwy_bin_to_lib}")
+  endif()
 
-# With BUILD_SHARED_LIBS the program finds the library beside its own prefix,
-# wherever that prefix is.
-if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-  file(RELATIVE_PATH skelwy_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
-  set_target_properties(skelwy PROPERTIES INSTALL_RPATH "$ORIGIN/${skelwy_bin_to_lib}")
+  install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
+  # Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
+  # the file the same from build to build.
+  find_program(SKELWY_GZIP gzip)
+  if(SKELWY_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/skelwy.1 man/skelwy.1
+      COMMAND ${SKELWY_GZIP} -9nf man/skelwy.1
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/skelwy.1
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      COMMENT "Compressing the man page" VERBATIM)
+    add_custom_target(skelwy_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+  else()
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/skelwy.1
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME skelwy
+    COMPONENT skelwy)
+  install(FILES ${PROJECT_SOURCE_DIR}/misc/_skelwy
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT skelwy)
+  install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT skelwy)
 endif()
-
-# The program.
-install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
-# Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
-# the file the same from build to build.
-find_program(SKELWY_GZIP gzip)
-if(SKELWY_GZIP)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/skelwy.1 man/skelwy.1
-    COMMAND ${SKELWY_GZIP} -9nf man/skelwy.1
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/skelwy.1
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    COMMENT "Compressing the man page" VERBATIM)
-  add_custom_target(skelwy_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
-else()
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/skelwy.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.bash
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME skelwy
-  COMPONENT skelwy)
-install(FILES ${PROJECT_SOURCE_DIR}/misc/_skelwy
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT skelwy)
-install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.fish
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT skelwy)
 
 # The library and its public headers. Everything under pattern/ stays private.
 install(TARGETS skelwy_pattern EXPORT skelwy-targets

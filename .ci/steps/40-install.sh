@@ -29,7 +29,7 @@ quiet() {
 
 echo "-- build (Release, no tests) and install into a temporary prefix"
 quiet "$work/configure.log" cmake -S "$src" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DSKELWY_BUILD_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=Release -DSKELWY_BUILD_TESTS=OFF -DSKELWY_WERROR=ON
 quiet "$work/build.log" cmake --build "$build"
 quiet "$work/install.log" cmake --install "$build" --prefix "$prefix"
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -166,7 +166,7 @@ done
 
 echo "-- a program built against the installed CMake package"
 quiet "$work/embed-configure.log" cmake -S "$src/examples/embed" -B "$work/embed" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix"
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 grep -qx "skelwy_DIR:PATH=$prefix/$libdir/cmake/skelwy" "$work/embed/CMakeCache.txt" ||
   fail "the example did not find the installed package"
 quiet "$work/embed-build.log" cmake --build "$work/embed"
