@@ -1,6 +1,10 @@
-# Install rules: the program with its man page and shell completions, and the
-# engine as a library for other C++ programs, found through find_package(skelwy)
-# or pkg-config. Included from the top-level CMakeLists.txt.
+# Install rules: the program with its man page and shell completions
+# (component skelwy), and the engine as a library for other C++ programs,
+# found through find_package(skelwy) or pkg-config (component development).
+# Included from the top-level CMakeLists.txt.
+#
+# GNUInstallDirs puts the libraries in lib/, or in the multiarch directory
+# (lib/x86_64-linux-gnu) on Debian when the prefix is /usr.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,16 +23,15 @@ if(SKELWY_BUILD_PROGRAM)
   find_program(SKELWY_GZIP gzip)
   if(SKELWY_GZIP)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/skelwy.1 man/skelwy.1
-      COMMAND ${SKELWY_GZIP} -9nf man/skelwy.1
-      DEPENDS ${PROJECT_SOURCE_DIR}/docs/skelwy.1
+      COMMAND ${SKELWY_GZIP} -9nkf man/skelwy.1
+      DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
       COMMENT "Compressing the man page" VERBATIM)
     add_custom_target(skelwy_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1.gz)
     install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
       DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
   else()
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/skelwy.1
+    install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1
       DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.bash
@@ -66,7 +69,7 @@ install(FILES ${PROJECT_BINARY_DIR}/skelwy-config.cmake
 
 # The pkg-config file names absolute directories, so it is written while
 # installing, for the prefix being installed into: the one given to
-# `cmake --install --prefix`, or the .deb's /usr.
+# `cmake --install --prefix`, or the packages' /usr.
 foreach(dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
     set(SKELWY_PC_${dir} "${CMAKE_INSTALL_${dir}}")

@@ -82,7 +82,7 @@ echo "skelwy -c 5 MiddleEarth:" $names
 
 echo "-- the man page"
 man_page=$prefix/share/man/man1/skelwy.1.gz
-zcat "$man_page" | cmp -s - docs/skelwy.1 || fail "the installed man page is not docs/skelwy.1"
+zcat "$man_page" | cmp -s - "$build/man/skelwy.1" || fail "the installed man page is not the built one"
 zcat "$man_page" | groff -man -Tutf8 -ww >"$work/groff.txt" 2>"$work/groff.err"
 [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warns about the man page"; }
 MANWIDTH=80 man -l "$man_page" >"$work/man.txt" 2>"$work/man.err"
@@ -91,9 +91,12 @@ MANWIDTH=80 man -l "$man_page" >"$work/man.txt" 2>"$work/man.err"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "PATTERN LANGUAGE" TEMPLATES "EXIT STATUS" EXAMPLES; do
   grep -qx "$section" "$work/man.txt" || fail "the man page has no $section section"
 done
-grep -q "^\.TH SKELWY 1 .* \"skelwy $version\"" docs/skelwy.1 &&
-  grep -q "This is skelwy version $version" docs/skelwy.1 ||
-  fail "the man page is not for version $version"
+# The version from CMakeLists.txt, the date of that release in CHANGELOG.md.
+release_date=$(sed -n "s/^## $version - \([0-9-]*\)$/\1/p" CHANGELOG.md)
+[ -n "$release_date" ] || fail "CHANGELOG.md has no entry for $version"
+grep -qx "\.TH SKELWY 1 $release_date \"skelwy $version\" \"User Commands\"" "$build/man/skelwy.1" &&
+  grep -q "This is skelwy version $version" "$build/man/skelwy.1" ||
+  fail "the man page is not for version $version of $release_date"
 for opt in -c --count -l --list -V --version -h --help; do
   grep -q -- "$opt\b" "$work/man.txt" || fail "the man page does not mention $opt"
 done
