@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs skelwy into a temporary prefix and uses it as a person would: runs
 # the program, reads the man page, completes in bash, zsh and fish, builds
-# programs against the installed library (CMake package and pkg-config), and
-# builds the .deb and reads its contents.
+# programs against the installed library (CMake package and pkg-config).
+# Then builds the Debian packages as Debian would (prefix /usr, Debian's
+# compiler flags), reads their contents and fields, runs lintian on them and
+# builds against their files.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -212,32 +214,93 @@ pc_build() {
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs skelwy
 for cxx in g++ clang++; do pc_build "$prefix" "$cxx"; done
 
-echo "-- the Debian package"
-(cd "$build" && quiet "$work/cpack.log" cpack -G DEB)
-deb=$(ls "$build"/skelwy_"$version"_*.deb)
-dpkg-deb -c "$deb" | awk '{print $6}' >"$work/deb.txt"
-for f in "${expected[@]}"; do
-  grep -qxF "./usr/$f" "$work/deb.txt" || fail "the .deb lacks /usr/$f"
-done
-dpkg-deb -I "$deb" >"$work/deb-info.txt"
-grep -E '^ (Package|Version|Depends|Maintainer|Section):' "$work/deb-info.txt"
-[ "$(dpkg-deb -f "$deb" Package)" = skelwy ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
-  fail "wrong package name or version"
-depends=$(dpkg-deb -f "$deb" Depends)
-grep -q 'libc6' <<<"$depends" || fail "Depends: $depends"
-# libstdc++ is a dependency only when the binary links it dynamically.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/skelwy >"$work/deb-skelwy"
-if readelf -d "$work/deb-skelwy" | grep -q 'NEEDED.*libstdc++'; then
-  grep -q 'libstdc++6' <<<"$depends" || fail "Depends lacks libstdc++6: $depends"
-fi
-for field in Maintainer Section Description; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
-done
-# The package's files, unpacked elsewhere: the program runs, and the
-# pkg-config file names /usr, which moved to the unpacked tree builds there.
-dpkg-deb -x "$deb" "$work/deb"
-[ "$("$work/deb/usr/bin/skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
-grep -qx 'prefix=/usr' "$work/deb/usr/$libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
-pc_build "$work/deb/usr" g++ --define-variable=prefix="$work/deb/usr"
-echo "$(basename "$deb"): $(wc -l <"$work/deb.txt") entries"
+echo "-- the Debian packages"
+pkg=$work/package
+quiet "$work/package-configure.log" env \
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  cmake --preset package -B "$pkg"
+quiet "$work/package-build.log" cmake --build "$pkg"
+(cd "$pkg" && quiet "$work/cpack.log" cpack -G DEB)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb_libdir=lib/$multiarch
+[ "$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$pkg/CMakeCache.txt")" = "$deb_libdir" ] ||
+  fail "the package build does not use the multiarch directory $deb_libdir"
+program_files=(
+  bin/skelwy
+  share/man/man1/skelwy.1.gz
+  share/bash-completion/completions/skelwy
+  share/zsh/site-functions/_skelwy
+  share/fish/vendor_completions.d/skelwy.fish
+  share/doc/skelwy/copyright
+  share/doc/skelwy/changelog.gz
+)
+dev_files=(
+  "${headers[@]}"
+  "$deb_libdir/libskelwy.a"
+  "$deb_libdir/cmake/skelwy/skelwy-config.cmake"
+  "$deb_libdir/cmake/skelwy/skelwy-config-version.cmake"
+  "$deb_libdir/cmake/skelwy/skelwy-targets.cmake"
+  "$deb_libdir/cmake/skelwy/skelwy-targets-release.cmake"
+  "$deb_libdir/pkgconfig/skelwy.pc"
+  share/doc/libskelwy-dev/copyright
+  share/doc/libskelwy-dev/changelog.gz
+)
+[ "$(cd "$pkg" && ls ./*.deb | sort)" = "$(printf './%s\n' "libskelwy-dev_${version}_$arch.deb" \
+  "skelwy_${version}_$arch.deb")" ] || fail "cpack wrote: $(ls "$pkg"/*.deb)"
+# Checks one package: its name, version, Multi-Arch field and exactly its
+# files, then unpacks it into $work/deb.
+check_deb() {
+  local package=$1 multiarch_field=$2
+  shift 2
+  local deb=$pkg/${package}_${version}_$arch.deb
+  dpkg-deb -I "$deb" | sed -n 's/^ \(Package\|Version\|Architecture\|Multi-Arch\|Depends\|Section\):/  &/p'
+  [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+    fail "$package: wrong package name or version"
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$multiarch_field" ] || fail "$package is not Multi-Arch: $multiarch_field"
+  for field in Maintainer Section Description Source; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "$package has no $field"
+  done
+  diff <(printf './usr/%s\n' "$@" | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+    fail "$package does not hold exactly its files"
+  [ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/changelog.gz" | zcat |
+    dpkg-parsechangelog -l- -S Version)" = "$version" ] || fail "$package: its changelog is not for $version"
+  dpkg-deb -x "$deb" "$work/deb"
+}
+check_deb skelwy foreign "${program_files[@]}"
+check_deb libskelwy-dev same "${dev_files[@]}"
+
+# The program's Depends: the packages that hold the shared libraries it
+# loads, and no others.
+deb_skelwy=$work/deb/usr/bin/skelwy
+wanted=$(ldd "$deb_skelwy" | grep -o '/[^ ]*' | while read -r lib; do
+  dpkg -S "$(readlink -f "$lib")" 2>/dev/null || dpkg -S "$lib"
+done | sed 's/[:,].*//' | sort -u)
+got=$(dpkg-deb -f "$pkg/skelwy_${version}_$arch.deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | sort -u)
+[ "$got" = "$wanted" ] || fail "skelwy depends on [$got], but its binary needs [$wanted]"
+[ -z "$(dpkg-deb -f "$pkg/libskelwy-dev_${version}_$arch.deb" Depends)" ] ||
+  fail "libskelwy-dev depends on something: it holds only headers and a static library"
+
+echo "-- lintian"
+# Errors and warnings fail; an accepted one needs an override in the
+# package, with the reason beside it.
+lintian_status=0
+lintian --fail-on error,warning --display-info --pedantic "$pkg"/*.deb >"$work/lintian.txt" 2>&1 ||
+  lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
+
+echo "-- the packages' files, unpacked elsewhere"
+# The program runs, the pkg-config file names /usr, and moved to the
+# unpacked tree both it and the CMake package build programs there.
+[ "$("$deb_skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
+grep -qx 'prefix=/usr' "$work/deb/usr/$deb_libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
+libdir=$deb_libdir pc_build "$work/deb/usr" g++ --define-variable=prefix="$work/deb/usr"
+quiet "$work/deb-embed.log" cmake -S "$src/examples/embed" -B "$work/deb-embed" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$work/deb/usr" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+grep -qx "skelwy_DIR:PATH=$work/deb/usr/$deb_libdir/cmake/skelwy" "$work/deb-embed/CMakeCache.txt" ||
+  fail "the example did not find the packaged CMake package"
+quiet "$work/deb-embed-build.log" cmake --build "$work/deb-embed"
+[ "$("$work/deb-embed/embed")" = "$first" ] || fail "the example built against the packages printed other names"
 echo "install checks passed"
