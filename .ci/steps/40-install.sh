@@ -43,19 +43,19 @@ libdir=$(cache CMAKE_INSTALL_LIBDIR)
 echo "-- the installed tree"
 headers=()
 for h in include/skelwy/*.h; do headers+=("$h"); done
-expected=(
+program_files=(
   bin/skelwy
   share/man/man1/skelwy.1.gz
   share/bash-completion/completions/skelwy
   share/zsh/site-functions/_skelwy
   share/fish/vendor_completions.d/skelwy.fish
-  "${headers[@]}"
-  "$libdir/libskelwy.a"
-  "$libdir/cmake/skelwy/skelwy-config.cmake"
-  "$libdir/cmake/skelwy/skelwy-config-version.cmake"
-  "$libdir/cmake/skelwy/skelwy-targets.cmake"
-  "$libdir/pkgconfig/skelwy.pc"
 )
+# The library's files, with the libraries in the directory $1.
+dev_files() {
+  printf '%s\n' "${headers[@]}" "$1/libskelwy.a" "$1/pkgconfig/skelwy.pc" \
+    "$1"/cmake/skelwy/skelwy-{config,config-version,targets,targets-release}.cmake
+}
+mapfile -t expected < <(printf '%s\n' "${program_files[@]}"; dev_files "$libdir")
 for f in "${expected[@]}"; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -227,26 +227,6 @@ arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb_libdir=lib/$multiarch
 [ "$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$pkg/CMakeCache.txt")" = "$deb_libdir" ] ||
   fail "the package build does not use the multiarch directory $deb_libdir"
-program_files=(
-  bin/skelwy
-  share/man/man1/skelwy.1.gz
-  share/bash-completion/completions/skelwy
-  share/zsh/site-functions/_skelwy
-  share/fish/vendor_completions.d/skelwy.fish
-  share/doc/skelwy/copyright
-  share/doc/skelwy/changelog.gz
-)
-dev_files=(
-  "${headers[@]}"
-  "$deb_libdir/libskelwy.a"
-  "$deb_libdir/cmake/skelwy/skelwy-config.cmake"
-  "$deb_libdir/cmake/skelwy/skelwy-config-version.cmake"
-  "$deb_libdir/cmake/skelwy/skelwy-targets.cmake"
-  "$deb_libdir/cmake/skelwy/skelwy-targets-release.cmake"
-  "$deb_libdir/pkgconfig/skelwy.pc"
-  share/doc/libskelwy-dev/copyright
-  share/doc/libskelwy-dev/changelog.gz
-)
 [ "$(cd "$pkg" && ls ./*.deb | sort)" = "$(printf './%s\n' "libskelwy-dev_${version}_$arch.deb" \
   "skelwy_${version}_$arch.deb")" ] || fail "cpack wrote: $(ls "$pkg"/*.deb)"
 # Checks one package: its name, version, Multi-Arch field and exactly its
@@ -268,8 +248,9 @@ check_deb() {
     dpkg-parsechangelog -l- -S Version)" = "$version" ] || fail "$package: its changelog is not for $version"
   dpkg-deb -x "$deb" "$work/deb"
 }
-check_deb skelwy foreign "${program_files[@]}"
-check_deb libskelwy-dev same "${dev_files[@]}"
+check_deb skelwy foreign "${program_files[@]}" share/doc/skelwy/{copyright,changelog.gz}
+mapfile -t deb_dev_files < <(dev_files "$deb_libdir")
+check_deb libskelwy-dev same "${deb_dev_files[@]}" share/doc/libskelwy-dev/{copyright,changelog.gz}
 
 # The program's Depends: the packages that hold the shared libraries it
 # loads, and no others.
