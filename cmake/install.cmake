@@ -8,6 +8,30 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# Stripping on install (`cmake --install --strip`, and CPack for the
+# packages) strips programs only; this finishes the job as Debian's dh_strip
+# does: no .comment or .note sections, and no debugging symbols in static
+# libraries. TARGET is installed in DIR, under COMPONENT.
+function(skelwy_strip_more target dir component)
+  if(NOT CMAKE_STRIP)
+    return()
+  endif()
+  set(flags --remove-section=.comment --remove-section=.note)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    list(APPEND flags --strip-debug --enable-deterministic-archives)
+  endif()
+  list(JOIN flags " " flags_text)
+  if(NOT IS_ABSOLUTE "${dir}")
+    set(dir "\${CMAKE_INSTALL_PREFIX}/${dir}")
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND [[${CMAKE_STRIP}]] ${flags_text}
+        \"\$ENV{DESTDIR}${dir}/$<TARGET_FILE_NAME:${target}>\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${component})
+endfunction()
+
 # The program, when it is built.
 if(SKELWY_BUILD_PROGRAM)
   # With BUILD_SHARED_LIBS the program finds the library beside its own
@@ -18,6 +42,7 @@ if(SKELWY_BUILD_PROGRAM)
   endif()
 
   install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
+  skelwy_strip_more(skelwy ${CMAKE_INSTALL_BINDIR} skelwy)
   # Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
   # the file the same from build to build.
   find_program(SKELWY_GZIP gzip)
@@ -49,6 +74,9 @@ install(TARGETS skelwy_pattern EXPORT skelwy-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(NOT BUILD_SHARED_LIBS)
+  skelwy_strip_more(skelwy_pattern ${CMAKE_INSTALL_LIBDIR} development)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/skelwy
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
   FILES_MATCHING PATTERN "*.h")
