@@ -3,6 +3,12 @@
 # CPACK_SKELWY_MULTIARCH (package=value), by unpacking each and building it
 # again with dpkg-deb. The files' times are clamped to the release date.
 find_program(SKELWY_DPKG_DEB dpkg-deb REQUIRED)
+if(NOT CPACK_SKELWY_MULTIARCH MATCHES "libskelwy-dev=")
+  message(WARNING "This build installs its libraries outside the multiarch directory, so "
+    "libskelwy-dev cannot be Multi-Arch: same. Debian packages come from a build configured "
+    "with -DCMAKE_INSTALL_PREFIX=/usr, such as the package preset: "
+    "cmake --workflow --preset package")
+endif()
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT deb MATCHES "\\.deb$")
     continue()
