@@ -174,6 +174,8 @@ quiet "$work/embed-configure.log" cmake -S "$src/examples/embed" -B "$work/embed
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 grep -qx "skelwy_DIR:PATH=$prefix/$libdir/cmake/skelwy" "$work/embed/CMakeCache.txt" ||
   fail "the example did not find the installed package"
+grep -qxF "set(PACKAGE_VERSION \"$version\")" "$prefix/$libdir/cmake/skelwy/skelwy-config-version.cmake" ||
+  fail "the CMake package is not for version $version"
 quiet "$work/embed-build.log" cmake --build "$work/embed"
 first=$("$work/embed/embed")
 second=$("$work/embed/embed")
