@@ -2,7 +2,7 @@
 """Writes the playground's index.html: the page template with the man page's
 PATTERN LANGUAGE section, turned into HTML, in place of <!--reference-->.
 
-Usage: build_page.py TEMPLATE MAN_PAGE OUTPUT
+Usage: build_page.py TEMPLATE MAN_PAGE OUTPUT (MAN_PAGE: docs/skelwy.1.in)
 
 The man page is the one description of the language; the page shows the same
 text. Only the few man macros and escapes that section uses are known here,
@@ -157,7 +157,12 @@ def main():
     marker = "<!--reference-->"
     if template.count(marker) != 1:
         raise SystemExit(f"build_page.py: {template_path} needs one {marker}")
-    page = template.replace(marker, render(blocks(section(man, "PATTERN LANGUAGE"))))
+    lines = section(man, "PATTERN LANGUAGE")
+    # The man page's template fills in values when the program is built; the
+    # page has none to fill in.
+    if any(re.search(r"@[A-Z_]+@", line) for line in lines):
+        raise SystemExit("build_page.py: a value to fill in stands in the PATTERN LANGUAGE section")
+    page = template.replace(marker, render(blocks(lines)))
     with open(output_path, "w", encoding="utf-8") as f:
         f.write(page)
 

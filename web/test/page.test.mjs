@@ -96,6 +96,8 @@ test('names follow the pattern as it is typed', async () => {
     { pattern: '(a~(bc)d)', names: ['dcba'], count: '1 distinct name' },
     // A million ways to one name: too many ways to try them all.
     { pattern: '(a|a)'.repeat(20), names: ['a'], count: 'at least 1 distinct name' },
+    // As deep as one command-line argument goes: no stack to overflow.
+    { pattern: '(!a'.repeat(32765) + ')'.repeat(32765), names: ['Aa'], count: '1 distinct name' },
   ];
   await field('Draws').fill('200');
   for (const c of cases) {
@@ -211,7 +213,10 @@ test('new names come from a fresh seed, which the link keeps', async () => {
 });
 
 test('a pattern that takes minutes leaves the page answering, and stops', async () => {
-  const deep = '(!a'.repeat(32765) + ')'.repeat(32765);
+  // 16,000 nested reversals, the most one command-line argument holds: each
+  // draw reverses every level again, a tenth of a second natively.
+  const deep = '(~(a|b)'.repeat(16000) + ')'.repeat(16000);
+  await field('Draws').fill('1000');
   const working = () =>
     page.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
   await typePattern('a|b');
@@ -242,6 +247,8 @@ test('a pattern that takes minutes leaves the page answering, and stops', async 
   await working();
   assert.equal(await typePattern('(foo|bar)'), 'done');
   assert.deepEqual((await shownNames()).sort(), ['bar', 'foo']);
+  await field('Draws').fill('160');
+  await settled();
 });
 
 test('a pattern that runs out of memory ends its engine, and a fresh one goes on', async () => {
