@@ -276,6 +276,18 @@ test('copy and download give the names shown, one per line', async () => {
   assert.equal(readFileSync(await download.path(), 'utf8'), expected);
 });
 
+test('the reference is the man page\'s, with the engine\'s symbol letters', async () => {
+  const man = readFileSync(new URL('../../docs/skelwy.1.in', import.meta.url), 'utf8');
+  const language = man.split('\n.SH PATTERN LANGUAGE\n')[1].split('\n.SH ')[0];
+  const subsections = [...language.matchAll(/^\.SS (.*)$/gm)].map((m) => m[1]);
+  const reference = page.getByRole('complementary', { name: 'The pattern language' });
+  assert.deepEqual(await reference.locator('summary').allTextContents(), subsections);
+  assert.deepEqual(await reference.locator('#symbols dt').allTextContents(), [
+    's', 'v', 'V', 'c', 'B', 'C', 'i', 'm', 'M', 'D', 'd',
+  ]);
+  assert.equal(await reference.locator('#symbols dd').first().textContent(), 'generic syllable');
+});
+
 test('the controls follow one another from the keyboard', async () => {
   await field('Pattern').focus();
   const order = [];
