@@ -48,7 +48,8 @@ async function settled(p = page) {
 }
 
 const field = (name) => page.getByLabel(name, { exact: true });
-const shownNames = () => page.getByRole('list', { name: 'Names' }).locator('li').allTextContents();
+const shownNames = (p = page) =>
+  p.getByRole('list', { name: 'Names' }).locator('li').allTextContents();
 const fragmentOf = (p) => p.evaluate(() => decodeURIComponent(location.hash));
 
 async function typePattern(pattern) {
@@ -175,8 +176,7 @@ test('a link with pattern, count and seed gives the names the C++ library draws'
   ];
   for (const c of cases) {
     const p = await openPage(formatFragment(c));
-    const names = await p.getByRole('list', { name: 'Names' }).locator('li').allTextContents();
-    assert.deepEqual(names, nativeNames(c.pattern, c.count, c.seed), JSON.stringify(c));
+    assert.deepEqual(await shownNames(p), nativeNames(c.pattern, c.count, c.seed), JSON.stringify(c));
     assert.equal(await p.getByLabel('Seed').inputValue(), c.seed);
     await p.close();
   }
