@@ -68,7 +68,8 @@ NodeId Tree::Sequence(std::span<const NodeId> children) {
     joining = false;
   };
   for (const NodeId c : children) {
-    const Node& n = nodes_[c];
+    // A copy: flush() adds a node, which may move the array.
+    const Node n = nodes_[c];
     if (n.kind == NodeKind::kEmpty) continue;
     if (n.kind == NodeKind::kText) {
       joined.append(text(n.first));
