@@ -3,16 +3,21 @@
 // reader goes away, and a capped address space.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/config.h"
-#include "pattern/symtab.h"
+#include "skelwy/dictionary.h"
 #include "testing/fixtures.h"
 #include "testing/run.h"
 
@@ -45,12 +50,19 @@ std::string OneNameGrid(const std::string& name) {
   return name + std::string(1 + 7 * (name.size() + 1), ' ') + "\n";
 }
 
-// The whole of standard error is one error line with this text.
-void ExpectOnlyErrorLine(const Outcome& o, const std::string& text) {
+// The text of `err` when it is exactly one error line.
+std::optional<std::string> OnlyErrorLine(const std::string& err) {
   static const std::regex line(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Error: (.*)\n$)");
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(o.err, m, line)) << o.err.substr(0, 500);
-  EXPECT_EQ(m[1], text);
+  if (!std::regex_match(err, m, line)) return std::nullopt;
+  return m[1].str();
+}
+
+// The whole of standard error is one error line with this text.
+void ExpectOnlyErrorLine(const Outcome& o, const std::string& text) {
+  const std::optional<std::string> got = OnlyErrorLine(o.err);
+  ASSERT_TRUE(got) << o.err.substr(0, 500);
+  EXPECT_EQ(*got, text);
   EXPECT_EQ(o.status, 1);
 }
 
@@ -125,13 +137,11 @@ TEST(HostileTest, DeepDrawsOfRandomChoices) {
 
   // 131,070 capitalizers over a drawn syllable.
   std::set<std::string> syllables;
-  for (const auto& list : internal::SymbolLists()) {
-    if (list.letter != U's') continue;
-    for (std::string_view e : list.entries) {
-      std::string title(e);
-      title[0] = static_cast<char>(title[0] - 'a' + 'A');
-      syllables.insert(title);
-    }
+  const Dictionary builtin = BuiltinDictionary();
+  for (const std::string& e : builtin.at(U's')) {
+    std::string title(e);
+    title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    syllables.insert(title);
   }
   ASSERT_FALSE(syllables.empty());
   const Outcome caps = RunDeep(Repeat("!", kLongestArgument - 1) + "s", "20");
@@ -288,6 +298,269 @@ TEST(HostileTest, RunningOutOfMemoryInADeepPatternEndsWithTheErrorLine) {
     EXPECT_TRUE(finished) << "no cap up to 96 MiB let the run finish";
   }
 }
+
+// One command run under every address-space cap from the smallest that lets
+// skelwy start up to the first caps under which it finishes.
+struct CappedCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;          // the uncapped run's exit status
+  std::int64_t draws;  // when positive, the output is a grid of that many random draws
+};
+
+void PrintTo(const CappedCase& c, std::ostream* os) { *os << c.name; }
+
+// A grid as the printer lays out lower-case names: rows of eight cells of
+// one width, the longest name's length plus one, the last row filled up
+// with empty cells. Returns the number of names, or why `out` is not one.
+struct GridShape {
+  std::size_t names = 0;
+  std::string problem;
+};
+
+GridShape ReadGrid(const std::string& out) {
+  if (out.empty() || out.back() != '\n') return {0, "not whole lines"};
+  const std::size_t line_size = out.find('\n');
+  if (line_size % 8 != 0 || line_size < 16) return {0, "a first line of no eight cells"};
+  const std::size_t width = line_size / 8;
+  std::set<std::string_view> names;
+  std::size_t longest = 0;
+  bool ended = false;  // an empty cell was seen: only empty cells follow
+  for (std::size_t at = 0; at < out.size(); at += line_size + 1) {
+    if (out.size() - at < line_size + 1 || out[at + line_size] != '\n') {
+      return {0, "a line of another length at byte " + std::to_string(at)};
+    }
+    for (std::size_t cell = at; cell < at + line_size; cell += width) {
+      const std::string_view text(out.data() + cell, width);
+      const std::size_t size = std::min(text.find(' '), width);
+      const std::string_view name = text.substr(0, size);
+      if (size == width || text.find_first_not_of(' ', size) != std::string_view::npos ||
+          name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos) {
+        return {0, "a cell that is no padded word at byte " + std::to_string(cell)};
+      }
+      if (name.empty()) {
+        if (cell == at) return {0, "a line without names at byte " + std::to_string(at)};
+        ended = true;
+        continue;
+      }
+      if (ended) return {0, "a name after an empty cell at byte " + std::to_string(cell)};
+      if (!names.insert(name).second) return {0, "a name twice: " + std::string(name)};
+      longest = std::max(longest, size);
+    }
+  }
+  if (longest + 1 != width) return {0, "cells wider than the longest name needs"};
+  return {names.size(), ""};
+}
+
+// How a run under a cap ended.
+enum class Verdict {
+  kKernelKilled,  // never got past execve
+  kLoaderFailed,  // the dynamic loader gave up
+  kRight,         // the uncapped run's output
+  kOutOfMemory,   // the out-of-memory error line and nothing else
+  kWrong,
+};
+
+// Where skelwy cannot even be loaded, it never runs an instruction of its
+// own, and that is no fault of it. Found by sweeping caps page by page on
+// Debian 12 (x86-64, the program a PIE linked to libc.so.6): under the
+// smallest caps, about 780 KiB, the kernel cannot map the program and its
+// loader once past the point of no return of execve, and kills the child
+// with SIGSEGV with nothing written; above them ld.so starts and gives up
+// with status 127 and its own message, "<program>: error while loading
+// shared libraries: libc.so.6: failed to map segment from shared object",
+// and just below where the program starts "cannot allocate TLS data
+// structures for initial thread". skelwy itself never exits with 127 (the
+// runner's child does, when execv fails, which is as much a failure to
+// load), so status 127 counts as not loaded until the program has run under
+// a smaller cap, and SIGSEGV with no output only until the loader has.
+Verdict Judge(const Outcome& o, const Outcome& reference, const CappedCase& c, bool loader_ran,
+              bool program_ran, std::string& why) {
+  if (!program_ran && o.status == 127 && o.out.empty()) return Verdict::kLoaderFailed;
+  if (!loader_ran && !program_ran && o.status == 128 + SIGSEGV && o.out.empty() && o.err.empty()) {
+    return Verdict::kKernelKilled;
+  }
+  if (o.status == 1 && o.out.empty() && OnlyErrorLine(o.err) == "out of memory") {
+    return Verdict::kOutOfMemory;
+  }
+  if (o.status != reference.status) return Verdict::kWrong;
+  if (c.draws == 0) {
+    const bool same_err = reference.err.empty()
+                              ? o.err.empty()
+                              : OnlyErrorLine(o.err) == OnlyErrorLine(reference.err);
+    return o.out == reference.out && same_err ? Verdict::kRight : Verdict::kWrong;
+  }
+  if (!o.err.empty()) return Verdict::kWrong;
+  const GridShape grid = ReadGrid(o.out);
+  if (!grid.problem.empty()) {
+    why = grid.problem;
+    return Verdict::kWrong;
+  }
+  // The names are drawn at random, so their number varies from run to run:
+  // the duplicates among the draws are about Poisson-distributed, so eight
+  // standard deviations of them lie far beyond any one run and far within a
+  // lost output block (64 KiB, thousands of names).
+  const auto dropped = [&c](std::size_t names) {
+    return static_cast<double>(c.draws) - static_cast<double>(names);
+  };
+  const double expected = dropped(ReadGrid(reference.out).names);
+  if (grid.names > static_cast<std::size_t>(c.draws) ||
+      std::abs(dropped(grid.names) - expected) > 8 * std::sqrt(expected) + 8) {
+    why = std::to_string(grid.names) + " names";
+    return Verdict::kWrong;
+  }
+  return Verdict::kRight;
+}
+
+std::string Quoted(const std::string& text, std::size_t max = 160) {
+  std::ostringstream s;
+  s << '"';
+  for (const char ch : text.substr(0, max)) {
+    if (ch == '\n') {
+      s << "\\n";
+    } else {
+      s << ch;
+    }
+  }
+  s << (text.size() > max ? "...\"" : "\"");
+  return s.str();
+}
+
+// An outcome in few words, the same for runs that ended alike: random
+// names are left out, and `why` says what is wrong with them.
+std::string Describe(const Outcome& o, bool random, const std::string& why = "") {
+  static const std::regex stamp(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )");
+  std::ostringstream s;
+  s << "status " << o.status;
+  if (o.status > 128) s << " (signal " << o.status - 128 << ")";
+  if (random) {
+    s << (o.out.empty() ? ", no output" : ", a batch of names");
+  } else {
+    s << ", " << o.out.size() << " bytes out " << Quoted(o.out, 60);
+  }
+  s << ", stderr " << Quoted(std::regex_replace(o.err, stamp, "<time> "));
+  if (!why.empty()) s << ": " << why;
+  return s.str();
+}
+
+// Consecutive caps whose runs ended alike.
+struct CapRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  int runs = 0;
+  std::string what;
+};
+
+void AddTo(std::vector<CapRange>& ranges, std::uint64_t cap, const std::string& what) {
+  if (!ranges.empty() && ranges.back().what == what) {
+    ranges.back().last = cap;
+    ++ranges.back().runs;
+  } else {
+    ranges.push_back({cap, cap, 1, what});
+  }
+}
+
+std::string KiB(const CapRange& r) {
+  return std::to_string(r.first >> 10) + ".." + std::to_string(r.last >> 10) + " KiB (" +
+         std::to_string(r.runs) + " runs)";
+}
+
+class CappedTest : public ::testing::TestWithParam<CappedCase> {};
+
+// Steps of one page from where the program first runs through start-up and
+// the first allocations, then of 64 KiB, never more.
+constexpr std::uint64_t kPage = 4 << 10;
+constexpr std::uint64_t kCoarse = 64 << 10;
+constexpr std::uint64_t kFineSpan = 1 << 20;
+constexpr std::uint64_t kMaxCap = std::uint64_t{1} << 30;
+// A random batch's needs vary from run to run, so the sweep goes on a little
+// past the first cap under which a run finishes.
+constexpr int kRunsPastFinish = 16;
+
+TEST_P(CappedTest, EveryCapEndsInTheOutputOrTheErrorLine) {
+#ifdef SKELWY_ASAN
+  GTEST_SKIP() << "address-space caps do not work under AddressSanitizer";
+#endif
+  const CappedCase& c = GetParam();
+  std::string command = "skelwy";
+  for (const std::string& a : c.args) command += " " + a;
+
+  const Outcome reference = skelwy::testing::RunSkelwy(c.args);
+  const bool random = c.draws > 0;
+  ASSERT_EQ(reference.status, c.status) << Describe(reference, random);
+  if (random) {
+    ASSERT_EQ(ReadGrid(reference.out).problem, "") << Describe(reference, random);
+  } else if (c.status == 0) {
+    ASSERT_FALSE(reference.out.empty());
+    ASSERT_EQ(reference.err, "");
+  } else {
+    ASSERT_TRUE(OnlyErrorLine(reference.err)) << Describe(reference, random);
+  }
+
+  std::vector<CapRange> not_loaded, wrong;
+  bool loader_ran = false, program_ran = false;
+  std::uint64_t loads_from = 0, finished_at = 0;
+  int past_finish = 0;
+  std::uint64_t step = kCoarse;
+  for (std::uint64_t cap = kCoarse; cap <= kMaxCap && past_finish < kRunsPastFinish; cap += step) {
+    RunOptions options;
+    options.address_space_limit = cap;
+    const Outcome o = RunSkelwyWith(c.args, options);
+    std::string why;
+    const Verdict v = Judge(o, reference, c, loader_ran, program_ran, why);
+    if (v == Verdict::kKernelKilled || v == Verdict::kLoaderFailed) {
+      loader_ran = loader_ran || v == Verdict::kLoaderFailed;
+      AddTo(not_loaded, cap,
+            v == Verdict::kKernelKilled ? "killed before anything ran, " + Describe(o, random)
+                                        : "the loader gave up, " + Describe(o, random));
+      continue;
+    }
+    if (!program_ran && step == kCoarse && cap > kCoarse) {
+      // Back to just past the last cap that did not load, page by page.
+      cap -= kCoarse;
+      step = kPage;
+      continue;
+    }
+    if (!program_ran) loads_from = cap;
+    program_ran = true;
+    if (v == Verdict::kWrong) AddTo(wrong, cap, Describe(o, random, why));
+    if (v == Verdict::kRight && finished_at == 0) finished_at = cap;
+    if (finished_at != 0) ++past_finish;
+    step = cap + kPage < loads_from + kFineSpan ? kPage : kCoarse;
+  }
+
+  // The caps under which skelwy could not be loaded, said rather than passed
+  // over in silence.
+  std::ostringstream note;
+  note << command << " cannot be loaded under caps below " << (loads_from >> 10) << " KiB:";
+  for (const CapRange& r : not_loaded) note << "\n  " << KiB(r) << ": " << r.what;
+  std::cout << note.str() << "\n";
+  RecordProperty("loads_from_kib", std::to_string(loads_from >> 10));
+  RecordProperty("finishes_from_kib", std::to_string(finished_at >> 10));
+
+  ASSERT_TRUE(program_ran) << command << " never started under caps up to " << (kMaxCap >> 10)
+                           << " KiB";
+  EXPECT_NE(finished_at, 0u) << command << " never finished under caps up to " << (kMaxCap >> 10)
+                             << " KiB";
+  constexpr std::size_t kShown = 10;
+  for (std::size_t i = 0; i < wrong.size() && i < kShown; ++i) {
+    ADD_FAILURE() << command << " under caps " << KiB(wrong[i]) << ": " << wrong[i].what;
+  }
+  EXPECT_LE(wrong.size(), kShown) << "and under " << wrong.size() - kShown
+                                  << " more ranges of caps";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileTest, CappedTest,
+    ::testing::Values(CappedCase{"Version", {"-V"}, 0, 0}, CappedCase{"List", {"-l"}, 0, 0},
+                      CappedCase{"Help", {"-h"}, 0, 0},
+                      CappedCase{"DefaultJob", {"MiddleEarth"}, 0, DefaultCount},
+                      CappedCase{"CompileError", {"a|b"}, 1, 0},
+                      // About 195,000 names: the name set's table and arena
+                      // double again and again, past the size at which they
+                      // move to mmap.
+                      CappedCase{"LargeBatch", {"-c", "200000", "BVCs"}, 0, 200000}),
+    [](const ::testing::TestParamInfo<CappedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace skelwy::app

@@ -47,6 +47,15 @@ int Main(Writer& output, const std::vector<std::string>& args) {
   return 0;
 }
 
+// An allocation that fails ends the run with the error line at once, rather
+// than throwing: with the memory gone, the exception itself may find none,
+// and before main no handler would catch it. Installed ahead of every other
+// initialiser linked into the program; those of shared libraries run
+// earlier still.
+__attribute__((constructor(101))) void EndRunsOutOfMemory() {
+  std::set_new_handler(DieOutOfMemory);
+}
+
 }  // namespace
 }  // namespace skelwy::app
 
@@ -59,16 +68,15 @@ int main(int argc, char** argv) {
   sigaddset(&pipe_only, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
   skelwy::app::FdWriter output(STDOUT_FILENO);
-  // By the time a handler runs, unwinding has freed what the run held, so
-  // the error line has the memory it needs.
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return skelwy::app::Main(output, args);
   } catch (const std::bad_alloc&) {
-    skelwy::app::Die(skelwy::app::Error("out of memory"));
+    // Thrown by hand, or for an array size past all memory.
+    skelwy::app::DieOutOfMemory();
   } catch (const std::length_error&) {
     // A container asked to outgrow its maximum size: the same exhaustion.
-    skelwy::app::Die(skelwy::app::Error("out of memory"));
+    skelwy::app::DieOutOfMemory();
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "skelwy/templates.h"
 #include "testing/fixtures.h"
 #include "testing/run.h"
 
@@ -96,7 +97,10 @@ TEST(MainTest, ListsTemplatesAndUsesThem) {
   Outcome o = RunSkelwy({"-l"});
   EXPECT_EQ(o.status, 0);
   std::string want;
-  for (const auto& [name, pattern] : Templates()) want += name + "\n";
+  for (const Template& t : Templates()) {
+    want += t.name;
+    want += '\n';
+  }
   EXPECT_EQ(o.out, want);
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 21);
   EXPECT_EQ(o.out.substr(0, 13), "ChineseNames\n");

@@ -26,6 +26,14 @@ constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
 // misses the TLB, which on a virtual machine costs as much again.
 constexpr std::size_t kMapped = std::size_t{1} << 21;
 
+// Fails as operator new does: through the new-handler when one is
+// installed (the program's ends the run at once, with no exception that
+// would itself need memory), else with bad_alloc.
+[[noreturn]] void OutOfMemory() {
+  if (const std::new_handler handler = std::get_new_handler()) handler();
+  throw std::bad_alloc();
+}
+
 void Unmap(void* p, std::size_t bytes) {
   if (p == nullptr) return;
   if (bytes >= kMapped) {
@@ -41,7 +49,7 @@ void* Remap(void* p, std::size_t old, std::size_t bytes) {
   void* q;
   if (bytes < kMapped) {
     q = std::realloc(p, bytes);
-    if (q == nullptr) throw std::bad_alloc();
+    if (q == nullptr) OutOfMemory();
     std::memset(static_cast<char*>(q) + old, 0, bytes - old);
     return q;
   }
@@ -52,7 +60,7 @@ void* Remap(void* p, std::size_t old, std::size_t bytes) {
     if (q != MAP_FAILED && old > 0) std::memcpy(q, p, old);
     if (q != MAP_FAILED) Unmap(p, old);
   }
-  if (q == MAP_FAILED) throw std::bad_alloc();
+  if (q == MAP_FAILED) OutOfMemory();
   // Only a hint: where huge pages are off, the set works as it is.
   madvise(q, bytes, MADV_HUGEPAGE);
   return q;
@@ -129,7 +137,7 @@ bool NameSet::Insert(std::string_view name, const Key& key) {
 }
 
 void NameSet::Reserve(std::uint64_t need) {
-  if (need >= (std::uint64_t{1} << 56)) throw std::bad_alloc();
+  if (need >= (std::uint64_t{1} << 56)) OutOfMemory();
   std::uint64_t cap = arena_cap_ == 0 ? 4096 : arena_cap_ * 2;
   while (cap < need) cap *= 2;
   arena_ = static_cast<char*>(Remap(arena_, arena_cap_, cap));

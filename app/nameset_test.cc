@@ -24,9 +24,9 @@ TEST(NameSetTest, AgreesWithAReferenceSet) {
     // Mostly lengths 0 to 20 over a small alphabet: many repeats, many
     // hash-chunk boundaries, and the empty name. Now and then a long one,
     // whose length takes two bytes in the arena.
-    const std::int64_t len = rng.IntN(50) == 0 ? 100 + rng.IntN(200) : rng.IntN(21);
+    const std::int64_t len = static_cast<std::int64_t>(rng() % 50) == 0 ? 100 + static_cast<std::int64_t>(rng() % 200) : static_cast<std::int64_t>(rng() % 21);
     std::string name(static_cast<std::size_t>(len), 'a');
-    for (char& c : name) c = static_cast<char>('a' + rng.IntN(3));
+    for (char& c : name) c = static_cast<char>('a' + static_cast<std::int64_t>(rng() % 3));
     const bool fresh = ref.insert(name).second;
     ASSERT_EQ(set.Insert(name), fresh) << name;
     if (fresh) order.push_back(name);
@@ -57,8 +57,8 @@ TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
   std::string buf;
   std::vector<std::size_t> ends{0};
   for (int i = 0; i < 2000; ++i) {
-    const std::int64_t len = rng.IntN(40);
-    for (std::int64_t k = 0; k < len; ++k) buf += static_cast<char>(rng.Next());
+    const std::int64_t len = static_cast<std::int64_t>(rng() % 40);
+    for (std::int64_t k = 0; k < len; ++k) buf += static_cast<char>(rng());
     ends.push_back(buf.size());
   }
   buf.append(NameSet::kPadding, '\0');

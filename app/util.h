@@ -50,6 +50,10 @@ std::string ErrorLine(const Error& err);
 /// Writes the error line to standard error and ends the process, status 1.
 [[noreturn]] void Die(const Error& err);
 
+/// Die for "out of memory", without allocating: it serves as the program's
+/// new-handler, so it may run before main and with no memory left at all.
+[[noreturn]] void DieOutOfMemory() noexcept;
+
 }  // namespace skelwy::app
 
 #endif  // SKELWY_APP_UTIL_H_

@@ -1,8 +1,9 @@
-// Benchmarks of the engine: draws per second through the public interface
-// and through the batch plan, per template and for patterns heavy in symbols
-// or in wrappers; compiling the longest template; the distinct-name set.
+// Benchmarks of the engine: single draws and batches through the public
+// interface, per template and for patterns heavy in symbols or in wrappers;
+// a draw through a caller's index function; compiling; enumerating; the
+// distinct-name set.
 //
-//   cmake --preset bench && cmake --build --preset bench && ./build/bench/skelwy_bench
+//   cmake --preset bench && cmake --build --preset bench && ./build/bench/bench/skelwy_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,12 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/config.h"
 #include "app/generate.h"
 #include "app/nameset.h"
-#include "pattern/stringers/walker.h"
-#include "skelwy/compile.h"
-#include "skelwy/random.h"
+#include "skelwy/skelwy.h"
 
 namespace skelwy {
 namespace {
@@ -27,84 +25,104 @@ const std::pair<const char*, const char*> kExtraPatterns[] = {
     {"WrapperHeavy", "!s~(ab|cd)!~v!<BV|Cs>~!i"},
 };
 
-StringerPtr Tree(const std::string& pattern) {
-  Result<StringerPtr> g = Compile(pattern, {Collapse(true)});
-  if (!g.ok()) std::abort();
-  return g.value;
+// As the command line compiles for a batch of 10 M names.
+Pattern Compiled(std::string_view pattern, std::size_t table_budget = std::size_t{1} << 20) {
+  Options o;
+  o.collapse = true;
+  o.table_budget = table_budget;
+  Result<Pattern> p = Pattern::Compile(pattern, o);
+  if (!p.ok()) std::abort();
+  return *p;
 }
 
-// One draw through Stringer::AppendTo into a reused string: what a program
-// embedding the engine gets.
+// One draw appended to a reused string: what a program embedding the
+// engine gets.
 void BM_Draw(benchmark::State& state, const std::string& pattern) {
-  const StringerPtr tree = Tree(pattern);
-  DefaultSource().Seed(1);
+  const Pattern p = Compiled(pattern);
+  RandomSource gen(1);
   std::string name;
   for (auto _ : state) {
     name.clear();
-    tree->AppendTo(name);
+    p.AppendTo(name, gen);
     benchmark::DoNotOptimize(name.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// Draws through the plan that a batch lays out, 32 to a call as the batch
-// makes them; counted per draw.
-void BM_PlanDraw(benchmark::State& state, const std::string& pattern) {
-  const StringerPtr tree = Tree(pattern);
-  const internal::Plan plan(*tree, 10000000);
-  DefaultSource().Seed(1);
-  internal::TextBuffer buf;
-  std::size_t ends[32];
+// Draws in batches of 32, as the command line makes them; counted per draw.
+void BM_BatchDraw(benchmark::State& state, const std::string& pattern) {
+  const Pattern p = Compiled(pattern);
+  RandomSource gen(1);
+  Batch batch;
   for (auto _ : state) {
-    buf.clear();
-    plan.Draw(buf, 32, ends);
-    benchmark::DoNotOptimize(buf.data());
+    batch.clear();
+    p.DrawBatch(32, gen, batch);
+    benchmark::DoNotOptimize(batch[0].data());
   }
   state.SetItemsProcessed(state.iterations() * 32);
 }
 
+// Every choice asked of a caller's index function: no tables, no fused picks.
+void BM_IndexFunctionDraw(benchmark::State& state, const std::string& pattern) {
+  RandomSource source(1);
+  Options o;
+  o.collapse = true;
+  o.index_function = [&source](std::int64_t n) {
+    return static_cast<std::int64_t>(source() % static_cast<std::uint64_t>(n));
+  };
+  const Pattern p = *Pattern::Compile(pattern, o);
+  RandomSource unused;
+  std::string name;
+  for (auto _ : state) {
+    name.clear();
+    p.AppendTo(name, unused);
+    benchmark::DoNotOptimize(name.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // A whole batch without the printing: draws and the distinct-name set.
 void BM_DrawDistinct(benchmark::State& state, const std::string& pattern) {
-  const StringerPtr tree = Tree(pattern);
-  DefaultSource().Seed(1);
+  const Pattern p = Compiled(pattern);
+  RandomSource gen(1);
   std::size_t names = 0;
   for (auto _ : state) {
-    const app::NameSet set = app::DrawDistinct(*tree, state.range(0));
+    const app::NameSet set = app::DrawDistinct(p, gen, state.range(0));
     names = set.size();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["names"] = static_cast<double>(names);
 }
 
+// Compiling the longest template for one name, and for a large batch, whose
+// table budget lays small groups of groups out as tables.
 void BM_CompileLongestTemplate(benchmark::State& state) {
-  const std::string& pattern = app::Templates().at("JapaneseNamesDiverse");
+  const std::string_view pattern = FindTemplate("JapaneseNamesDiverse")->pattern;
   for (auto _ : state) {
-    Result<StringerPtr> g = Compile(pattern, {Collapse(true)});
-    benchmark::DoNotOptimize(g.value.get());
+    Result<Pattern> p = Compiled(pattern, static_cast<std::size_t>(state.range(0)));
+    benchmark::DoNotOptimize(&p);
   }
   state.SetLabel(std::to_string(pattern.size()) + " bytes");
 }
-BENCHMARK(BM_CompileLongestTemplate);
+BENCHMARK(BM_CompileLongestTemplate)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
-// Laying out the plan for a large batch: the tables of the longest template.
-void BM_PlanLongestTemplate(benchmark::State& state) {
-  const StringerPtr tree = Tree(app::Templates().at("JapaneseNamesDiverse"));
-  for (auto _ : state) {
-    const internal::Plan plan(*tree, 10000000);
-    benchmark::DoNotOptimize(&plan);
-  }
+// Every name of a template, one walk of the interpreter per way.
+void BM_CountNames(benchmark::State& state) {
+  const Pattern p = Compiled(FindTemplate("MiddleEarth")->pattern);
+  for (auto _ : state) benchmark::DoNotOptimize(p.CountNames(1 << 20).count);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(p.CountWays(1 << 20)));
 }
-BENCHMARK(BM_PlanLongestTemplate);
+BENCHMARK(BM_CountNames)->Unit(benchmark::kMillisecond);
 
 // The set alone, on names of 4 to 15 letters: mostly new names (a large
 // alphabet) and mostly repeats (a small one).
 void BM_NameSetInsert(benchmark::State& state) {
-  const auto letters = static_cast<std::int64_t>(state.range(0));
+  const auto letters = static_cast<std::uint64_t>(state.range(0));
   RandomSource rng(5);
   std::vector<std::string> names(1 << 20);
   for (std::string& n : names) {
-    n.resize(static_cast<std::size_t>(4 + rng.IntN(12)));
-    for (char& c : n) c = static_cast<char>('a' + rng.IntN(letters));
+    n.resize(static_cast<std::size_t>(4 + rng() % 12));
+    for (char& c : n) c = static_cast<char>('a' + rng() % letters);
   }
   for (auto _ : state) {
     app::NameSet set;
@@ -120,17 +138,26 @@ BENCHMARK(BM_NameSetInsert)->Arg(26)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> patterns;
-  for (const auto& [name, pattern] : skelwy::app::Templates()) patterns.emplace_back(name, pattern);
+  for (const skelwy::Template& t : skelwy::Templates()) patterns.emplace_back(t.name, t.pattern);
   for (const auto& [name, pattern] : skelwy::kExtraPatterns) patterns.emplace_back(name, pattern);
   for (const auto& [name, pattern] : patterns) {
     benchmark::RegisterBenchmark(("BM_Draw/" + name).c_str(), skelwy::BM_Draw, pattern);
   }
   for (const auto& [name, pattern] : patterns) {
-    benchmark::RegisterBenchmark(("BM_PlanDraw/" + name).c_str(), skelwy::BM_PlanDraw, pattern);
+    benchmark::RegisterBenchmark(("BM_BatchDraw/" + name).c_str(), skelwy::BM_BatchDraw, pattern);
+  }
+  for (const char* name : {"MiddleEarth", "JapaneseNamesDiverse", "WrapperHeavy"}) {
+    std::string pattern = name;
+    for (const auto& [n, p] : patterns) {
+      if (n == name) pattern = p;
+    }
+    benchmark::RegisterBenchmark((std::string("BM_IndexFunctionDraw/") + name).c_str(),
+                                 skelwy::BM_IndexFunctionDraw, pattern);
   }
   for (const char* name : {"MiddleEarth", "Pokemon", "JapaneseNamesDiverse"}) {
     benchmark::RegisterBenchmark((std::string("BM_DrawDistinct/") + name).c_str(),
-                                 skelwy::BM_DrawDistinct, skelwy::app::Templates().at(name))
+                                 skelwy::BM_DrawDistinct,
+                                 std::string(skelwy::FindTemplate(name)->pattern))
         ->Arg(1000000)
         ->Unit(benchmark::kMillisecond);
   }

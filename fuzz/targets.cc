@@ -13,7 +13,6 @@
 #include "app/generate.h"
 #include "app/printer.h"
 #include "app/util.h"
-#include "pattern/enumerate.h"
 #include "unicode/unicode.h"
 #include "unicode/utf8.h"
 #include "pattern/wrappers/capitalizer.h"
@@ -73,25 +72,28 @@ std::size_t LeadingWhiteSpace(std::string_view s) {
   return pos;
 }
 
-// A compile error is one of the three causes, itself or behind the position
-// of a character that can fail.
+// A compile error is one of the three causes, without a position or at a
+// character that can fail.
 std::string CheckCompileError(std::string_view pattern, const Error& err) {
-  if (err == ErrEmptyStack) {
-    return LeadingWhiteSpace(pattern) == pattern.size() ? ""
-                                                        : "empty stack for a pattern with text";
+  if (!err.has_position()) {
+    if (err.Text() != ToString(err.code())) return "bad error text: " + err.Text();
+    if (err.code() == ErrorCode::kEmptyStack) {
+      return LeadingWhiteSpace(pattern) == pattern.size() ? ""
+                                                          : "empty stack for a pattern with text";
+    }
+    if (err.code() == ErrorCode::kUnbalancedGroup) return "";
+    return "unexpected error: " + err.Text();
   }
-  if (err == ErrUnbalancedGroup) return "";
-  const Error cause = err.Cause();
   const char* may_fail_at;
-  if (cause == ErrInvalidSplit) {
+  if (err.code() == ErrorCode::kInvalidSplit) {
     may_fail_at = "|";
-  } else if (cause == ErrEmptyStack || cause == ErrUnbalancedGroup) {
+  } else if (err.code() == ErrorCode::kEmptyStack || err.code() == ErrorCode::kUnbalancedGroup) {
     may_fail_at = ")>";
   } else {
     return "unexpected error: " + err.Text();
   }
   constexpr std::string_view kPos = "pos: ";
-  const std::string& text = err.Text();
+  const std::string text = err.Text();
   const std::size_t end = text.find(' ', kPos.size());
   if (!text.starts_with(kPos) || end == std::string::npos || end == kPos.size()) {
     return "no position in: " + text;
@@ -100,8 +102,11 @@ std::string CheckCompileError(std::string_view pattern, const Error& err) {
   if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
     return "bad position in: " + text;
   }
-  if (text.substr(end) != " error: " + cause.Text()) return "bad error text: " + text;
-  const std::size_t at = LeadingWhiteSpace(pattern) + std::stoul(digits);
+  if (text.substr(end) != " error: " + std::string(ToString(err.code()))) {
+    return "bad error text: " + text;
+  }
+  if (std::stoul(digits) != err.position()) return "a text that disagrees with the position";
+  const std::size_t at = LeadingWhiteSpace(pattern) + err.position();
   if (at >= pattern.size() ||
       std::string_view(may_fail_at).find(pattern[at]) == std::string::npos) {
     return "position points at no failing character: " + text;
@@ -121,10 +126,10 @@ std::vector<std::string> SplitArgs(std::string_view input) {
   return args;
 }
 
-RandFunc Seeded(std::shared_ptr<RandomSource> source, std::shared_ptr<bool> misused) {
+IndexFunction Seeded(std::shared_ptr<RandomSource> source, std::shared_ptr<bool> misused) {
   return [source = std::move(source), misused = std::move(misused)](std::int64_t n) {
     if (n <= 0) *misused = true;
-    return source->IntN(n);
+    return n <= 0 ? 0 : static_cast<std::int64_t>((*source)() % static_cast<std::uint64_t>(n));
   };
 }
 
@@ -150,33 +155,36 @@ std::string CompileAndDraw(std::string_view input) {
   }
   auto source = std::make_shared<RandomSource>(seed);
   auto misused = std::make_shared<bool>(false);
-  const Result<StringerPtr> g =
-      Compile(input, {Collapse(collapse), RandIntN(Seeded(source, misused))});
-  if (g.ok() != (g.value != nullptr)) return "a result with both or neither of tree and error";
-  if (!g.ok()) return CheckCompileError(input, g.error);
+  Options options;
+  options.collapse = collapse;
+  options.index_function = Seeded(source, misused);
+  const Result<Pattern> g = Pattern::Compile(input, options);
+  if (!g.ok()) return CheckCompileError(input, g.error());
 
   constexpr int kNames = 3;
   std::vector<std::string> names;
   for (int i = 0; i < kNames; ++i) {
-    names.push_back(g.value->String());
+    names.push_back(g->Draw());
     if (!IsValidUtf8(names.back())) return "a name that is not valid UTF-8";
     if (collapse && !IsCollapsed(names.back())) return "a name with runs left: " + names.back();
   }
   source->Seed(seed);
   for (int i = 0; i < kNames; ++i) {
-    if (g.value->String() != names[static_cast<std::size_t>(i)]) {
+    if (g->Draw() != names[static_cast<std::size_t>(i)]) {
       return "the same seed drew other names";
     }
   }
   if (*misused) return "an index function asked to choose among none";
 
-  // The tree's every text, when it has few: each draw must be one of them.
+  // The pattern's every text, when it has few: each draw must be one of them.
   constexpr std::uint64_t kFewWays = 64;
   std::set<std::string, std::less<>> all;
-  const bool few = internal::EnumerateTexts(*g.value, kFewWays,
-                                            [&all](std::string_view text) { all.emplace(text); });
+  const bool few = g->ForEachName(kFewWays, [&all](std::string_view text) {
+    if (!all.emplace(text).second) all.emplace("\xFF a name listed twice");
+  });
+  if (all.count("\xFF a name listed twice")) return "a name listed twice";
   if (few) {
-    if (all.size() > internal::CountPaths(*g.value, kFewWays)) return "more texts than ways";
+    if (all.size() > g->CountWays(kFewWays)) return "more texts than ways";
     for (const std::string& name : names) {
       if (all.find(name) == all.end()) return "a drawn name that enumeration missed: " + name;
     }
@@ -188,7 +196,7 @@ std::string CommandLine(std::string_view input) {
   if (MayRequestHelp(input)) return "";
   const std::vector<std::string> args = SplitArgs(input);
   app::StringWriter usage;
-  const Result<app::Config> conf = app::InitConfig(usage, args);
+  const app::Result<app::Config> conf = app::InitConfig(usage, args);
   if (!usage.text.empty()) return "output without a help request";
   if (!conf.ok()) {
     if (!conf.error.Text().starts_with("failed to parse program arguments: ")) {
@@ -204,29 +212,28 @@ std::string CommandLine(std::string_view input) {
   if (c.Showversion) return "";
   if (c.Listshortcuts) {
     app::StringWriter list;
-    if (Error err = app::ListTemplates(list)) return "listing failed: " + err.Text();
+    if (app::Error err = app::ListTemplates(list)) return "listing failed: " + err.Text();
     if (std::count(list.text.begin(), list.text.end(), '\n') != 21) return "not 21 templates";
     return "";
   }
 
   std::string code = c.Code;
-  const auto& templates = app::Templates();
-  if (const auto it = templates.find(code); it != templates.end()) code = it->second;
-  auto misused = std::make_shared<bool>(false);
-  const Result<StringerPtr> g =
-      Compile(code, {Collapse(true), RandIntN(Seeded(std::make_shared<RandomSource>(1), misused))});
+  if (const Template* t = FindTemplate(code)) code = t->pattern;
+  Options options;
+  options.collapse = true;
+  const Result<Pattern> g = Pattern::Compile(code, options);
   if (!g.ok()) return "";  // the compile target checks errors
 
   // As the tool would, with the work kept small.
   const std::int64_t draws = std::clamp<std::int64_t>(c.Count, 0, 16);
-  const std::size_t known =
-      app::CountDistinct(*g.value, std::clamp<std::int64_t>(c.Count, 0, 1024));
-  app::NameSet set = app::DrawDistinct(*g.value, draws);
+  const std::size_t known = app::CountDistinct(*g, std::clamp<std::int64_t>(c.Count, 0, 1024));
+  RandomSource gen(1);
+  app::NameSet set = app::DrawDistinct(*g, gen, draws);
   if (set.size() > static_cast<std::size_t>(draws)) return "more names than draws";
   if (known != 0 && set.size() > known) return "more names than CountDistinct found";
   const app::NameList names(std::move(set));
   app::StringWriter grid;
-  if (Error err = app::PrintColumns(names, grid)) return "printing failed: " + err.Text();
+  if (app::Error err = app::PrintColumns(names, grid)) return "printing failed: " + err.Text();
   // One line per row, or per name for exactly ten; a pattern can put line
   // feeds into the names themselves.
   std::size_t newlines = names.size() == 10 ? 10 : (names.size() + app::Columns - 1) / app::Columns;
@@ -237,7 +244,6 @@ std::string CommandLine(std::string_view input) {
   if (static_cast<std::size_t>(std::count(grid.text.begin(), grid.text.end(), '\n')) != newlines) {
     return "the grid has the wrong number of lines";
   }
-  if (*misused) return "an index function asked to choose among none";
   return "";
 }
 

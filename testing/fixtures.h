@@ -9,26 +9,8 @@
 #include <vector>
 
 #include "app/nameset.h"
-#include "skelwy/stringer.h"
 
 namespace skelwy::testing {
-
-// A generator defined outside the engine that itself draws twice from an
-// engine tree, into the very buffer of the walk it is part of.
-class Twice final : public Stringer {
- public:
-  explicit Twice(StringerPtr s) : s_(std::move(s)) {}
-
- protected:
-  void Produce(std::string& out) const override {
-    s_->AppendTo(out);
-    out += '+';
-    s_->AppendTo(out);
-  }
-
- private:
-  StringerPtr s_;
-};
 
 // The set's names in the order they were first added.
 inline std::vector<std::string> InOrder(const app::NameSet& set) {

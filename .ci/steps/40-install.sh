@@ -185,12 +185,11 @@ cat >"$work/pc.cc" <<'EOF'
 #include "skelwy/skelwy.h"
 
 int main() {
-  skelwy::RandomSource source(1);
-  auto rand = [&source](std::int64_t n) { return source.IntN(n); };
-  const auto ok = skelwy::Compile("!(foo)", {skelwy::RandIntN(rand)});
-  const auto bad = skelwy::Compile("a|b");
-  if (!ok.ok() || bad.ok() || !bad.error.Is(skelwy::ErrInvalidSplit)) return 1;
-  std::cout << ok.value->String() << ' ' << bad.error.Text() << '\n';
+  skelwy::RandomSource gen(1);
+  const auto ok = skelwy::Pattern::Compile("!(foo)");
+  const auto bad = skelwy::Pattern::Compile("a|b");
+  if (!ok.ok() || bad.ok() || bad.error().code() != skelwy::ErrorCode::kInvalidSplit) return 1;
+  std::cout << ok->Draw(gen) << ' ' << bad.error().Text() << '\n';
 }
 EOF
 # Builds and runs that program with the flags of ROOT's skelwy.pc, read with

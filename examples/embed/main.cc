@@ -1,5 +1,5 @@
 // Embeds the skelwy engine: compiles a pattern and draws names from it with a
-// seeded random source, so the same seed gives the same names on every run.
+// seeded generator, so the same seed gives the same names on every run.
 //
 //   embed [PATTERN [SEED [COUNT]]]
 #include <charconv>
@@ -30,25 +30,26 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Every random choice of the tree goes through this source. It must outlive
-  // the compiled tree, which holds the function that draws from it.
-  skelwy::RandomSource source(seed);
-  const skelwy::Result<skelwy::StringerPtr> compiled = skelwy::Compile(
-      pattern, {skelwy::Collapse(true),
-                skelwy::RandIntN([&source](std::int64_t n) { return source.IntN(n); })});
+  skelwy::Options options;
+  options.collapse = true;  // shorten runs of letters, as the skelwy program does
+  const skelwy::Result<skelwy::Pattern> compiled = skelwy::Pattern::Compile(pattern, options);
   if (!compiled.ok()) {
-    // The text says where; Is() tells the cause apart.
-    std::cerr << "embed: " << compiled.error.Text() << '\n';
-    if (compiled.error.Is(skelwy::ErrUnbalancedGroup)) {
+    // The text says where; the code tells the cause apart.
+    std::cerr << "embed: " << compiled.error().Text() << '\n';
+    if (compiled.error().code() == skelwy::ErrorCode::kUnbalancedGroup) {
       std::cerr << "embed: every ( needs its ) and every < its >\n";
     }
     return 1;
   }
 
+  // The compiled pattern is immutable; the randomness comes from the
+  // generator handed to each draw, here one seeded for the same names on
+  // every run. Any standard generator, such as std::mt19937_64, serves too.
+  skelwy::RandomSource gen(seed);
   std::string line;
   for (int i = 0; i < count; ++i) {
     line.clear();
-    compiled.value->AppendTo(line);
+    compiled->AppendTo(line, gen);
     line += '\n';
     std::cout << line;
   }

@@ -1,4 +1,4 @@
-#include "pattern/symtab.h"
+#include "pattern/dictionary/builtin.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,15 @@
 #include <set>
 #include <string>
 
-#include "skelwy/compile.h"
+#include "skelwy/dictionary.h"
+#include "skelwy/pattern.h"
 
 namespace skelwy {
 namespace {
 
 std::set<std::string> Entries(char32_t letter) {
   std::set<std::string> out;
-  for (const StringerPtr& e : *symbolMap()->at(letter)) out.insert(e->String());
+  for (const std::string_view e : internal::BuiltinList(letter)) out.emplace(e);
   return out;
 }
 
@@ -23,12 +24,17 @@ TEST(SymtabTest, ListSizesAndNoDuplicates) {
       {U's', 115}, {U'v', 6},  {U'V', 22}, {U'c', 21}, {U'B', 43}, {U'C', 36},
       {U'i', 47},  {U'm', 43}, {U'M', 23}, {U'D', 21}, {U'd', 36},
   };
-  ASSERT_EQ(symbolMap()->size(), sizes.size());
+  const Dictionary builtin = BuiltinDictionary();
+  ASSERT_EQ(builtin.size(), sizes.size());
+  ASSERT_EQ(Symbols().size(), sizes.size());
   for (const auto& [letter, n] : sizes) {
-    ASSERT_TRUE(symbolMap()->count(letter));
-    EXPECT_EQ(symbolMap()->at(letter)->size(), n) << static_cast<char>(letter);
+    ASSERT_TRUE(builtin.count(letter));
+    EXPECT_EQ(builtin.at(letter).size(), n) << static_cast<char>(letter);
+    EXPECT_EQ(internal::BuiltinList(letter).size(), n) << static_cast<char>(letter);
     EXPECT_EQ(Entries(letter).size(), n) << "duplicate in " << static_cast<char>(letter);
   }
+  EXPECT_TRUE(internal::BuiltinList(U'x').empty());
+  EXPECT_TRUE(internal::BuiltinList(U'S').empty());
 }
 
 TEST(SymtabTest, JoinedListsTakeTheRightExtras) {
@@ -49,12 +55,29 @@ TEST(SymtabTest, JoinedListsTakeTheRightExtras) {
 }
 
 TEST(SymtabTest, OrderOfEntriesIsKept) {
-  const StringerList& s = *symbolMap()->at(U's');
-  EXPECT_EQ(s.front()->String(), "ach");
-  EXPECT_EQ(s.back()->String(), "yer");
-  const StringerList& B = *symbolMap()->at(U'B');
-  EXPECT_EQ(B[18]->String(), "j");  // right after the 18 base consonants
-  EXPECT_EQ(B.back()->String(), "zh");
+  const auto s = internal::BuiltinList(U's');
+  EXPECT_EQ(s.front(), "ach");
+  EXPECT_EQ(s.back(), "yer");
+  const auto B = internal::BuiltinList(U'B');
+  EXPECT_EQ(B[18], "j");  // right after the 18 base consonants
+  EXPECT_EQ(B.back(), "zh");
+}
+
+TEST(SymtabTest, SymbolsInTheUsageTextsOrderWithTheirMeanings) {
+  std::string letters;
+  for (const Symbol& sym : Symbols()) letters += static_cast<char>(sym.letter);
+  EXPECT_EQ(letters, "svVcBCimMDd");
+  EXPECT_EQ(Symbols()[0].meaning, "generic syllable");
+  EXPECT_EQ(Symbols()[10].meaning, "syllable suited for a stupid person's name (begins with a vowel)");
+  // Compiling with the built-in letters as a dictionary of one's own changes
+  // nothing: the same texts in the same order.
+  const Dictionary builtin = BuiltinDictionary();
+  Options own;
+  own.dictionary = &builtin;
+  RandomSource a(4), b(4);
+  const Pattern p = *Pattern::Compile("svVcBCimMDd");
+  const Pattern q = *Pattern::Compile("svVcBCimMDd", own);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(p.Draw(a), q.Draw(b));
 }
 
 }  // namespace

@@ -127,8 +127,16 @@ class Interpreter {
       AppendFused(out, first, last, run.threshold, run.size * kTextSlack);
     } else {
       for (const RunPick* p = first; p != last; ++p) {
-        const TextRef& t = p_.table[p->at + c_.Choose(p->n)];
-        out.AppendFixed(p_.pool.data() + t.offset, t.size);
+        if (Chooser::kTables || p->alt_n == 0) {
+          const TextRef& t = p_.table[p->at + c_.Choose(p->n)];
+          out.AppendFixed(p_.pool.data() + t.offset, t.size);
+        } else {
+          // The pick a table stands for, and the body it takes. Nothing
+          // inside a table's subtree is a table itself, so this goes one
+          // level deep at most.
+          const std::uint32_t body = p_.targets[p->alt_at + c_.Choose(p->alt_n)];
+          Execute(out, p_.steps.data() + body, nullptr);
+        }
       }
     }
   }

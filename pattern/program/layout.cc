@@ -219,15 +219,16 @@ class Builder {
     return it->second;
   }
 
-  // Turns the runs of kPickText steps from `begin` on into kRun steps; only
-  // within one body, which nothing jumps into but at its start.
+  // Turns the runs of kPickText and kTable steps from `begin` on into kRun
+  // steps; only within one body, which nothing jumps into but at its start.
   void FuseRuns(std::size_t begin) {
     std::vector<Step>& steps = p_.steps;
     std::size_t w = begin;
     for (std::size_t i = begin; i < steps.size();) {
       std::size_t j = i;
       std::uint64_t product = 1;
-      for (; j < steps.size() && j - i < kRunPicks && steps[j].op == Op::kPickText; ++j) {
+      const auto pick = [](const Step& s) { return s.op == Op::kPickText || s.op == Op::kTable; };
+      for (; j < steps.size() && j - i < kRunPicks && pick(steps[j]); ++j) {
         if (steps[j].n > kRunProduct / product) break;
         product *= steps[j].n;
       }
@@ -236,7 +237,11 @@ class Builder {
         continue;
       }
       p_.runs.push_back({Index(p_.run_picks.size()), Index(j - i), RejectBelow<std::uint64_t>(product)});
-      for (; i < j; ++i) p_.run_picks.push_back({steps[i].at, steps[i].n});
+      for (; i < j; ++i) {
+        const bool table = steps[i].op == Op::kTable;
+        p_.run_picks.push_back(
+            {steps[i].at, steps[i].n, table ? steps[i].alt_n : 0, table ? steps[i].alt_at : 0});
+      }
       steps[w++] = {Op::kRun, {}, 0, Index(p_.runs.size() - 1), 0, 0};
     }
     steps.resize(w);

@@ -27,7 +27,8 @@ enum class Op : std::uint8_t {
   kPick,      // choose i below n, call the body at targets[at + i]
   kTable,     // a kPick of alt_n at alt_at that a random chooser may take as
               // a kPickText of the n texts at table[at]: every text as likely
-  kRun,       // the kPickText steps runs[at], which a random chooser draws at once
+  kRun,       // the kPickText and kTable steps runs[at], which a random chooser
+              // draws at once
   kCall,      // call the body that begins at step `at`
   kReturn,    // end of a body; of the whole draw when nothing called it
   kWrap,      // note where a wrapper's text begins
@@ -45,8 +46,8 @@ struct Step {
   std::uint32_t alt_at;
 };
 
-/// Consecutive kPickText steps: their picks come from one 64-bit number when
-/// a random generator chooses.
+/// Consecutive kPickText and kTable steps: their picks come from one 64-bit
+/// number when a random generator chooses.
 struct Run {
   std::uint32_t first;  // in run_picks
   std::uint32_t size;
@@ -55,6 +56,8 @@ struct Run {
 struct RunPick {
   std::uint32_t at;  // in table
   std::uint32_t n;
+  std::uint32_t alt_n;  // a kTable's pick, or 0
+  std::uint32_t alt_at;
 };
 inline constexpr std::size_t kRunPicks = 8;
 inline constexpr std::uint64_t kRunProduct = std::uint64_t{1} << 48;

@@ -33,7 +33,7 @@ constexpr Word RejectBelow(Word n) {
 
 /// A uniform pick in [0, n), n > 0, from the words that `next` gives.
 template <typename Word, typename Wide, typename Next>
-Word PickBelow(Next& next, Word n) {
+[[gnu::always_inline]] inline Word PickBelow(Next& next, Word n) {
   Word low;
   Word pick = MulHigh<Word, Wide>(static_cast<Word>(next()), n, low);
   if (low < n) [[unlikely]] {

@@ -1,33 +1,35 @@
+#include "skelwy/templates.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "app/config.h"
-#include "skelwy/compile.h"
-#include "skelwy/random.h"
+#include "skelwy/pattern.h"
 
-namespace skelwy::app {
+namespace skelwy {
 namespace {
 
 TEST(TemplatesTest, AllCompileAndListInByteOrder) {
-  const auto& t = Templates();
+  const auto t = Templates();
   ASSERT_EQ(t.size(), 21u);
-  for (const auto& [name, pattern] : t) {
-    EXPECT_TRUE(Compile(pattern, {Collapse(true)}).ok()) << name;
+  std::string names;
+  for (const Template& entry : t) {
+    EXPECT_TRUE(Pattern::Compile(entry.pattern).ok()) << entry.name;
+    EXPECT_EQ(FindTemplate(entry.name), &entry);
+    names += entry.name;
+    names += '\n';
   }
-  StringWriter w;
-  ASSERT_FALSE(ListTemplates(w));
-  EXPECT_EQ(w.text,
+  EXPECT_EQ(names,
             "ChineseNames\nDragonRiders\nDragonsPern\nFantasyHL\nFantasyJGZ\nFantasyKJY\n"
             "FantasyKN\nFantasyNL\nFantasyR\nFantasySA\nFantasySE\nFunny\nGreekNames\n"
             "HawaiianNames1\nHawaiianNames2\nIdiots\nJapaneseNamesConstrained\n"
             "JapaneseNamesDiverse\nMiddleEarth\nOldLatinPlaceNames\nPokemon\n");
   // Lookup is exact and whole.
-  for (const char* near : {"funny", " Funny", "MiddleEarth ", "middleearth"}) {
-    EXPECT_FALSE(t.count(near)) << near;
-    EXPECT_TRUE(Compile(near).ok()) << near;
+  for (const char* near : {"funny", " Funny", "MiddleEarth ", "middleearth", "", "Pokemonx", "A", "Z"}) {
+    EXPECT_EQ(FindTemplate(near), nullptr) << near;
   }
+  EXPECT_TRUE(Pattern::Compile("middleearth").ok());
 }
 
 TEST(TemplatesTest, PatternLengthsAreIntact) {
@@ -37,16 +39,18 @@ TEST(TemplatesTest, PatternLengthsAreIntact) {
       {"JapaneseNamesConstrained", 638}, {"JapaneseNamesDiverse", 1204}, {"MiddleEarth", 255},
       {"Pokemon", 25},       {"Funny", 3},        {"Idiots", 2},
   };
-  for (const auto& [name, n] : lengths) EXPECT_EQ(Templates().at(name).size(), n) << name;
+  for (const auto& [name, n] : lengths) {
+    ASSERT_NE(FindTemplate(name), nullptr) << name;
+    EXPECT_EQ(FindTemplate(name)->pattern.size(), n) << name;
+  }
 }
 
 TEST(TemplatesTest, IdiotsCollapseWhereInsultsMeet) {
-  auto rng = std::make_shared<RandomSource>(3);
-  Result<StringerPtr> g = Compile(Templates().at("Idiots"),
-                                  {Collapse(true), RandIntN([rng](std::int64_t n) { return rng->IntN(n); })});
-  ASSERT_TRUE(g.ok());
+  Options o;
+  o.collapse = true;
+  const Pattern p = *Pattern::Compile(FindTemplate("Idiots")->pattern, o);
   std::set<std::string> names;
-  for (int i = 0; i < 60000; ++i) names.insert(g.value->String());
+  EXPECT_TRUE(p.ForEachName(1 << 20, [&names](std::string_view n) { names.emplace(n); }));
   EXPECT_TRUE(names.count("bumblehead"));
   EXPECT_TRUE(names.count("pufface"));
   EXPECT_TRUE(names.count("skullump"));
@@ -54,4 +58,4 @@ TEST(TemplatesTest, IdiotsCollapseWhereInsultsMeet) {
 }
 
 }  // namespace
-}  // namespace skelwy::app
+}  // namespace skelwy

@@ -54,6 +54,10 @@ NodeId Tree::List(std::uint32_t list) {
   return Add({NodeKind::kList, list, 0, static_cast<std::uint64_t>(lists_[list].size())});
 }
 
+// Joined texts stay short: a joined text can be joined again one level up,
+// and deep nesting would otherwise copy ever longer texts at every level.
+constexpr std::size_t kLongestJoin = 64;
+
 NodeId Tree::Sequence(std::span<const NodeId> children) {
   // Fixed texts side by side are joined into one, so that a literal group
   // such as "(bil)" is copied at once rather than letter by letter.
@@ -68,12 +72,15 @@ NodeId Tree::Sequence(std::span<const NodeId> children) {
     joining = false;
   };
   for (const NodeId c : children) {
-    // A copy: flush() adds a node, which may move the array.
-    const Node n = nodes_[c];
+    const Node n = nodes_[c];  // a copy: flushing adds nodes
     if (n.kind == NodeKind::kEmpty) continue;
-    if (n.kind == NodeKind::kText) {
+    if (n.kind == NodeKind::kText && joined.size() + text(n.first).size() <= kLongestJoin) {
       joined.append(text(n.first));
       joining = true;
+      continue;
+    }
+    if (n.kind == NodeKind::kText && !joining) {
+      kept.push_back(c);
       continue;
     }
     flush();

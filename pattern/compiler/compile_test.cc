@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <string>
+
+#include "skelwy/pattern.h"
+
+namespace skelwy {
+namespace {
+
+// Every distinct text the pattern can yield, found by enumerating its ways.
+std::set<std::string> Yields(std::string_view pattern) {
+  Result<Pattern> p = Pattern::Compile(pattern);
+  EXPECT_TRUE(p.ok()) << pattern << ": " << (p.ok() ? "" : p.error().Text());
+  std::set<std::string> out;
+  if (!p.ok()) return out;
+  EXPECT_TRUE(p->ForEachName(1 << 20, [&out](std::string_view t) { out.emplace(t); })) << pattern;
+  return out;
+}
+
+TEST(CompileTest, YieldsExactlyTheseTexts) {
+  struct Case {
+    const char* pattern;
+    std::set<std::string> want;
+  };
+  const Case cases[] = {
+      {"(s)", {"s"}},
+      {"<(i)>", {"i"}},
+      {"(foo|bar)", {"foo", "bar"}},
+      {"()", {""}},
+      {"<>", {""}},
+      {"(|)", {""}},
+      {"((a))", {"a"}},
+      {"(a|a|b)", {"a", "b"}},
+      {"!", {""}},
+      {"~", {""}},
+      {"a!b", {"aB"}},
+      {"<a!b>", {"Ab"}},
+      {"(a!b)", {"Ab"}},
+      {"<a|!b>", {"A", "B"}},
+      {"!<a|b>", {"A", "B"}},
+      {"(ab|!cd)", {"Ab", "Cd"}},
+      {"(a~(bc)d)", {"dcba"}},
+      {"(a(!b)c)", {"aBc"}},
+      {"!~(ab)", {"bA"}},
+      {"~!(ab)", {"Ba"}},
+      {"a!", {"A"}},
+      {"  (ab)  ", {"ab"}},
+      {"x", {"x"}},
+      {"S", {"S"}},
+      {"7", {"7"}},
+      {"\xE2\x80\x8B", {"\xE2\x80\x8B"}},  // zero-width space is not white space
+      {"(\xFF)", {"\xEF\xBF\xBD"}},        // an invalid byte reads as U+FFFD
+      {"a\\b", {"a\\b"}},                  // no escape character
+      {"(a)(b|c)", {"ab", "ac"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Yields(c.pattern), c.want) << c.pattern;
+}
+
+TEST(CompileTest, SymbolsAndLiteralGroups) {
+  EXPECT_EQ(Yields("c").size(), 21u);
+  EXPECT_EQ(Yields("Vv").size(), 132u);
+  EXPECT_TRUE(Yields("Vv").count("aea"));
+  // 21 consonants and 6 vowels share "y"; the empty text is one more.
+  EXPECT_EQ(Yields("<c|v|>").size(), 21u + 6u - 1u + 1u);
+  for (const std::string& name : Yields("s(dim)")) {
+    ASSERT_GE(name.size(), 5u);
+    EXPECT_EQ(name.substr(name.size() - 3), "dim");
+  }
+  for (const std::string& name : Yields("(a<v>b)")) {
+    ASSERT_EQ(name.size(), 3u);
+    EXPECT_EQ(name.front(), 'a');
+    EXPECT_NE(std::string("aeiouy").find(name[1]), std::string::npos);
+    EXPECT_EQ(name.back(), 'b');
+  }
+  // White space inside a pattern is literal; only the ends are trimmed.
+  for (const std::string& name : Yields("s s")) EXPECT_NE(name.find(' '), std::string::npos);
+  // "!" applies to the next component only: the blank, not the syllable.
+  for (const std::string& name : Yields("! s")) {
+    EXPECT_EQ(name[0], ' ');
+    EXPECT_TRUE(std::islower(static_cast<unsigned char>(name[1]))) << name;
+  }
+  for (const std::string& name : Yields("v!s")) {
+    EXPECT_TRUE(std::islower(static_cast<unsigned char>(name[0]))) << name;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[1]))) << name;
+  }
+  EXPECT_EQ(Yields("!!s"), Yields("!s"));
+  EXPECT_EQ(Yields("~~s"), Yields("s"));
+}
+
+TEST(CompileTest, ErrorsAndPositions) {
+  constexpr std::size_t kNone = Error::kNoPosition;
+  struct Case {
+    const char* pattern;
+    const char* text;
+    ErrorCode code;
+    std::size_t position;
+  };
+  const Case cases[] = {
+      {"", "empty stack", ErrorCode::kEmptyStack, kNone},
+      {"   ", "empty stack", ErrorCode::kEmptyStack, kNone},
+      {"\xC2\xA0", "empty stack", ErrorCode::kEmptyStack, kNone},
+      {"\xE3\x80\x80", "empty stack", ErrorCode::kEmptyStack, kNone},
+      {"\t\n\v\f\r \xC2\x85\xE2\x80\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\x9F",
+       "empty stack", ErrorCode::kEmptyStack, kNone},
+      {"a|b", "pos: 1 error: invalid split", ErrorCode::kInvalidSplit, 1},
+      {"|", "pos: 0 error: invalid split", ErrorCode::kInvalidSplit, 0},
+      {"a)", "pos: 1 error: empty stack", ErrorCode::kEmptyStack, 1},
+      {">", "pos: 0 error: empty stack", ErrorCode::kEmptyStack, 0},
+      {"(a>", "pos: 2 error: unbalanced group", ErrorCode::kUnbalancedGroup, 2},
+      {"<(a>)", "pos: 3 error: unbalanced group", ErrorCode::kUnbalancedGroup, 3},
+      {"(ab", "unbalanced group", ErrorCode::kUnbalancedGroup, kNone},
+      {"<(", "unbalanced group", ErrorCode::kUnbalancedGroup, kNone},
+      {"  )", "pos: 0 error: empty stack", ErrorCode::kEmptyStack, 0},
+      {"\xC3\xA9)", "pos: 2 error: empty stack", ErrorCode::kEmptyStack, 2},
+      {"\xE2\x82)", "pos: 2 error: empty stack", ErrorCode::kEmptyStack, 2},
+      {"(a))", "pos: 3 error: empty stack", ErrorCode::kEmptyStack, 3},
+  };
+  for (const Case& c : cases) {
+    Result<Pattern> p = Pattern::Compile(c.pattern);
+    ASSERT_FALSE(p.ok()) << c.pattern;
+    EXPECT_EQ(p.error().Text(), c.text) << c.pattern;
+    EXPECT_EQ(p.error().code(), c.code) << c.pattern;
+    EXPECT_EQ(p.error().position(), c.position) << c.pattern;
+    EXPECT_EQ(p.error().has_position(), c.position != kNone) << c.pattern;
+  }
+  EXPECT_EQ(ToString(ErrorCode::kInvalidSplit), "invalid split");
+}
+
+// An index function that answers from a script and records every count.
+struct Script {
+  std::deque<std::int64_t> answers;
+  std::vector<std::int64_t> counts;
+  IndexFunction Func() {
+    return [this](std::int64_t n) {
+      counts.push_back(n);
+      std::int64_t a = answers.empty() ? 0 : answers.front();
+      if (!answers.empty()) answers.pop_front();
+      return a;
+    };
+  }
+};
+
+TEST(CompileTest, DrawsOncePerRandomInPreOrder) {
+  const auto with = [](Script& script) {
+    Options o;
+    o.index_function = script.Func();
+    o.table_budget = 1 << 20;  // tables must not change the draws an index function sees
+    return o;
+  };
+  Script script;
+  Result<Pattern> one = Pattern::Compile("((a))", with(script));
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(one->Draw(), "a");
+  EXPECT_TRUE(script.counts.empty());
+
+  Script two;
+  two.answers = {1, 8};
+  Result<Pattern> p = Pattern::Compile("(a|b)s", with(two));
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p->Draw(), "bar");  // the group first, then syllable 8, "ar"
+  EXPECT_EQ(two.counts, (std::vector<std::int64_t>{2, 115}));
+
+  // A chosen alternative draws after its group, before the next component.
+  Script nested;
+  nested.answers = {1, 1, 2, 0};
+  p = Pattern::Compile("(x|<v|c>)(p|q)", with(nested));
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p->Draw(), "dp");
+  EXPECT_EQ(nested.counts, (std::vector<std::int64_t>{2, 2, 21, 2}));
+
+  // A batch asks the same questions in the same order, draw after draw.
+  Script batch;
+  batch.answers = {1, 1, 2, 0, 0, 0};
+  p = Pattern::Compile("(x|<v|c>)(p|q)", with(batch));
+  ASSERT_TRUE(p.ok());
+  Batch names;
+  RandomSource unused;
+  p->DrawBatch(2, unused, names);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "dp");
+  EXPECT_EQ(names[1], "xp");
+  EXPECT_EQ(batch.counts, (std::vector<std::int64_t>{2, 2, 21, 2, 2, 2}));
+}
+
+TEST(CompileTest, CustomDictionaryAndCollapse) {
+  Dictionary dict;
+  dict[U'X'] = {"aaa", "zzz"};
+  dict[U'Y'] = {};  // no texts: the letter stands for itself
+  Script script;
+  script.answers = {0, 1};
+  Options o;
+  o.dictionary = &dict;
+  o.index_function = script.Func();
+  Result<Pattern> p = Pattern::Compile("XsY", o);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p->Draw(), "aaasY");  // s is no symbol in this dictionary
+  EXPECT_EQ(p->Draw(), "zzzsY");
+
+  script.answers = {0};
+  o.collapse = true;
+  p = Pattern::Compile("X", o);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p->Draw(), "a");
+  // The pattern keeps its own copy of the texts.
+  dict[U'X'] = {"bbb"};
+  EXPECT_EQ(p->Draw(), "a");
+}
+
+}  // namespace
+}  // namespace skelwy

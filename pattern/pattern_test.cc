@@ -1,0 +1,130 @@
+// The compiled pattern as a library user meets it: a value drawn from with
+// generators handed in, the same names for the same seed, shared freely.
+#include "skelwy/pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "skelwy/templates.h"
+
+namespace skelwy {
+namespace {
+
+Pattern Compiled(std::string_view text, std::size_t table_budget = 1 << 16) {
+  Options o;
+  o.collapse = true;
+  o.table_budget = table_budget;
+  Result<Pattern> p = Pattern::Compile(text, o);
+  if (!p.ok()) ADD_FAILURE() << text << ": " << p.error().Text();
+  return *p;
+}
+
+std::vector<std::string> Singles(const Pattern& p, std::uint64_t seed, int n) {
+  RandomSource gen(seed);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(p.Draw(gen));
+  return out;
+}
+
+TEST(PatternTest, BatchesDrawAsSingleDrawsDo) {
+  // The same program and the same interpreter: the fused picks and the
+  // tables of a batch spend the generator as single draws do.
+  const char* const patterns[] = {"BVCs", "MiddleEarth", "JapaneseNamesDiverse", "!<s|~(ab|c)>v",
+                                  "(a|(b|(c|d)))(x|y)"};
+  for (const char* name : patterns) {
+    const Template* t = FindTemplate(name);
+    const Pattern p = Compiled(t != nullptr ? t->pattern : name);
+    const std::vector<std::string> singles = Singles(p, 99, 300);
+    RandomSource gen(99);
+    Batch batch;
+    p.DrawBatch(100, gen, batch);
+    p.DrawBatch(200, gen, batch);
+    ASSERT_EQ(batch.size(), singles.size()) << name;
+    for (std::size_t i = 0; i < singles.size(); ++i) ASSERT_EQ(batch[i], singles[i]) << name << " " << i;
+    std::string appended = "x";
+    RandomSource again(99);
+    p.AppendTo(appended, again);
+    EXPECT_EQ(appended, "x" + singles[0]) << name;
+  }
+}
+
+TEST(PatternTest, SameSeedSameNamesAndCopiesShareTheProgram) {
+  const Pattern p = Compiled(FindTemplate("MiddleEarth")->pattern);
+  const Pattern copy = p;  // cheap: the compiled program is shared, and immutable
+  EXPECT_EQ(Singles(p, 5, 50), Singles(copy, 5, 50));
+  EXPECT_NE(Singles(p, 5, 50), Singles(p, 6, 50));
+
+  RandomSource a(2024), b(2024);
+  const std::vector<std::string> names = p.DistinctNames(500, a);
+  EXPECT_EQ(names, copy.DistinctNames(500, b));
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  EXPECT_LE(names.size(), 500u);
+  EXPECT_GT(names.size(), 400u);
+}
+
+TEST(PatternTest, DistinctNamesStopOnceEveryNameIsDrawn) {
+  const Pattern p = Compiled("(a|b)(c|d)");
+  RandomSource gen(1);
+  const std::vector<std::string> names = p.DistinctNames(INT64_MAX, gen);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{"ac", "ad", "bc", "bd"}));
+  RandomSource none(1);
+  EXPECT_TRUE(p.DistinctNames(0, none).empty());
+  EXPECT_TRUE(p.DistinctNames(-5, none).empty());
+}
+
+TEST(PatternTest, AnyStandardGeneratorServes) {
+  const Pattern p = Compiled("(a|b|c)(d|e)");
+  std::mt19937 gen32(3);
+  std::mt19937_64 gen64(3);
+  std::minstd_rand odd_range(3);  // neither 32 nor 64 bits wide
+  std::set<std::string> seen;
+  for (int i = 0; i < 300; ++i) {
+    seen.insert(p.Draw(gen32));
+    seen.insert(p.Draw(gen64));
+    seen.insert(p.Draw(odd_range));
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  std::mt19937 x(8), y(8);
+  EXPECT_EQ(p.DistinctNames(40, x), p.DistinctNames(40, y));
+  EXPECT_EQ(seen.count(p.Draw()), 1u);  // from a generator of its own
+}
+
+TEST(PatternTest, AnIndexFunctionOutOfRangeIsFoldedBackIn) {
+  for (const std::int64_t answer : {std::int64_t{-3}, std::int64_t{2}, std::int64_t{5}, INT64_MIN, INT64_MAX}) {
+    Options o;
+    o.index_function = [answer](std::int64_t) { return answer; };
+    Result<Pattern> p = Pattern::Compile("(x|y)", o);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(p->has_index_function());
+    const std::int64_t folded = ((answer % 2) + 2) % 2;
+    EXPECT_EQ(p->Draw(), folded == 0 ? "x" : "y") << answer;
+  }
+}
+
+TEST(PatternTest, ManyThreadsDrawFromOnePattern) {
+  // Every const member may run on many threads at once; each thread's names
+  // are those its own seed gives alone.
+  const Pattern p = Compiled(FindTemplate("JapaneseNamesDiverse")->pattern, 1 << 20);
+  std::vector<std::vector<std::string>> got(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    threads.emplace_back([&p, &got, t] {
+      RandomSource gen(t);
+      Batch batch;
+      p.DrawBatch(2000, gen, batch);
+      for (std::size_t i = 0; i < batch.size(); ++i) got[t].emplace_back(batch[i]);
+      EXPECT_EQ(p.CountNames(10).bound, NameCount::Bound::kMoreThan);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (std::size_t t = 0; t < got.size(); ++t) EXPECT_EQ(got[t], Singles(p, t, 2000)) << t;
+}
+
+}  // namespace
+}  // namespace skelwy
