@@ -25,14 +25,7 @@
 #include "skelwy/error.h"
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SKELWY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKELWY_ASAN 1
-#endif
-#endif
+#include "testing/sanitizers.h"
 
 namespace skelwy {
 namespace {
@@ -311,16 +304,31 @@ std::string Disagreement(const Result<Pattern>& compiled, const Result<Ways>& wa
   return "";
 }
 
-bool Holds(const internal::Program& p, internal::Op op) {
-  return std::any_of(p.steps.begin(), p.steps.end(),
-                     [op](const internal::Step& s) { return s.op == op; });
-}
+// Which of the random draw's fast paths a program takes.
+struct Coverage {
+  std::size_t tables = 0;          // a kTable step
+  std::size_t runs = 0;            // a kRun step
+  std::size_t tables_in_runs = 0;  // a table among a run's picks
+
+  void Add(const internal::Program& p) {
+    const auto has = [&p](internal::Op op) {
+      return std::any_of(p.steps.begin(), p.steps.end(),
+                         [op](const internal::Step& s) { return s.op == op; });
+    };
+    tables += has(internal::Op::kTable);
+    runs += has(internal::Op::kRun);
+    tables_in_runs += std::any_of(p.run_picks.begin(), p.run_picks.end(),
+                                  [](const internal::RunPick& r) { return r.alt_n != 0; });
+  }
+};
 
 // Every metacharacter, two symbol letters and two letters that stand for
 // themselves.
 constexpr std::string_view kAlphabet = "()<>|!~svak";
 
-#ifdef SKELWY_ASAN
+// A seventh character would multiply the time by eleven; an unoptimised
+// build takes the sixth out.
+#if defined(SKELWY_ASAN) || !defined(__OPTIMIZE__)
 constexpr std::size_t kLongest = 5;
 #else
 constexpr std::size_t kLongest = 6;
@@ -334,7 +342,8 @@ TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
   options.dictionary = &dictionary;
   options.table_budget = std::size_t{1} << 20;
 
-  std::size_t patterns = 0, compiled = 0, with_tables = 0, with_runs = 0, failures = 0;
+  std::size_t patterns = 0, compiled = 0, failures = 0;
+  Coverage coverage;
   std::string pattern;
   std::vector<std::size_t> digits;
   for (std::size_t length = 0; length <= kLongest && failures < 10; ++length) {
@@ -356,8 +365,7 @@ TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
         }
         if (!p.ok()) continue;
         ++compiled;
-        with_tables += Holds(PatternAccess::ProgramOf(*p), internal::Op::kTable);
-        with_runs += Holds(PatternAccess::ProgramOf(*p), internal::Op::kRun);
+        coverage.Add(PatternAccess::ProgramOf(*p));
       }
       // The next pattern of this length, as an odometer over the alphabet.
       more = false;
@@ -373,12 +381,14 @@ TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
     }
   }
   // The sweep reaches the tables and the fused runs, not only plain picks.
-  EXPECT_GT(with_tables, 0u);
-  EXPECT_GT(with_runs, 0u);
+  EXPECT_GT(coverage.tables, 0u);
+  EXPECT_GT(coverage.runs, 0u);
+  EXPECT_GT(coverage.tables_in_runs, 0u);
   RecordProperty("patterns", std::to_string(patterns));
   RecordProperty("compiled", std::to_string(compiled));
-  RecordProperty("with_tables", std::to_string(with_tables));
-  RecordProperty("with_runs", std::to_string(with_runs));
+  RecordProperty("tables", std::to_string(coverage.tables));
+  RecordProperty("runs", std::to_string(coverage.runs));
+  RecordProperty("tables_in_runs", std::to_string(coverage.tables_in_runs));
 }
 
 }  // namespace
