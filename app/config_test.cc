@@ -54,6 +54,12 @@ std::string BadCount(const std::string& value, const std::string& reason) {
 }
 
 struct Case {
+  // Built through a constructor: aggregate-initialising a hundred of these
+  // with `{}` for `want` makes g++ 12 at -O3 warn that the strings may be
+  // used uninitialized when the table is torn down.
+  Case(std::vector<std::string> a, Config w, std::string e)
+      : args(std::move(a)), want(std::move(w)), error(std::move(e)) {}
+
   std::vector<std::string> args;
   Config want;        // compared when `error` is empty
   std::string error;  // the parser's message, without kPrefix

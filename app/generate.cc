@@ -15,8 +15,6 @@ namespace {
 // that the set it fills stays small.
 constexpr std::int64_t kDrawsPerWay = 16;
 constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
-// Pattern bytes a draw may walk for about the cost of one enumeration step.
-constexpr std::uint64_t kBytesPerStep = 64;
 
 // Draws are made in batches: each name's table slot is requested as soon as
 // it is drawn, and looked up a batch later, so that a large set's cache
@@ -56,6 +54,20 @@ struct Drawn {
 NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count, std::size_t all) {
   NameSet set;
   if (count <= 0) return set;
+  if (all != std::numeric_limits<std::size_t>::max()) {
+    // Every name is known, and few: draw no more than could still be new
+    // before looking them up, so that a pattern of one costly name is drawn
+    // once.
+    Drawn batch;
+    for (std::int64_t left = count; left > 0 && set.size() < all;) {
+      const std::size_t n = static_cast<std::size_t>(
+          std::min<std::int64_t>({left, kBatch, static_cast<std::int64_t>(all - set.size())}));
+      left -= static_cast<std::int64_t>(n);
+      batch.Draw(pattern, gen, n, set);
+      for (std::size_t k = 0; k < n && set.size() < all; ++k) set.Insert(batch.name(k), batch.keys[k]);
+    }
+    return set;
+  }
   // Each batch is looked up while the next one is drawn, so that its table
   // slots have long arrived.
   Drawn batches[2];
@@ -78,15 +90,12 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
   }
 }
 
-std::size_t CountDistinct(const Pattern& pattern, std::int64_t count, std::size_t pattern_bytes) {
+std::size_t CountDistinct(const Pattern& pattern, std::int64_t count) {
   if (count / kDrawsPerWay == 0) return 0;
-  auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
-  // One way's walk can be as long as the tree, which the pattern's length
-  // bounds: a deep pattern with few ways would otherwise cost far more to
-  // enumerate than its draws.
-  const std::uint64_t per_walk = std::max<std::uint64_t>(1, pattern_bytes / kBytesPerStep);
-  limit = std::min(limit, static_cast<std::uint64_t>(count) / per_walk);
-  if (limit == 0) return 0;
+  // A way's walk costs what a draw's does, however long the pattern, so
+  // walking each way once costs a sixteenth of the draws at most. The ways
+  // are counted in one pass over the program first.
+  const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
   if (pattern.CountWays(limit) > limit) return 0;
   NameSet names;
   const bool known = pattern.ForEachName(limit, [&names](std::string_view text) { names.Insert(text); });
@@ -109,7 +118,7 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   }
   // When every name the pattern can yield is known to be few, drawing stops
   // once the set holds them all: later draws could add nothing.
-  std::size_t all = CountDistinct(*pattern, count, code.size());
+  std::size_t all = CountDistinct(*pattern, count);
   if (all == 0) all = std::numeric_limits<std::size_t>::max();
   return {NameList(DrawDistinct(*pattern, gen, count, all)), {}};
 }

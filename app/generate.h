@@ -41,10 +41,9 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
                      std::size_t all = std::numeric_limits<std::size_t>::max());
 
 /// The number of distinct names that `pattern` can yield, when finding it
-/// costs little next to `count` draws; 0 when it is not worth finding or
-/// cannot be found. `pattern_bytes`, the length of the pattern, bounds how
-/// long one way's walk can be.
-std::size_t CountDistinct(const Pattern& pattern, std::int64_t count, std::size_t pattern_bytes = 0);
+/// costs little next to `count` draws: when it has at most one way through
+/// it per 16 draws. 0 when it is not worth finding.
+std::size_t CountDistinct(const Pattern& pattern, std::int64_t count);
 
 /// Compiles `code` with run collapsing on and draws `count` names from a
 /// generator seeded from the clock.

@@ -58,10 +58,10 @@ TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
   const Pattern few = Compiled("(a|b)");
   EXPECT_EQ(CountDistinct(few, 10), 0u);
   EXPECT_EQ(CountDistinct(few, 32), 2u);
-  // A long pattern's walks cost more: the draws must pay for them.
+  // However long a pattern, its few names are counted: a walk of each way
+  // costs what a draw does.
   const std::string deep = std::string(2000, '(') + "a|b" + std::string(2000, ')');
-  EXPECT_EQ(CountDistinct(Compiled(deep), 32, deep.size()), 0u);
-  EXPECT_EQ(CountDistinct(Compiled(deep), 1 << 20, deep.size()), 2u);
+  EXPECT_EQ(CountDistinct(Compiled(deep), 32), 2u);
   // With no early stop, a pattern that yields fewer names than the set
   // could hold draws every time.
   RandomSource gen(3);

@@ -1,50 +1,72 @@
-# Install rules: the program with its man page and shell completions, and the
-# engine as a library for other C++ programs, found through find_package(skelwy)
-# or pkg-config. Included from the top-level CMakeLists.txt.
+# Install rules: the program with its man page and shell completions
+# (component skelwy), and the engine as a library for other C++ programs,
+# found through find_package(skelwy) or pkg-config (component development).
+# Included from the top-level CMakeLists.txt.
+#
+# GNUInstallDirs puts the libraries in lib/, or in the multiarch directory
+# (lib/x86_64-linux-gnu) on Debian when the prefix is /usr.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Programs that embed the engine link skelwy::pattern, or -lskelwy.
-set_target_properties(skelwy_pattern PROPERTIES
-  OUTPUT_NAME skelwy
-  EXPORT_NAME pattern
-  VERSION ${PROJECT_VERSION}
-  SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
-target_compile_features(skelwy_pattern PUBLIC cxx_std_20)
+# Stripping on install (`cmake --install --strip`, and CPack for the
+# packages) strips programs only; this finishes the job as Debian's dh_strip
+# does: no .comment or .note sections, and no debugging symbols in static
+# libraries. TARGET is installed in DIR, under COMPONENT.
+function(skelwy_strip_more target dir component)
+  if(NOT CMAKE_STRIP)
+    return()
+  endif()
+  set(flags --remove-section=.comment --remove-section=.note)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    list(APPEND flags --strip-debug --enable-deterministic-archives)
+  endif()
+  list(JOIN flags " " flags_text)
+  if(NOT IS_ABSOLUTE "${dir}")
+    set(dir "\${CMAKE_INSTALL_PREFIX}/${dir}")
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND [[${CMAKE_STRIP}]] ${flags_text}
+        \"\$ENV{DESTDIR}${dir}/$<TARGET_FILE_NAME:${target}>\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${component})
+endfunction()
 
-# With BUILD_SHARED_LIBS the program finds the library beside its own prefix,
-# wherever that prefix is.
-if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-  file(RELATIVE_PATH skelwy_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
-  set_target_properties(skelwy PROPERTIES INSTALL_RPATH "$ORIGIN/${skelwy_bin_to_lib}")
-endif()
+# The program, when it is built.
+if(SKELWY_BUILD_PROGRAM)
+  # With BUILD_SHARED_LIBS the program finds the library beside its own
+  # prefix, wherever that prefix is.
+  if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    file(RELATIVE_PATH skelwy_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(skelwy PROPERTIES INSTALL_RPATH "$ORIGIN/${skelwy_bin_to_lib}")
+  endif()
 
-# The program.
-install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
-# Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
-# the file the same from build to build.
-find_program(SKELWY_GZIP gzip)
-if(SKELWY_GZIP)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/skelwy.1 man/skelwy.1
-    COMMAND ${SKELWY_GZIP} -9nf man/skelwy.1
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/skelwy.1
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    COMMENT "Compressing the man page" VERBATIM)
-  add_custom_target(skelwy_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
-else()
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/skelwy.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+  install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
+  skelwy_strip_more(skelwy ${CMAKE_INSTALL_BINDIR} skelwy)
+  # Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
+  # the file the same from build to build.
+  find_program(SKELWY_GZIP gzip)
+  if(SKELWY_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
+      COMMAND ${SKELWY_GZIP} -9nkf man/skelwy.1
+      DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      COMMENT "Compressing the man page" VERBATIM)
+    add_custom_target(skelwy_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/skelwy.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1.gz
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+  else()
+    install(FILES ${PROJECT_BINARY_DIR}/man/skelwy.1
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT skelwy)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME skelwy
+    COMPONENT skelwy)
+  install(FILES ${PROJECT_SOURCE_DIR}/misc/_skelwy
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT skelwy)
+  install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT skelwy)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.bash
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME skelwy
-  COMPONENT skelwy)
-install(FILES ${PROJECT_SOURCE_DIR}/misc/_skelwy
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT skelwy)
-install(FILES ${PROJECT_SOURCE_DIR}/misc/skelwy.fish
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT skelwy)
 
 # The library and its public headers. Everything under pattern/ stays private.
 install(TARGETS skelwy_pattern EXPORT skelwy-targets
@@ -52,6 +74,9 @@ install(TARGETS skelwy_pattern EXPORT skelwy-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(NOT BUILD_SHARED_LIBS)
+  skelwy_strip_more(skelwy_pattern ${CMAKE_INSTALL_LIBDIR} development)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/skelwy
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
   FILES_MATCHING PATTERN "*.h")
@@ -72,7 +97,7 @@ install(FILES ${PROJECT_BINARY_DIR}/skelwy-config.cmake
 
 # The pkg-config file names absolute directories, so it is written while
 # installing, for the prefix being installed into: the one given to
-# `cmake --install --prefix`, or the .deb's /usr.
+# `cmake --install --prefix`, or the packages' /usr.
 foreach(dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
     set(SKELWY_PC_${dir} "${CMAKE_INSTALL_${dir}}")

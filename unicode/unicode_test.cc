@@ -28,7 +28,10 @@ std::string Hex(char32_t r) {
 
 std::string Hex(std::u32string_view s) {
   std::string out;
-  for (char32_t r : s) out += (out.empty() ? "" : " ") + Hex(r);
+  for (char32_t r : s) {
+    if (!out.empty()) out += ' ';
+    out += Hex(r);
+  }
   return out;
 }
 

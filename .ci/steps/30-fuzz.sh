@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 build=build/fuzz
 seconds=${SKELWY_FUZZ_SECONDS:-60}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DSKELWY_FUZZ=ON -DSKELWY_SANITIZE=ON -DSKELWY_BUILD_TESTS=OFF -DSKELWY_INSTALL=OFF
+  -DSKELWY_FUZZ=ON -DSKELWY_SANITIZE=ON -DSKELWY_BUILD_TESTS=OFF -DSKELWY_INSTALL=OFF -DSKELWY_WERROR=ON
 timeout 20m cmake --build "$build" --target compile_fuzzer cli_fuzzer titlecase_fuzzer agreement_fuzzer
 
 export ASAN_OPTIONS=detect_leaks=1

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs skelwy into a temporary prefix and uses it as a person would: runs
 # the program, reads the man page, completes in bash, zsh and fish, builds
-# programs against the installed library (CMake package and pkg-config), and
-# builds the .deb and reads its contents.
+# programs against the installed library (CMake package and pkg-config).
+# Then builds the Debian packages as Debian would (prefix /usr, Debian's
+# compiler flags), reads their contents and fields, runs lintian on them and
+# builds against their files.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -29,7 +31,7 @@ quiet() {
 
 echo "-- build (Release, no tests) and install into a temporary prefix"
 quiet "$work/configure.log" cmake -S "$src" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DSKELWY_BUILD_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=Release -DSKELWY_BUILD_TESTS=OFF -DSKELWY_WERROR=ON
 quiet "$work/build.log" cmake --build "$build"
 quiet "$work/install.log" cmake --install "$build" --prefix "$prefix"
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -41,19 +43,19 @@ libdir=$(cache CMAKE_INSTALL_LIBDIR)
 echo "-- the installed tree"
 headers=()
 for h in include/skelwy/*.h; do headers+=("$h"); done
-expected=(
+program_files=(
   bin/skelwy
   share/man/man1/skelwy.1.gz
   share/bash-completion/completions/skelwy
   share/zsh/site-functions/_skelwy
   share/fish/vendor_completions.d/skelwy.fish
-  "${headers[@]}"
-  "$libdir/libskelwy.a"
-  "$libdir/cmake/skelwy/skelwy-config.cmake"
-  "$libdir/cmake/skelwy/skelwy-config-version.cmake"
-  "$libdir/cmake/skelwy/skelwy-targets.cmake"
-  "$libdir/pkgconfig/skelwy.pc"
 )
+# The library's files, with the libraries in the directory $1.
+dev_files() {
+  printf '%s\n' "${headers[@]}" "$1/libskelwy.a" "$1/pkgconfig/skelwy.pc" \
+    "$1"/cmake/skelwy/skelwy-{config,config-version,targets,targets-release}.cmake
+}
+mapfile -t expected < <(printf '%s\n' "${program_files[@]}"; dev_files "$libdir")
 for f in "${expected[@]}"; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -82,7 +84,7 @@ echo "skelwy -c 5 MiddleEarth:" $names
 
 echo "-- the man page"
 man_page=$prefix/share/man/man1/skelwy.1.gz
-zcat "$man_page" | cmp -s - docs/skelwy.1 || fail "the installed man page is not docs/skelwy.1"
+zcat "$man_page" | cmp -s - "$build/man/skelwy.1" || fail "the installed man page is not the built one"
 zcat "$man_page" | groff -man -Tutf8 -ww >"$work/groff.txt" 2>"$work/groff.err"
 [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warns about the man page"; }
 MANWIDTH=80 man -l "$man_page" >"$work/man.txt" 2>"$work/man.err"
@@ -91,9 +93,12 @@ MANWIDTH=80 man -l "$man_page" >"$work/man.txt" 2>"$work/man.err"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "PATTERN LANGUAGE" TEMPLATES "EXIT STATUS" EXAMPLES; do
   grep -qx "$section" "$work/man.txt" || fail "the man page has no $section section"
 done
-grep -q "^\.TH SKELWY 1 .* \"skelwy $version\"" docs/skelwy.1 &&
-  grep -q "This is skelwy version $version" docs/skelwy.1 ||
-  fail "the man page is not for version $version"
+# The version from CMakeLists.txt, the date of that release in CHANGELOG.md.
+release_date=$(sed -n "s/^## $version - \([0-9-]*\)$/\1/p" CHANGELOG.md)
+[ -n "$release_date" ] || fail "CHANGELOG.md has no entry for $version"
+grep -qx "\.TH SKELWY 1 $release_date \"skelwy $version\" \"User Commands\"" "$build/man/skelwy.1" &&
+  grep -q "This is skelwy version $version" "$build/man/skelwy.1" ||
+  fail "the man page is not for version $version of $release_date"
 for opt in -c --count -l --list -V --version -h --help; do
   grep -q -- "$opt\b" "$work/man.txt" || fail "the man page does not mention $opt"
 done
@@ -166,9 +171,11 @@ done
 
 echo "-- a program built against the installed CMake package"
 quiet "$work/embed-configure.log" cmake -S "$src/examples/embed" -B "$work/embed" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix"
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 grep -qx "skelwy_DIR:PATH=$prefix/$libdir/cmake/skelwy" "$work/embed/CMakeCache.txt" ||
   fail "the example did not find the installed package"
+grep -qxF "set(PACKAGE_VERSION \"$version\")" "$prefix/$libdir/cmake/skelwy/skelwy-config-version.cmake" ||
+  fail "the CMake package is not for version $version"
 quiet "$work/embed-build.log" cmake --build "$work/embed"
 first=$("$work/embed/embed")
 second=$("$work/embed/embed")
@@ -208,32 +215,74 @@ pc_build() {
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs skelwy
 for cxx in g++ clang++; do pc_build "$prefix" "$cxx"; done
 
-echo "-- the Debian package"
-(cd "$build" && quiet "$work/cpack.log" cpack -G DEB)
-deb=$(ls "$build"/skelwy_"$version"_*.deb)
-dpkg-deb -c "$deb" | awk '{print $6}' >"$work/deb.txt"
-for f in "${expected[@]}"; do
-  grep -qxF "./usr/$f" "$work/deb.txt" || fail "the .deb lacks /usr/$f"
-done
-dpkg-deb -I "$deb" >"$work/deb-info.txt"
-grep -E '^ (Package|Version|Depends|Maintainer|Section):' "$work/deb-info.txt"
-[ "$(dpkg-deb -f "$deb" Package)" = skelwy ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
-  fail "wrong package name or version"
-depends=$(dpkg-deb -f "$deb" Depends)
-grep -q 'libc6' <<<"$depends" || fail "Depends: $depends"
-# libstdc++ is a dependency only when the binary links it dynamically.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/skelwy >"$work/deb-skelwy"
-if readelf -d "$work/deb-skelwy" | grep -q 'NEEDED.*libstdc++'; then
-  grep -q 'libstdc++6' <<<"$depends" || fail "Depends lacks libstdc++6: $depends"
-fi
-for field in Maintainer Section Description; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
-done
-# The package's files, unpacked elsewhere: the program runs, and the
-# pkg-config file names /usr, which moved to the unpacked tree builds there.
-dpkg-deb -x "$deb" "$work/deb"
-[ "$("$work/deb/usr/bin/skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
-grep -qx 'prefix=/usr' "$work/deb/usr/$libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
-pc_build "$work/deb/usr" g++ --define-variable=prefix="$work/deb/usr"
-echo "$(basename "$deb"): $(wc -l <"$work/deb.txt") entries"
+echo "-- the Debian packages"
+pkg=$work/package
+quiet "$work/package-configure.log" env \
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  cmake --preset package -B "$pkg"
+quiet "$work/package-build.log" cmake --build "$pkg"
+(cd "$pkg" && quiet "$work/cpack.log" cpack -G DEB)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb_libdir=lib/$multiarch
+[ "$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$pkg/CMakeCache.txt")" = "$deb_libdir" ] ||
+  fail "the package build does not use the multiarch directory $deb_libdir"
+[ "$(cd "$pkg" && ls ./*.deb | sort)" = "$(printf './%s\n' "libskelwy-dev_${version}_$arch.deb" \
+  "skelwy_${version}_$arch.deb")" ] || fail "cpack wrote: $(ls "$pkg"/*.deb)"
+# Checks one package: its name, version, Multi-Arch field and exactly its
+# files, then unpacks it into $work/deb.
+check_deb() {
+  local package=$1 multiarch_field=$2
+  shift 2
+  local deb=$pkg/${package}_${version}_$arch.deb
+  dpkg-deb -I "$deb" | sed -n 's/^ \(Package\|Version\|Architecture\|Multi-Arch\|Depends\|Section\):/  &/p'
+  [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+    fail "$package: wrong package name or version"
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$multiarch_field" ] || fail "$package is not Multi-Arch: $multiarch_field"
+  for field in Maintainer Section Description Source; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "$package has no $field"
+  done
+  diff <(printf './usr/%s\n' "$@" | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+    fail "$package does not hold exactly its files"
+  [ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/changelog.gz" | zcat |
+    dpkg-parsechangelog -l- -S Version)" = "$version" ] || fail "$package: its changelog is not for $version"
+  dpkg-deb -x "$deb" "$work/deb"
+}
+check_deb skelwy foreign "${program_files[@]}" share/doc/skelwy/{copyright,changelog.gz}
+mapfile -t deb_dev_files < <(dev_files "$deb_libdir")
+check_deb libskelwy-dev same "${deb_dev_files[@]}" share/doc/libskelwy-dev/{copyright,changelog.gz}
+
+# The program's Depends: the packages that hold the shared libraries it
+# loads, and no others.
+deb_skelwy=$work/deb/usr/bin/skelwy
+wanted=$(ldd "$deb_skelwy" | grep -o '/[^ ]*' | while read -r lib; do
+  dpkg -S "$(readlink -f "$lib")" 2>/dev/null || dpkg -S "$lib"
+done | sed 's/[:,].*//' | sort -u)
+got=$(dpkg-deb -f "$pkg/skelwy_${version}_$arch.deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | sort -u)
+[ "$got" = "$wanted" ] || fail "skelwy depends on [$got], but its binary needs [$wanted]"
+[ -z "$(dpkg-deb -f "$pkg/libskelwy-dev_${version}_$arch.deb" Depends)" ] ||
+  fail "libskelwy-dev depends on something: it holds only headers and a static library"
+
+echo "-- lintian"
+# Errors and warnings fail; an accepted one needs an override in the
+# package, with the reason beside it.
+lintian_status=0
+lintian --fail-on error,warning --display-info --pedantic "$pkg"/*.deb >"$work/lintian.txt" 2>&1 ||
+  lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
+
+echo "-- the packages' files, unpacked elsewhere"
+# The program runs, the pkg-config file names /usr, and moved to the
+# unpacked tree both it and the CMake package build programs there.
+[ "$("$deb_skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
+grep -qx 'prefix=/usr' "$work/deb/usr/$deb_libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
+libdir=$deb_libdir pc_build "$work/deb/usr" g++ --define-variable=prefix="$work/deb/usr"
+quiet "$work/deb-embed.log" cmake -S "$src/examples/embed" -B "$work/deb-embed" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$work/deb/usr" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+grep -qx "skelwy_DIR:PATH=$work/deb/usr/$deb_libdir/cmake/skelwy" "$work/deb-embed/CMakeCache.txt" ||
+  fail "the example did not find the packaged CMake package"
+quiet "$work/deb-embed-build.log" cmake --build "$work/deb-embed"
+[ "$("$work/deb-embed/embed")" = "$first" ] || fail "the example built against the packages printed other names"
 echo "install checks passed"

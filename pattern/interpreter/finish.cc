@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -25,10 +26,18 @@ void Finish(Wrapper w, std::size_t start, Output& out, std::string& scratch) {
       scratch.clear();
       TitleCase(out.view(start), scratch);
       break;
-    case Wrapper::kReverse:
+    case Wrapper::kReverse: {
+      // ASCII text, as most is, reverses in place, byte for byte.
+      char* const first = out.data() + start;
+      char* const last = out.data() + out.size();
+      if (std::all_of(first, last, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::reverse(first, last);
+        return;
+      }
       scratch.clear();
       reverse(out.view(start), scratch);
       break;
+    }
   }
   out.Truncate(start);
   out.Append(scratch);

@@ -86,10 +86,82 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
   return walk;
 }
 
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Whether every text a node can yield is ASCII, children before parents.
+std::vector<bool> AsciiNodes(const Tree& tree) {
+  std::vector<bool> ascii(tree.size(), true);
+  for (NodeId id = 0; id < tree.size(); ++id) {
+    const Node& n = tree.node(id);
+    switch (n.kind) {
+      case NodeKind::kText:
+        ascii[id] = IsAscii(tree.text(n.first));
+        break;
+      case NodeKind::kList:
+        for (const std::uint32_t t : tree.list(n.first)) ascii[id] = ascii[id] && IsAscii(tree.text(t));
+        break;
+      case NodeKind::kSequence:
+      case NodeKind::kChoice:
+        for (const NodeId c : tree.children(n)) ascii[id] = ascii[id] && ascii[c];
+        break;
+      case NodeKind::kCapitalize:
+      case NodeKind::kReverse:
+      case NodeKind::kCollapse:
+        ascii[id] = ascii[n.first];
+        break;
+      case NodeKind::kEmpty:
+        break;
+    }
+  }
+  return ascii;
+}
+
+// The wrappers that cannot change a draw, which the program leaves out:
+// title casing ASCII text inside a capitalizer that title-cases it again
+// (in ASCII casing changes no letter into a non-letter, and the outer pass
+// sets every letter's case afresh from the word it is in), and two
+// reversals of ASCII text in a row. Deep nesting of either would otherwise
+// cost time quadratic in the depth at every draw. Parents before children.
+std::vector<bool> IdleWrappers(const Tree& tree, NodeId root) {
+  const std::vector<bool> ascii = AsciiNodes(tree);
+  std::vector<bool> idle(tree.size()), recased(tree.size()), reached(tree.size());
+  reached[root] = true;
+  for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
+    if (!reached[id]) continue;
+    const Node& n = tree.node(id);
+    if (n.kind == NodeKind::kCapitalize && recased[id] && ascii[id]) idle[id] = true;
+    if (n.kind == NodeKind::kReverse && !idle[id] && ascii[id] &&
+        tree.node(n.first).kind == NodeKind::kReverse) {
+      idle[id] = true;
+      idle[n.first] = true;
+    }
+    // Below a capitalizer every text is cased again; a collapser, which
+    // sees case, stops that.
+    const bool below = n.kind == NodeKind::kCollapse ? false
+                       : n.kind == NodeKind::kCapitalize ? true
+                                                          : recased[id];
+    const auto mark = [&](NodeId c) {
+      reached[c] = true;
+      recased[c] = below;
+    };
+    if (n.kind == NodeKind::kSequence || n.kind == NodeKind::kChoice) {
+      for (const NodeId c : tree.children(n)) mark(c);
+    } else if (IsWrapper(n.kind)) {
+      mark(n.first);
+    }
+  }
+  return idle;
+}
+
 class Builder {
  public:
-  Builder(const Tree& tree, const Expansions* expansions, bool fuse)
-      : tree_(tree), expansions_(expansions), fuse_(fuse) {}
+  Builder(const Tree& tree, NodeId root, const Expansions* expansions, bool fuse)
+      : tree_(tree), expansions_(expansions), fuse_(fuse), idle_(IdleWrappers(tree, root)) {}
 
   Program Build(NodeId root) {
     p_.ways = tree_.node(root).ways;
@@ -156,8 +228,10 @@ class Builder {
         case NodeKind::kCapitalize:
         case NodeKind::kReverse:
         case NodeKind::kCollapse:
-          Push({Op::kWrap, {}, 0, 0, 0, 0});
-          work_.push_back({w.node, Action::kUnwrap});
+          if (!idle_[w.node]) {
+            Push({Op::kWrap, WrapperOf(n.kind), 0, 0, 0, 0});
+            work_.push_back({w.node, Action::kUnwrap});
+          }
           work_.push_back({n.first, Action::kLayOut});
           break;
       }
@@ -255,6 +329,7 @@ class Builder {
   std::vector<Work> work_;
   std::unordered_map<std::uint32_t, std::uint32_t> list_tables_;
   std::unordered_map<NodeId, std::uint32_t> pick_steps_;
+  const std::vector<bool> idle_;
 };
 
 // Finds the choices worth laying out as tables of all their texts, parents
@@ -271,7 +346,7 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
   }
   if (!any) return out;
 
-  Builder plain(tree, nullptr, false);
+  Builder plain(tree, root, nullptr, false);
   const Program p = plain.Build(root);
   std::uint64_t entries_left = std::min<std::uint64_t>(kExpandTotal, budget);
   std::uint64_t work_left = kExpandWork;
@@ -329,7 +404,7 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
 Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
   const std::vector<std::uint64_t> walks = LongestWalks(tree);
   const Expansions expansions = PlanTables(tree, root, table_budget, walks);
-  Builder builder(tree, &expansions, true);
+  Builder builder(tree, root, &expansions, true);
   Program p = builder.Build(root);
   p.longest_walk = walks[root];
   return p;
