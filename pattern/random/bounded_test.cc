@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace skelwy::internal {
@@ -103,16 +103,18 @@ TEST(BoundedTest, SplitWordIsExactOnEverySixteenBitWord) {
 template <typename Word>
 class Script {
  public:
-  explicit Script(std::vector<Word> words) : words_(std::move(words)) {}
+  explicit Script(Word first) : words_{first}, size_(1) {}
+  Script(Word first, Word second) : words_{first, second}, size_(2) {}
   Word operator()() {
-    const Word w = next_ < words_.size() ? words_[next_] : static_cast<Word>(next_ - words_.size());
+    const Word w = next_ < size_ ? words_[next_] : static_cast<Word>(next_ - size_);
     ++next_;
     return w;
   }
   std::size_t read() const { return next_; }
 
  private:
-  std::vector<Word> words_;
+  std::array<Word, 2> words_;
+  std::size_t size_;
   std::size_t next_ = 0;
 };
 
@@ -126,7 +128,7 @@ void ExpectEvenPicks(Word n, std::uint64_t traced) {
   std::vector<std::uint64_t> hits(n);
   std::uint64_t rejected = 0;
   for (std::uint64_t first = 0; first < kWords<Word>; ++first) {
-    Script<Word> once({static_cast<Word>(first)});
+    Script<Word> once(static_cast<Word>(first));
     const Word pick = PickBelow<Word, Wide>(once, n);
     ASSERT_LT(pick, n) << "word " << first;
     if (once.read() == 1) {
@@ -135,8 +137,8 @@ void ExpectEvenPicks(Word n, std::uint64_t traced) {
     }
     if (rejected++ >= traced) continue;
     for (std::uint64_t second = 0; second < kWords<Word>; ++second) {
-      Script<Word> after({static_cast<Word>(first), static_cast<Word>(second)});
-      Script<Word> alone({static_cast<Word>(second)});
+      Script<Word> after(static_cast<Word>(first), static_cast<Word>(second));
+      Script<Word> alone(static_cast<Word>(second));
       const Word later = PickBelow<Word, Wide>(after, n);
       ASSERT_EQ(later, (PickBelow<Word, Wide>(alone, n))) << "words " << first << " " << second;
       ASSERT_EQ(after.read(), alone.read() + 1);
