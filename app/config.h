@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/util.h"
 #include "app/error.h"
+#include "app/util.h"
 
 namespace skelwy::app {
 

@@ -51,7 +51,8 @@ struct Drawn {
 
 }  // namespace
 
-NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count, std::size_t all) {
+NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
+                     std::size_t all) {
   NameSet set;
   if (count <= 0) return set;
   if (all != std::numeric_limits<std::size_t>::max()) {
@@ -64,7 +65,8 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
           std::min<std::int64_t>({left, kBatch, static_cast<std::int64_t>(all - set.size())}));
       left -= static_cast<std::int64_t>(n);
       batch.Draw(pattern, gen, n, set);
-      for (std::size_t k = 0; k < n && set.size() < all; ++k) set.Insert(batch.name(k), batch.keys[k]);
+      for (std::size_t k = 0; k < n && set.size() < all; ++k)
+        set.Insert(batch.name(k), batch.keys[k]);
     }
     return set;
   }
@@ -98,7 +100,8 @@ std::size_t CountDistinct(const Pattern& pattern, std::int64_t count) {
   const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
   if (pattern.CountWays(limit) > limit) return 0;
   NameSet names;
-  const bool known = pattern.ForEachName(limit, [&names](std::string_view text) { names.Insert(text); });
+  const bool known =
+      pattern.ForEachWay(limit, [&names](std::string_view text) { names.Insert(text); });
   return known ? names.size() : 0;
 }
 
@@ -111,7 +114,8 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   options.collapse = true;
   // Tables of whole groups pay for themselves only over many draws.
   options.table_budget =
-      count > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(count / 8, std::int64_t{1} << 20)) : 0;
+      count > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(count / 8, std::int64_t{1} << 20))
+                : 0;
   auto pattern = Pattern::Compile(code, options);
   if (!pattern.ok()) {
     return {{}, Error("could not compile QX code: " + pattern.error().Text())};

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/fixtures.h"
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "skelwy/random.h"
+#include "testing/fixtures.h"
 
 namespace skelwy::app {
 namespace {
@@ -24,7 +24,9 @@ TEST(NameSetTest, AgreesWithAReferenceSet) {
     // Mostly lengths 0 to 20 over a small alphabet: many repeats, many
     // hash-chunk boundaries, and the empty name. Now and then a long one,
     // whose length takes two bytes in the arena.
-    const std::int64_t len = static_cast<std::int64_t>(rng() % 50) == 0 ? 100 + static_cast<std::int64_t>(rng() % 200) : static_cast<std::int64_t>(rng() % 21);
+    const std::int64_t len = static_cast<std::int64_t>(rng() % 50) == 0
+                                 ? 100 + static_cast<std::int64_t>(rng() % 200)
+                                 : static_cast<std::int64_t>(rng() % 21);
     std::string name(static_cast<std::size_t>(len), 'a');
     for (char& c : name) c = static_cast<char>('a' + static_cast<std::int64_t>(rng() % 3));
     const bool fresh = ref.insert(name).second;

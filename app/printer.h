@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "app/error.h"
 #include "app/generate.h"
 #include "app/util.h"
-#include "app/error.h"
 
 namespace skelwy::app {
 

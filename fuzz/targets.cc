@@ -13,11 +13,11 @@
 #include "app/generate.h"
 #include "app/printer.h"
 #include "app/util.h"
-#include "unicode/unicode.h"
-#include "unicode/utf8.h"
 #include "pattern/wrappers/capitalizer.h"
 #include "pattern/wrappers/collapser.h"
 #include "skelwy/skelwy.h"
+#include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::fuzz {
 namespace {

@@ -216,7 +216,8 @@ TEST(DeepTest, EnumeratesDeepPatterns) {
   bool listed = false;
   OnSmallStack([&] {
     Result<Pattern> p =
-        Pattern::Compile(Repeat("(", kDeep) + "(a|b)" + Repeat("|c)", kDeep / 1000) + Repeat(")", kDeep - kDeep / 1000));
+        Pattern::Compile(Repeat("(", kDeep) + "(a|b)" + Repeat("|c)", kDeep / 1000) +
+                         Repeat(")", kDeep - kDeep / 1000));
     ASSERT_TRUE(p.ok());
     listed = p->ForEachName(1 << 20, [&names](std::string_view t) { names.emplace_back(t); });
   });

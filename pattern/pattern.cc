@@ -126,8 +126,12 @@ std::string Pattern::Draw() const {
   return Draw(gen);
 }
 
-void Pattern::AppendTo(std::string& out, RandomSource& gen) const { Append(impl_->program, impl_->index, out, gen); }
-void Pattern::AppendTo(std::string& out, BitSource& gen) const { Append(impl_->program, impl_->index, out, gen); }
+void Pattern::AppendTo(std::string& out, RandomSource& gen) const {
+  Append(impl_->program, impl_->index, out, gen);
+}
+void Pattern::AppendTo(std::string& out, BitSource& gen) const {
+  Append(impl_->program, impl_->index, out, gen);
+}
 
 void Pattern::DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
   Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.ends_);
@@ -155,8 +159,8 @@ NameCount Pattern::CountNames(std::uint64_t cap) const {
   std::unordered_set<std::string> names;
   std::uint64_t ways = 0;
   NameCount out;
-  const bool all = internal::ForEachWay<false>(
-      impl_->program, nullptr, [&](std::string_view text, const auto&) {
+  const bool all =
+      internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
         if (names.size() > cap) return false;
         if (++ways > most_ways) return false;
         names.emplace(text);
@@ -174,6 +178,16 @@ bool Pattern::ForEachName(std::uint64_t max_ways,
   std::unordered_set<std::string> seen;
   internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
     if (seen.emplace(text).second) visit(text);
+    return true;
+  });
+  return true;
+}
+
+bool Pattern::ForEachWay(std::uint64_t max_ways,
+                         const std::function<void(std::string_view)>& visit) const {
+  if (impl_->program.ways > max_ways) return false;
+  internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
+    visit(text);
     return true;
   });
   return true;

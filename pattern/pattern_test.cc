@@ -45,7 +45,8 @@ TEST(PatternTest, BatchesDrawAsSingleDrawsDo) {
     p.DrawBatch(100, gen, batch);
     p.DrawBatch(200, gen, batch);
     ASSERT_EQ(batch.size(), singles.size()) << name;
-    for (std::size_t i = 0; i < singles.size(); ++i) ASSERT_EQ(batch[i], singles[i]) << name << " " << i;
+    for (std::size_t i = 0; i < singles.size(); ++i)
+      ASSERT_EQ(batch[i], singles[i]) << name << " " << i;
     std::string appended = "x";
     RandomSource again(99);
     p.AppendTo(appended, again);
@@ -96,7 +97,8 @@ TEST(PatternTest, AnyStandardGeneratorServes) {
 }
 
 TEST(PatternTest, AnIndexFunctionOutOfRangeIsFoldedBackIn) {
-  for (const std::int64_t answer : {std::int64_t{-3}, std::int64_t{2}, std::int64_t{5}, INT64_MIN, INT64_MAX}) {
+  for (const std::int64_t answer :
+       {std::int64_t{-3}, std::int64_t{2}, std::int64_t{5}, INT64_MIN, INT64_MAX}) {
     Options o;
     o.index_function = [answer](std::int64_t) { return answer; };
     Result<Pattern> p = Pattern::Compile("(x|y)", o);

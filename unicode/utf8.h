@@ -13,7 +13,7 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 
 struct Rune {
   char32_t r;
-  int len;  // bytes consumed, 1 to 4
+  int len;     // bytes consumed, 1 to 4
   bool valid;  // false when r is a replacement for an invalid byte
 };
 

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::cout << kThreads << " threads drew " << got[0].size() << " names each, as one thread would\n";
+  std::cout << kThreads << " threads drew " << got[0].size()
+            << " names each, as one thread would\n";
   return 0;
 }

@@ -31,7 +31,7 @@ struct Options {
   IndexFunction index_function;
 
   /// How many entries the compiled pattern may spend on tables that draw a
-  /// small group of groups in one pick, at about 4 bytes each: a speed-up
+  /// small group of groups in one pick, at 8 bytes each: a speed-up
   /// when drawing many names, paid for once when compiling.
   std::size_t table_budget = std::size_t{1} << 12;
 };

@@ -130,13 +130,18 @@ class SKELWY_API Pattern {
   bool ForEachName(std::uint64_t max_ways,
                    const std::function<void(std::string_view)>& visit) const;
 
+  /// The same for every way, so a name that several ways make comes once
+  /// for each of them: for a caller that keeps the names in a set of its own.
+  bool ForEachWay(std::uint64_t max_ways,
+                  const std::function<void(std::string_view)>& visit) const;
+
   /// Whether the options gave an index function.
   bool has_index_function() const noexcept;
 
  private:
   struct Impl;
   explicit Pattern(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
-  friend struct PatternAccess;  // the engine's own batch and test code
+  friend struct PatternAccess;  // the engine's tests, which read the compiled program
   std::shared_ptr<const Impl> impl_;
 };
 

@@ -102,7 +102,8 @@ TEST(CompileTest, ErrorsAndPositions) {
       {"   ", "empty stack", ErrorCode::kEmptyStack, kNone},
       {"\xC2\xA0", "empty stack", ErrorCode::kEmptyStack, kNone},
       {"\xE3\x80\x80", "empty stack", ErrorCode::kEmptyStack, kNone},
-      {"\t\n\v\f\r \xC2\x85\xE2\x80\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\x9F",
+      {"\t\n\v\f\r "
+       "\xC2\x85\xE2\x80\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\x9F",
        "empty stack", ErrorCode::kEmptyStack, kNone},
       {"a|b", "pos: 1 error: invalid split", ErrorCode::kInvalidSplit, 1},
       {"|", "pos: 0 error: invalid split", ErrorCode::kInvalidSplit, 0},

@@ -51,7 +51,8 @@ TEST(SymtabTest, JoinedListsTakeTheRightExtras) {
   // Joining must leave its sources alone: "v" is still the six vowels.
   EXPECT_EQ(Entries(U'v'), (std::set<std::string>{"a", "e", "i", "o", "u", "y"}));
   // Stupid syllables begin with a vowel.
-  for (const std::string& e : Entries(U'd')) EXPECT_NE(std::string("aeiou").find(e[0]), std::string::npos);
+  for (const std::string& e : Entries(U'd'))
+    EXPECT_NE(std::string("aeiou").find(e[0]), std::string::npos);
 }
 
 TEST(SymtabTest, OrderOfEntriesIsKept) {
@@ -68,7 +69,8 @@ TEST(SymtabTest, SymbolsInTheUsageTextsOrderWithTheirMeanings) {
   for (const Symbol& sym : Symbols()) letters += static_cast<char>(sym.letter);
   EXPECT_EQ(letters, "svVcBCimMDd");
   EXPECT_EQ(Symbols()[0].meaning, "generic syllable");
-  EXPECT_EQ(Symbols()[10].meaning, "syllable suited for a stupid person's name (begins with a vowel)");
+  EXPECT_EQ(Symbols()[10].meaning,
+            "syllable suited for a stupid person's name (begins with a vowel)");
   // Compiling with the built-in letters as a dictionary of one's own changes
   // nothing: the same texts in the same order.
   const Dictionary builtin = BuiltinDictionary();

@@ -50,27 +50,29 @@ class Interpreter {
     }
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t start = out.size();
-      Execute(out, p_.steps.data(), nullptr);
+      Execute(out, p_.steps.data());
       if (p_.collapse) Collapse(start, out, m_.scratch);
       if (ends != nullptr) ends[i] = out.size();
     }
   }
 
-  /// Appends the text of the single step at `entry`, with what it calls,
+  /// Appends the text of the kPick step at `entry`, with what it calls,
   /// without the collapser.
-  void DrawStep(Output& out, const Step* entry) { Execute(out, entry, entry + 1); }
+  void DrawStep(Output& out, const Step* entry) {
+    Execute(out, p_.steps.data() + p_.targets[entry->at + c_.Choose(entry->n)]);
+  }
 
  private:
-  // Runs from `entry` until the body it is in returns, or until the step
-  // `stop` is reached at the depth of `entry`.
-  void Execute(Output& out, const Step* entry, const Step* stop) {
+  // Runs the body that begins at `entry` until it returns. A null return
+  // address marks where this run began, so that a return needs no count
+  // of the depth.
+  void Execute(Output& out, const Step* entry) {
     const Step* const steps = p_.steps.data();
     const TextRef* const table = p_.table.data();
     const std::uint32_t* const targets = p_.targets.data();
     const char* const pool = p_.pool.data();
-    std::size_t depth = 0;
+    m_.returns.Push(nullptr);
     for (const Step* s = entry;; ++s) {
-      if (s == stop && depth == 0) return;
       switch (s->op) {
         case Op::kText:
           out.AppendFixed(pool + s->at, s->n);
@@ -90,24 +92,20 @@ class Interpreter {
             break;
           } else {
             m_.returns.Push(s);
-            ++depth;
             s = steps + targets[s->alt_at + c_.Choose(s->alt_n)] - 1;
             break;
           }
         case Op::kPick:
           m_.returns.Push(s);
-          ++depth;
           s = steps + targets[s->at + c_.Choose(s->n)] - 1;
           break;
         case Op::kCall:
           m_.returns.Push(s);
-          ++depth;
           s = steps + s->at - 1;
           break;
         case Op::kReturn:
-          if (depth == 0) return;
-          --depth;
           s = m_.returns.Pop();
+          if (s == nullptr) return;
           break;
         case Op::kWrap:
           m_.wraps.Push(out.size());
@@ -135,7 +133,7 @@ class Interpreter {
           // inside a table's subtree is a table itself, so this goes one
           // level deep at most.
           const std::uint32_t body = p_.targets[p->alt_at + c_.Choose(p->alt_n)];
-          Execute(out, p_.steps.data() + body, nullptr);
+          Execute(out, p_.steps.data() + body);
         }
       }
     }

@@ -23,7 +23,8 @@ class Output {
   static constexpr std::size_t kSlack = 32;
 
   Output(std::string& room, std::size_t size) : room_(room), size_(size) {
-    if (room.size() < size + kSlack) room.resize(std::max<std::size_t>(256, size + kSlack + size / 2));
+    if (room.size() < size + kSlack)
+      room.resize(std::max<std::size_t>(256, size + kSlack + size / 2));
     data_ = room.data();
     cap_ = room.size();
   }
@@ -32,7 +33,9 @@ class Output {
 
   char* data() const { return data_; }
   std::size_t size() const { return size_; }
-  std::string_view view(std::size_t from) const { return std::string_view(data_ + from, size_ - from); }
+  std::string_view view(std::size_t from) const {
+    return std::string_view(data_ + from, size_ - from);
+  }
   void Truncate(std::size_t n) { size_ = n; }
 
   /// Room for `n` more bytes besides the slack.

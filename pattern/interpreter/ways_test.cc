@@ -24,7 +24,8 @@ Pattern Compiled(std::string_view pattern, bool collapse = true) {
 
 std::set<std::string> Enumerated(const Pattern& p) {
   std::set<std::string> texts;
-  EXPECT_TRUE(p.ForEachName(1 << 20, [&](std::string_view t) { EXPECT_TRUE(texts.emplace(t).second); }));
+  EXPECT_TRUE(
+      p.ForEachName(1 << 20, [&](std::string_view t) { EXPECT_TRUE(texts.emplace(t).second); }));
   return texts;
 }
 
@@ -66,10 +67,11 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
     std::uint64_t names;
   };
   const Case cases[] = {
-      {"(abc)", 1, 1},   {"(a|b)", 2, 2},  {"(a|b)(c|d|e)", 6, 6}, {"(a|(b|c))", 3, 3},
-      {"(|a)", 2, 2},    {"!~(a|b)", 2, 2}, {"v", 6, 6},
-      {"vV", 6 * 22, 123},  // collapsed: "a" then "ae" is "ae" again, and so on
-      {"<v|V>", 28, 22}, {"(a|a|a)", 3, 1}, {"(a|aa)(a|)", 4, 1},  // collapsed: all "a"
+      {"(abc)", 1, 1},     {"(a|b)", 2, 2},     {"(a|b)(c|d|e)", 6, 6},
+      {"(a|(b|c))", 3, 3}, {"(|a)", 2, 2},      {"!~(a|b)", 2, 2},
+      {"v", 6, 6},         {"vV", 6 * 22, 123},  // collapsed: "a" then "ae" is "ae" again, and so
+                                                 // on
+      {"<v|V>", 28, 22},   {"(a|a|a)", 3, 1},   {"(a|aa)(a|)", 4, 1},  // collapsed: all "a"
   };
   for (const Case& c : cases) {
     const Pattern p = Compiled(c.pattern);
@@ -90,12 +92,18 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
   EXPECT_EQ(huge.CountWays(UINT64_MAX - 1), UINT64_MAX);
   EXPECT_FALSE(huge.ForEachName(1 << 20, [](std::string_view) { ADD_FAILURE(); }));
   EXPECT_EQ(huge.CountNames(10).bound, NameCount::Bound::kMoreThan);
+  // Every way, repeats included, and every name once.
+  const Pattern twice = Compiled("(a|a|b)");
+  std::vector<std::string> ways, names;
+  EXPECT_TRUE(twice.ForEachWay(3, [&](std::string_view t) { ways.emplace_back(t); }));
+  EXPECT_TRUE(twice.ForEachName(3, [&](std::string_view t) { names.emplace_back(t); }));
+  EXPECT_EQ(ways, (std::vector<std::string>{"a", "a", "b"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(twice.ForEachWay(2, [](std::string_view) { ADD_FAILURE(); }));
   // Many ways, one name: counting gives up and says how far it got.
-  const Pattern same = Compiled(std::string("(a|a)") + std::string(60 * 5, ' ').replace(0, 300, [] {
-    std::string s;
-    for (int i = 0; i < 60; ++i) s += "(a|a)";
-    return s;
-  }()));
+  std::string doubled;
+  for (int i = 0; i < 61; ++i) doubled += "(a|a)";  // 2^61 ways, all "a"
+  const Pattern same = Compiled(doubled);
   const NameCount some = same.CountNames(10);
   EXPECT_EQ(some.bound, NameCount::Bound::kAtLeast);
   EXPECT_EQ(some.count, 1u);
@@ -105,12 +113,13 @@ TEST(WaysTest, WaysCarryTheirChoices) {
   // (a|(b|c)): a once in two draws, b and c once in four.
   const Pattern p = Compiled("(a|(b|c))", false);
   std::vector<std::pair<std::string, std::uint64_t>> ways;
-  EXPECT_TRUE(ForEachWay<false>(PatternAccess::ProgramOf(p), nullptr, [&](std::string_view t, const auto& choices) {
-    std::uint64_t odds = 1;
-    for (const auto& c : choices) odds *= c.n;
-    ways.emplace_back(t, odds);
-    return true;
-  }));
+  EXPECT_TRUE(ForEachWay<false>(PatternAccess::ProgramOf(p), nullptr,
+                                [&](std::string_view t, const auto& choices) {
+                                  std::uint64_t odds = 1;
+                                  for (const auto& c : choices) odds *= c.n;
+                                  ways.emplace_back(t, odds);
+                                  return true;
+                                }));
   const std::vector<std::pair<std::string, std::uint64_t>> want = {{"a", 2}, {"b", 4}, {"c", 4}};
   EXPECT_EQ(ways, want);
 }

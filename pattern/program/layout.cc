@@ -72,7 +72,8 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
         for (const NodeId c : tree.children(n)) walk[id] = SaturatingAdd(walk[id], walk[c]);
         break;
       case NodeKind::kChoice:
-        for (const NodeId c : tree.children(n)) walk[id] = std::max(walk[id], SaturatingAdd(walk[c], 2));
+        for (const NodeId c : tree.children(n))
+          walk[id] = std::max(walk[id], SaturatingAdd(walk[c], 2));
         break;
       case NodeKind::kCapitalize:
       case NodeKind::kReverse:
@@ -103,7 +104,8 @@ std::vector<bool> AsciiNodes(const Tree& tree) {
         ascii[id] = IsAscii(tree.text(n.first));
         break;
       case NodeKind::kList:
-        for (const std::uint32_t t : tree.list(n.first)) ascii[id] = ascii[id] && IsAscii(tree.text(t));
+        for (const std::uint32_t t : tree.list(n.first))
+          ascii[id] = ascii[id] && IsAscii(tree.text(t));
         break;
       case NodeKind::kSequence:
       case NodeKind::kChoice:
@@ -142,9 +144,9 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root) {
     }
     // Below a capitalizer every text is cased again; a collapser, which
     // sees case, stops that.
-    const bool below = n.kind == NodeKind::kCollapse ? false
+    const bool below = n.kind == NodeKind::kCollapse     ? false
                        : n.kind == NodeKind::kCapitalize ? true
-                                                          : recased[id];
+                                                         : recased[id];
     const auto mark = [&](NodeId c) {
       reached[c] = true;
       recased[c] = below;
@@ -181,7 +183,9 @@ class Builder {
       p_.steps.push_back({Op::kReturn, {}, 0, 0, 0, 0});
     }
     for (std::uint32_t& target : p_.targets) target = body_start[target];
-    p_.one_run = p_.steps.size() == 2 && p_.steps[0].op == Op::kRun;
+    // The bodies after the first serve only choosers that do not take
+    // tables, which never draw a run at once.
+    p_.one_run = p_.steps[0].op == Op::kRun && p_.steps[1].op == Op::kReturn;
     p_.pool.append(kTextSlack, '\0');
     return std::move(p_);
   }
@@ -310,7 +314,8 @@ class Builder {
         steps[w++] = steps[i++];
         continue;
       }
-      p_.runs.push_back({Index(p_.run_picks.size()), Index(j - i), RejectBelow<std::uint64_t>(product)});
+      p_.runs.push_back(
+          {Index(p_.run_picks.size()), Index(j - i), RejectBelow<std::uint64_t>(product)});
       for (; i < j; ++i) {
         const bool table = steps[i].op == Op::kTable;
         p_.run_picks.push_back(
@@ -365,20 +370,20 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
       Expansion e;
       std::vector<std::uint64_t> odds;
       std::uint64_t lcm = 1;
-      const bool fits = ForEachWay<false>(
-          p, &p.steps[step->second], [&](std::string_view text, const auto& choices) {
-            // Way i, which a draw takes once in odds_i, fills lcm / odds_i
-            // of the table's lcm entries: a uniform pick from the table
-            // takes it exactly as often.
-            std::uint64_t o = 1;
-            for (const auto& c : choices) o = SaturatingMul(o, c.n);
-            const std::uint64_t g = std::gcd(lcm, o);
-            if (o / g > kExpandEntries / lcm) return false;
-            lcm = lcm / g * o;
-            e.texts.emplace_back(text);
-            odds.push_back(o);
-            return true;
-          });
+      const bool fits = ForEachWay<false>(p, &p.steps[step->second],
+                                          [&](std::string_view text, const auto& choices) {
+                                            // Way i, which a draw takes once in odds_i, fills lcm /
+                                            // odds_i of the table's lcm entries: a uniform pick
+                                            // from the table takes it exactly as often.
+                                            std::uint64_t o = 1;
+                                            for (const auto& c : choices) o = SaturatingMul(o, c.n);
+                                            const std::uint64_t g = std::gcd(lcm, o);
+                                            if (o / g > kExpandEntries / lcm) return false;
+                                            lcm = lcm / g * o;
+                                            e.texts.emplace_back(text);
+                                            odds.push_back(o);
+                                            return true;
+                                          });
       if (fits && e.texts.size() + lcm <= entries_left) {
         entries_left -= e.texts.size() + lcm;
         for (const std::uint64_t o : odds) e.copies.push_back(lcm / o);

@@ -26,7 +26,8 @@ TEST(TemplatesTest, AllCompileAndListInByteOrder) {
             "HawaiianNames1\nHawaiianNames2\nIdiots\nJapaneseNamesConstrained\n"
             "JapaneseNamesDiverse\nMiddleEarth\nOldLatinPlaceNames\nPokemon\n");
   // Lookup is exact and whole.
-  for (const char* near : {"funny", " Funny", "MiddleEarth ", "middleearth", "", "Pokemonx", "A", "Z"}) {
+  for (const char* near :
+       {"funny", " Funny", "MiddleEarth ", "middleearth", "", "Pokemonx", "A", "Z"}) {
     EXPECT_EQ(FindTemplate(near), nullptr) << near;
   }
   EXPECT_TRUE(Pattern::Compile("middleearth").ok());
@@ -35,9 +36,15 @@ TEST(TemplatesTest, AllCompileAndListInByteOrder) {
 TEST(TemplatesTest, PatternLengthsAreIntact) {
   // A dropped or doubled character in a long literal shows here first.
   const std::pair<const char*, std::size_t> lengths[] = {
-      {"ChineseNames", 125}, {"FantasyKN", 234},  {"FantasySE", 238},
-      {"JapaneseNamesConstrained", 638}, {"JapaneseNamesDiverse", 1204}, {"MiddleEarth", 255},
-      {"Pokemon", 25},       {"Funny", 3},        {"Idiots", 2},
+      {"ChineseNames", 125},
+      {"FantasyKN", 234},
+      {"FantasySE", 238},
+      {"JapaneseNamesConstrained", 638},
+      {"JapaneseNamesDiverse", 1204},
+      {"MiddleEarth", 255},
+      {"Pokemon", 25},
+      {"Funny", 3},
+      {"Idiots", 2},
   };
   for (const auto& [name, n] : lengths) {
     ASSERT_NE(FindTemplate(name), nullptr) << name;

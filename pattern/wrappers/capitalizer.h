@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace skelwy::internal {
 
 /// Appends the English title casing of `in` to `out`. `in` must not point

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace skelwy::internal {
 
 /// Set for the ten letters whose runs shrink to one: a h i j q u v w x y.

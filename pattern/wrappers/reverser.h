@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace skelwy::internal {
 
 /// Appends `in` with its code points reversed to `out`; each invalid byte

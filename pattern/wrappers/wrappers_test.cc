@@ -30,11 +30,18 @@ TEST(ReverserTest, ReversesCodePoints) {
   const Case cases[] = {
       {"", ""},
       {"Ana", "anA"},
-      {"\xC3\xB1u", "u\xC3\xB1"},                  // ñu: a two-byte code point stays whole
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},    // one code point comes back unchanged
-      {"e\xCC\x81", "\xCC\x81" "e"},               // the combining accent moves in front
-      {"a\xFF" "b", "b\xEF\xBF\xBD" "a"},          // an invalid byte becomes U+FFFD
-      {"\xE2\x82" "a", "a\xEF\xBF\xBD\xEF\xBF\xBD"},  // a cut-off sequence: one U+FFFD a byte
+      {"\xC3\xB1u", "u\xC3\xB1"},                // ñu: a two-byte code point stays whole
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // one code point comes back unchanged
+      {"e\xCC\x81",
+       "\xCC\x81"
+       "e"},  // the combining accent moves in front
+      {"a\xFF"
+       "b",
+       "b\xEF\xBF\xBD"
+       "a"},  // an invalid byte becomes U+FFFD
+      {"\xE2\x82"
+       "a",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"},  // a cut-off sequence: one U+FFFD a byte
       {"\xF0\x9F\x98\x80\x80", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) EXPECT_EQ(Reversed(c.in), c.want) << c.in;
@@ -64,7 +71,10 @@ TEST(CollapserTest, ShortensRuns) {
       {"jjqquuvvwwxxyyii", "jquvwxyi"},
       {"bbbcccddd111", "bbccdd11"},
       {"x\xFF\xFF\xFFy", "x\xEF\xBF\xBD\xEF\xBF\xBDy"},  // invalid bytes run as U+FFFD
-      {"aa\xFF" "aa", "a\xEF\xBF\xBD" "a"},
+      {"aa\xFF"
+       "aa",
+       "a\xEF\xBF\xBD"
+       "a"},
   };
   for (const Case& c : cases) EXPECT_EQ(Collapsed(c.in), c.want) << c.in;
 }
