@@ -3,6 +3,7 @@
 // Compile once, then draw from as many threads as you like: every const
 // member is safe to call concurrently, and the randomness comes from the
 // generator handed to each call (or from the pattern's index function).
+// Nothing here throws but std::bad_alloc, when memory runs out.
 //
 //   skelwy::Result<skelwy::Pattern> p = skelwy::Pattern::Compile("!BVs<v|(dim)>");
 //   if (!p.ok()) { std::cerr << p.error().Text() << '\n'; return 1; }
