@@ -25,15 +25,6 @@ constexpr std::uint64_t kExpandWork = std::uint64_t{1} << 22;
 // Below this budget no table could pay for the work of finding it.
 constexpr std::size_t kLeastBudget = 64;
 
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t r;
-  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
-}
-
-std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t r;
-  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
-}
 
 // The texts of a choice laid out as a table: texts[i] fills copies[i]
 // entries.
