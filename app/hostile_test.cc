@@ -20,6 +20,7 @@
 #include "skelwy/dictionary.h"
 #include "testing/fixtures.h"
 #include "testing/run.h"
+#include "testing/sanitizers.h"
 
 namespace skelwy::app {
 namespace {
@@ -238,14 +239,6 @@ TEST(HostileTest, ClosedPipeEndsTheRunQuietly) {
     }
   }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SKELWY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKELWY_ASAN 1
-#endif
-#endif
 
 TEST(HostileTest, RunningOutOfMemoryEndsWithTheErrorLine) {
 #ifdef SKELWY_ASAN

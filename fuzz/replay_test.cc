@@ -32,6 +32,7 @@ void Replay(const char* corpus, Target target) {
 TEST(FuzzReplayTest, CompileAndDraw) { Replay("compile", CompileAndDraw); }
 TEST(FuzzReplayTest, CommandLine) { Replay("cli", CommandLine); }
 TEST(FuzzReplayTest, Capitalize) { Replay("titlecase", Capitalize); }
+TEST(FuzzReplayTest, Agreement) { Replay("agreement", Agreement); }
 
 TEST(FuzzReplayTest, HelpRequestsAreSkipped) {
   using namespace std::string_literals;

@@ -25,6 +25,16 @@ std::string CommandLine(std::string_view input);
 /// text without a cased code point must come back unchanged.
 std::string Capitalize(std::string_view input);
 
+/// Input: a flags byte (bit 0 switches collapsing on, bit 1 a large table
+/// budget, the other six bits are the seed), then the pattern. Draws from
+/// it in every way and checks that they agree: a batch and single draws
+/// make the same names from equal generators and from the same index
+/// function answers; when the ways are few, every name drawn is one that
+/// enumeration found, and each enumerated way, answered to the index
+/// function, is drawn again; and the tables a random draw takes make each
+/// name exactly as likely as the choices they stand for.
+std::string Agreement(std::string_view input);
+
 /// Whether the command-line target skips `input`.
 bool MayRequestHelp(std::string_view input);
 

@@ -5,29 +5,10 @@
 # Then builds the Debian packages as Debian would (prefix /usr, Debian's
 # compiler flags), reads their contents and fields, runs lintian on them and
 # builds against their files.
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-src=$PWD
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../common.sh"
 build=$work/build
 prefix=$work/prefix
 mkdir -p "$work/home"
-
-fail() {
-  echo "error: $*" >&2
-  exit 1
-}
-# Runs a command with its output in a log that is shown only on failure.
-quiet() {
-  local log=$1
-  shift
-  if ! timeout 300 "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    fail "failed: $*"
-  fi
-}
 
 echo "-- build (Release, no tests) and install into a temporary prefix"
 quiet "$work/configure.log" cmake -S "$src" -B "$build" -G Ninja \

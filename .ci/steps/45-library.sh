@@ -3,24 +3,8 @@
 # shared libskelwy exports the public API and nothing internal, and a
 # program drawing from one pattern on eight threads is clean under
 # ThreadSanitizer, built against the installed package.
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-src=$PWD
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "error: $*" >&2
-  exit 1
-}
-quiet() {
-  local log=$1
-  shift
-  if ! timeout 600 "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    fail "failed: $*"
-  fi
-}
+source "$(dirname "$0")/../common.sh"
+QUIET_SECONDS=600
 
 echo "-- each public header on its own"
 for h in include/skelwy/*.h; do

@@ -4,16 +4,7 @@
 # (examples/fetchcontent), from the tree itself and from an archive of it.
 # Inside another project skelwy must leave the build type alone and build
 # only its library.
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-src=$PWD
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "error: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../common.sh"
 
 # An archive of the working tree, as a release tarball would hold it.
 tar -czf "$work/skelwy.tar.gz" --exclude=./build --exclude=./.git \

@@ -25,15 +25,6 @@ constexpr std::uint64_t kExpandWork = std::uint64_t{1} << 22;
 // Below this budget no table could pay for the work of finding it.
 constexpr std::size_t kLeastBudget = 64;
 
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t r;
-  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
-}
-
-std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t r;
-  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
-}
 
 // The texts of a choice laid out as a table: texts[i] fills copies[i]
 // entries.
@@ -61,24 +52,44 @@ bool AllFixed(const Tree& tree, const Node& n) {
   return true;
 }
 
-// The most steps a draw of each node can take, children before parents.
+// The most work a draw of each node can take, children before parents: a
+// step each, and the bytes it writes besides, which a wrapper writes again
+// for its whole text. Long texts and deep stacks of wrappers over them
+// cost their bytes at every walk, and a table holds every text it has.
 std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
   std::vector<std::uint64_t> walk(tree.size(), 1);
+  std::vector<std::uint64_t> bytes(tree.size(), 0);  // the longest text
   for (NodeId id = 0; id < tree.size(); ++id) {
     const Node& n = tree.node(id);
     switch (n.kind) {
+      case NodeKind::kText:
+        bytes[id] = tree.text(n.first).size();
+        walk[id] = SaturatingAdd(1, bytes[id]);
+        break;
+      case NodeKind::kList:
+        for (const std::uint32_t t : tree.list(n.first)) {
+          bytes[id] = std::max<std::uint64_t>(bytes[id], tree.text(t).size());
+        }
+        walk[id] = SaturatingAdd(1, bytes[id]);
+        break;
       case NodeKind::kSequence:
         walk[id] = 0;
-        for (const NodeId c : tree.children(n)) walk[id] = SaturatingAdd(walk[id], walk[c]);
+        for (const NodeId c : tree.children(n)) {
+          walk[id] = SaturatingAdd(walk[id], walk[c]);
+          bytes[id] = SaturatingAdd(bytes[id], bytes[c]);
+        }
         break;
       case NodeKind::kChoice:
-        for (const NodeId c : tree.children(n))
+        for (const NodeId c : tree.children(n)) {
           walk[id] = std::max(walk[id], SaturatingAdd(walk[c], 2));
+          bytes[id] = std::max(bytes[id], bytes[c]);
+        }
         break;
       case NodeKind::kCapitalize:
       case NodeKind::kReverse:
       case NodeKind::kCollapse:
-        walk[id] = SaturatingAdd(walk[n.first], 2);
+        walk[id] = SaturatingAdd(walk[n.first], SaturatingAdd(bytes[n.first], 2));
+        bytes[id] = bytes[n.first];
         break;
       default:
         break;

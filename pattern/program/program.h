@@ -74,7 +74,8 @@ struct Program {
   // The ways through the pattern, one per combination of choices,
   // saturated at UINT64_MAX.
   std::uint64_t ways = 1;
-  // The most steps one draw can take, saturated: what a walk costs.
+  // The most work one draw can take, in steps and bytes written, saturated:
+  // what a walk costs.
   std::uint64_t longest_walk = 1;
 
   std::string_view text(const TextRef& t) const {

@@ -4,19 +4,6 @@
 #include <new>
 
 namespace skelwy::internal {
-namespace {
-
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t r;
-  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
-}
-
-std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t r;
-  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
-}
-
-}  // namespace
 
 std::uint32_t Index(std::size_t i) {
   if (i >= UINT32_MAX) throw std::bad_alloc();

@@ -90,6 +90,16 @@ class Tree {
   std::vector<std::vector<std::uint32_t>> lists_;
 };
 
+/// Counts of ways and of work, which saturate rather than wrap.
+inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+inline std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
 /// Checks an index against the 32-bit indices of the compiled forms: far
 /// beyond any pattern that fits in memory, and checked all the same.
 std::uint32_t Index(std::size_t i);

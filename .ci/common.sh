@@ -1,0 +1,23 @@
+# Sourced by the steps in .ci/steps: the source tree as the working folder,
+# a scratch folder $work removed on exit, and the helpers below.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+src=$PWD
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "error: $*" >&2
+  exit 1
+}
+# Runs a command with its output in a log that is shown only on failure,
+# within QUIET_SECONDS (default 300).
+quiet() {
+  local log=$1
+  shift
+  if ! timeout "${QUIET_SECONDS:-300}" "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    fail "failed: $*"
+  fi
+}
