@@ -3,8 +3,8 @@
 # web), builds the native program that prints what the C++ library draws, and
 # runs the page's tests in the system's headless Chromium; then prints the
 # page's sizes and times.
-set -euo pipefail
-cd "$(dirname "$0")/../.."
+source "$(dirname "$0")/../common.sh"
+QUIET_SECONDS=600
 
 # Debian's nodejs comes without npm; a Node.js that brings its own has it.
 if ! command -v npm >/dev/null; then
@@ -13,15 +13,16 @@ if ! command -v npm >/dev/null; then
 fi
 
 echo "-- build the playground into build/web"
-timeout 600 cmake --workflow --preset web
+quiet "$work/web.log" cmake --workflow --preset web
 
 echo "-- build native_names against the same engine"
-timeout 600 cmake -S web/test/native -B build/web-native -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-timeout 600 cmake --build build/web-native
+quiet "$work/native-configure.log" cmake -S web/test/native -B build/web-native -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release
+quiet "$work/native-build.log" cmake --build build/web-native
 
 echo "-- the page in headless Chromium"
 cd web
-timeout 300 npm ci --no-audit --no-fund
+quiet "$work/npm.log" npm ci --no-audit --no-fund
 timeout 600 node --test --test-concurrency=1 test/
 
 echo "-- sizes and times"
