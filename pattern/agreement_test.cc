@@ -117,8 +117,17 @@ struct Way {
 using Ways = std::vector<Way>;
 
 std::string Describe(const Way& w) {
-  std::string s = "\"" + w.text + "\" by";
-  for (const Choice& c : w.choices) s += " " + std::to_string(c.index) + "/" + std::to_string(c.n);
+  // Appended piece by piece: g++ 12 at -O3 warns falsely about a literal
+  // added to a temporary string.
+  std::string s = "\"";
+  s += w.text;
+  s += "\" by";
+  for (const Choice& c : w.choices) {
+    s += ' ';
+    s += std::to_string(c.index);
+    s += '/';
+    s += std::to_string(c.n);
+  }
   return s;
 }
 
