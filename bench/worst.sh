@@ -17,17 +17,17 @@ if [ ! -x "$skelwy" ]; then
   exit 1
 fi
 
-# name, then a Python expression for the pattern.
+# name, " :: ", then a Python expression for the pattern.
 shapes=(
-  "nested capitalizers (!a…)|'(!a'*32765 + ')'*32765"
-  "nested reversers (~a…)|'(~a'*32765 + ')'*32765"
-  "nested symbol groups <!s…>|'<!s'*32765 + '>'*32765"
-  "insults, then capitalizers|'i'*65535 + '!'*65535"
-  "capitalizers over syllables|'!'*65535 + '<' + 's'*65533 + '>'"
-  "nested alternatives ((a|b)|b)…|'('*32767 + 'a' + '|b)'*32767"
-  "a choice at every level ((a|b)…)|'((a|b)'*18724 + ')'*18724"
-  "wide alternatives (a|b|…)|'(' + '|'.join(['ab']*43690) + ')'"
-  "wide symbol groups <s|v|…>|'<' + '|'.join(['s']*65535) + '>'"
+  "nested capitalizers (!a…) :: '(!a'*32765 + ')'*32765"
+  "nested reversers (~a…) :: '(~a'*32765 + ')'*32765"
+  "nested symbol groups <!s…> :: '<!s'*32765 + '>'*32765"
+  "insults, then capitalizers :: 'i'*65535 + '!'*65535"
+  "capitalizers over syllables :: '!'*65535 + '<' + 's'*65533 + '>'"
+  "nested alternatives ((a|b)|b)… :: '('*32767 + 'a' + '|b)'*32767"
+  "a choice at every level ((a|b)…) :: '((a|b)'*18724 + ')'*18724"
+  "wide alternatives (a|b|…) :: '(' + '|'.join(['ab']*43690) + ')'"
+  "wide symbol groups <s|v|…> :: '<' + '|'.join(['s']*65535) + '>'"
 )
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -46,8 +46,8 @@ time_of() {
 
 printf '%-36s %10s %12s\n' "pattern" "default s" "-c 100000 s"
 for shape in "${shapes[@]}"; do
-  name=${shape%%|*}
-  pattern=$(python3 -c "print(${shape#*|}, end='')")
+  name=${shape%% :: *}
+  pattern=$(python3 -c "print(${shape#* :: }, end='')")
   def=$(for _ in $(seq "$runs"); do time_of "$pattern"; done | median)
   big=$(for _ in $(seq "$runs"); do time_of -c 100000 "$pattern"; done | median)
   printf '%-36s %10s %12s\n' "$name" "$def" "$big"
