@@ -1,5 +1,6 @@
 #include "skelwy/pattern.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -153,14 +154,22 @@ std::uint64_t Pattern::CountWays(std::uint64_t cap) const {
 }
 
 NameCount Pattern::CountNames(std::uint64_t cap) const {
-  // Enumerating costs a walk per way: a pattern with far more ways than
-  // names is counted only as far as that work stays near the cap.
-  const std::uint64_t most_ways = cap > (UINT64_MAX - 1024) / 4 ? UINT64_MAX : cap * 4 + 1024;
+  // Enumerating costs a walk per way: a pattern with more ways than the cap
+  // is counted only as far as that work stays near what walking a few
+  // times the cap's ways of a short pattern costs. One with fewer ways is
+  // always counted whole.
+  const internal::Program& program = impl_->program;
+  std::uint64_t most_ways = cap > (UINT64_MAX - 1024) / 4 ? UINT64_MAX : cap * 4 + 1024;
+  if (program.ways > cap) {
+    constexpr std::uint64_t kStepsPerWay = 64;
+    const std::uint64_t budget = internal::SaturatingMul(most_ways, kStepsPerWay);
+    most_ways = std::min(most_ways, std::max<std::uint64_t>(1, budget / program.longest_walk));
+  }
   std::unordered_set<std::string> names;
   std::uint64_t ways = 0;
   NameCount out;
   const bool all =
-      internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
+      internal::ForEachWay<false>(program, nullptr, [&](std::string_view text, const auto&) {
         if (names.size() > cap) return false;
         if (++ways > most_ways) return false;
         names.emplace(text);

@@ -107,6 +107,10 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
   const NameCount some = same.CountNames(10);
   EXPECT_EQ(some.bound, NameCount::Bound::kAtLeast);
   EXPECT_EQ(some.count, 1u);
+  // Fewer ways than the cap are counted whole, however long each walk.
+  const Pattern few = Compiled("(a|b)" + std::string(100000, 'x'));
+  EXPECT_EQ(few.CountNames(10).bound, NameCount::Bound::kExact);
+  EXPECT_EQ(few.CountNames(10).count, 2u);
 }
 
 TEST(WaysTest, WaysCarryTheirChoices) {
