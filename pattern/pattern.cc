@@ -70,25 +70,18 @@ std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Ge
     const NameCount n = pattern.CountNames(limit);
     if (n.bound == NameCount::Bound::kExact) all = n.count;
   }
-  std::unordered_set<std::string_view> seen;
+  std::unordered_set<std::string> seen;
   Batch batch;
-  // Names are kept in `names`; `seen` refers to their bytes, which move
-  // with their strings only when a string is short: keep a copy apart.
-  std::vector<std::unique_ptr<std::string>> kept;
   std::int64_t left = count;
-  while (left > 0 && seen.size() < all) {
+  while (left > 0 && names.size() < all) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, 64));
     left -= static_cast<std::int64_t>(n);
     batch.clear();
     pattern.DrawBatch(n, gen, batch);
-    for (std::size_t i = 0; i < n && seen.size() < all; ++i) {
-      if (seen.contains(batch[i])) continue;
-      kept.push_back(std::make_unique<std::string>(batch[i]));
-      seen.insert(*kept.back());
+    for (std::size_t i = 0; i < n && names.size() < all; ++i) {
+      if (seen.emplace(batch[i]).second) names.emplace_back(batch[i]);
     }
   }
-  names.reserve(kept.size());
-  for (auto& k : kept) names.push_back(std::move(*k));
   return names;
 }
 

@@ -46,7 +46,6 @@ class IndexChooser {
     if (i < 0 || i >= sn) i = ((i % sn) + sn) % sn;
     return static_cast<std::size_t>(i);
   }
-  std::uint64_t Word() { return 0; }
 
  private:
   const IndexFunction& fn_;
@@ -69,7 +68,6 @@ class Odometer {
     if (pos_ == choices_.size()) choices_.push_back({0, n});
     return choices_[pos_++].index;
   }
-  std::uint64_t Word() { return 0; }
 
   /// Before each walk.
   void Rewind() { pos_ = 0; }

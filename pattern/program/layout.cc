@@ -158,14 +158,9 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root) {
     const bool below = n.kind == NodeKind::kCollapse     ? false
                        : n.kind == NodeKind::kCapitalize ? true
                                                          : recased[id];
-    const auto mark = [&](NodeId c) {
+    for (const NodeId c : tree.ChildrenOf(id)) {
       reached[c] = true;
       recased[c] = below;
-    };
-    if (n.kind == NodeKind::kSequence || n.kind == NodeKind::kChoice) {
-      for (const NodeId c : tree.children(n)) mark(c);
-    } else if (IsWrapper(n.kind)) {
-      mark(n.first);
     }
   }
   return idle;
@@ -173,8 +168,8 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root) {
 
 class Builder {
  public:
-  Builder(const Tree& tree, NodeId root, const Expansions* expansions, bool fuse)
-      : tree_(tree), expansions_(expansions), fuse_(fuse), idle_(IdleWrappers(tree, root)) {}
+  Builder(const Tree& tree, const std::vector<bool>& idle, const Expansions* expansions, bool fuse)
+      : tree_(tree), expansions_(expansions), fuse_(fuse), idle_(idle) {}
 
   Program Build(NodeId root) {
     p_.ways = tree_.node(root).ways;
@@ -345,14 +340,14 @@ class Builder {
   std::vector<Work> work_;
   std::unordered_map<std::uint32_t, std::uint32_t> list_tables_;
   std::unordered_map<NodeId, std::uint32_t> pick_steps_;
-  const std::vector<bool> idle_;
+  const std::vector<bool>& idle_;
 };
 
 // Finds the choices worth laying out as tables of all their texts, parents
 // before children, and those texts, by enumerating each one's ways through
 // a plain program of the tree.
 Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
-                      const std::vector<std::uint64_t>& walks) {
+                      const std::vector<std::uint64_t>& walks, const std::vector<bool>& idle) {
   Expansions out;
   if (budget < kLeastBudget) return out;
   bool any = false;
@@ -362,7 +357,7 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
   }
   if (!any) return out;
 
-  Builder plain(tree, root, nullptr, false);
+  Builder plain(tree, idle, nullptr, false);
   const Program p = plain.Build(root);
   std::uint64_t entries_left = std::min<std::uint64_t>(kExpandTotal, budget);
   std::uint64_t work_left = kExpandWork;
@@ -402,14 +397,9 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
         expanded = true;
       }
     }
-    const auto mark = [&](NodeId c) {
+    for (const NodeId c : tree.ChildrenOf(id)) {
       reached[c] = true;
       inside[c] = inside[id] || expanded;
-    };
-    if (n.kind == NodeKind::kSequence || n.kind == NodeKind::kChoice) {
-      for (const NodeId c : tree.children(n)) mark(c);
-    } else if (IsWrapper(n.kind)) {
-      mark(n.first);
     }
   }
   return out;
@@ -419,8 +409,9 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
 
 Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
   const std::vector<std::uint64_t> walks = LongestWalks(tree);
-  const Expansions expansions = PlanTables(tree, root, table_budget, walks);
-  Builder builder(tree, root, &expansions, true);
+  const std::vector<bool> idle = IdleWrappers(tree, root);
+  const Expansions expansions = PlanTables(tree, root, table_budget, walks, idle);
+  Builder builder(tree, idle, &expansions, true);
   Program p = builder.Build(root);
   p.longest_walk = walks[root];
   return p;

@@ -65,6 +65,14 @@ class Tree {
   std::span<const NodeId> children(const Node& n) const {
     return std::span<const NodeId>(kids_).subspan(n.first, n.count);
   }
+  /// The children of any node: a sequence's or a choice's, a wrapper's one,
+  /// none for the others.
+  std::span<const NodeId> ChildrenOf(NodeId id) const {
+    const Node& n = nodes_[id];
+    if (n.kind == NodeKind::kSequence || n.kind == NodeKind::kChoice) return children(n);
+    if (IsWrapper(n.kind)) return std::span<const NodeId>(&n.first, 1);
+    return {};
+  }
   std::string_view text(std::uint32_t t) const {
     return std::string_view(pool_).substr(texts_[t].offset, texts_[t].size);
   }
