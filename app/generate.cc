@@ -21,14 +21,6 @@ constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
 // misses overlap with the drawing.
 constexpr std::int64_t kBatch = 32;
 
-}  // namespace
-
-NameList::NameList(NameSet set) : set_(std::move(set)) {
-  set_.Seal();
-  set_.ForEach([this](std::uint64_t at) { longest_ = std::max(longest_, set_.At(at).size()); });
-}
-
-namespace {
 
 // One batch of draws: the names back to back, where each ends, their keys.
 struct Drawn {
@@ -43,7 +35,7 @@ struct Drawn {
     names.clear();
     pattern.DrawBatch(n, gen, names);
     for (std::size_t k = 0; k < n; ++k) {
-      keys[k] = NameSet::KeyOfPadded(names[k]);
+      keys[k] = set.KeyOfPadded(names[k]);
       set.Prefetch(keys[k]);
     }
   }
@@ -53,7 +45,7 @@ struct Drawn {
 
 NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
                      std::size_t all) {
-  NameSet set;
+  NameSet set(gen());
   if (count <= 0) return set;
   if (all != std::numeric_limits<std::size_t>::max()) {
     // Every name is known, and few: draw no more than could still be new

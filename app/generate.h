@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "app/error.h"
 #include "app/nameset.h"
@@ -14,27 +15,27 @@
 
 namespace skelwy::app {
 
-/// The distinct names of a batch in the order they are printed: the order
-/// in which they were first drawn, which the seeded source decides, so that
-/// it varies from run to run even for the same set of names.
+/// The distinct names of a batch in the order they are printed: the set's,
+/// which its seed decides, so that it varies from run to run even for the
+/// same set of names.
 class NameList {
  public:
-  NameList() = default;
-  /// Takes the names of `set` in the order they were added.
-  explicit NameList(NameSet set);
+  NameList() { set_.Seal(); }
+  /// Takes the names of `set`, in its order.
+  explicit NameList(NameSet set) : set_(std::move(set)) { set_.Seal(); }
 
   std::size_t size() const { return set_.size(); }
   /// Name i, followed by at least NameSet::kPadding readable bytes.
-  std::string_view operator[](std::size_t i) const { return set_.At(set_.OffsetOf(i)); }
+  std::string_view operator[](std::size_t i) const { return set_[i]; }
   /// The greatest name length in bytes; 0 with no names.
-  std::size_t longest() const { return longest_; }
+  std::size_t longest() const { return set_.longest(); }
 
  private:
-  NameSet set_;  // sealed
-  std::size_t longest_ = 0;
+  NameSet set_;
 };
 
-/// Draws `count` names from `pattern` and keeps the distinct ones. Stops
+/// Draws `count` names from `pattern` and keeps the distinct ones, in a set
+/// seeded from `gen`. Stops
 /// early once the set holds `all` names, for a caller that knows no others
 /// can come: the set is then what the remaining draws would leave.
 NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,

@@ -3,11 +3,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
-#include <vector>
 
 namespace skelwy::app {
 namespace {
@@ -20,11 +19,13 @@ constexpr std::size_t kInitialSlots = 256;
 // earlier does.
 constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
 
-// The set's two arrays come straight from mmap once large: zeroed, grown by
-// mremap without a copy, and asked for huge pages. Probes land anywhere in
-// the table, and with small pages almost every probe of a large set also
-// misses the TLB, which on a virtual machine costs as much again.
-constexpr std::size_t kMapped = std::size_t{1} << 21;
+// A large table comes straight from mmap, aligned to and asked for huge
+// pages: probes land anywhere in it, and with small pages almost every
+// probe of a large set also misses the TLB, which on a virtual machine
+// costs as much again. Only a hint: where huge pages are off, it works as
+// it is.
+constexpr std::size_t kHuge = std::size_t{1} << 21;
+constexpr std::size_t kMapped = 2 * kHuge;
 
 // Fails as operator new does: through the new-handler when one is
 // installed (the program's ends the run at once, with no exception that
@@ -34,70 +35,98 @@ constexpr std::size_t kMapped = std::size_t{1} << 21;
   throw std::bad_alloc();
 }
 
+void* Map(std::size_t bytes) {
+  if (bytes < kMapped) {
+    void* p = std::calloc(bytes, 1);
+    if (p == nullptr) OutOfMemory();
+    return p;
+  }
+  // Mapped with a huge page's worth to spare, then trimmed to an aligned
+  // block.
+  void* raw = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) OutOfMemory();
+  char* const start = static_cast<char*>(raw);
+  char* const p = start + (-reinterpret_cast<std::uintptr_t>(start) & (kHuge - 1));
+  if (p > start) munmap(start, static_cast<std::size_t>(p - start));
+  if (p + bytes < start + bytes + kHuge)
+    munmap(p + bytes, static_cast<std::size_t>(start + kHuge - p));
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return p;
+}
+
 void Unmap(void* p, std::size_t bytes) {
   if (p == nullptr) return;
-  if (bytes >= kMapped) {
-    munmap(p, bytes);
-  } else {
+  if (bytes < kMapped) {
     std::free(p);
+  } else {
+    munmap(p, bytes);
   }
 }
 
-// Returns `bytes` bytes that begin with the `old` bytes at p, which it
-// releases; the rest is zeroed.
-void* Remap(void* p, std::size_t old, std::size_t bytes) {
-  void* q;
-  if (bytes < kMapped) {
-    q = std::realloc(p, bytes);
-    if (q == nullptr) OutOfMemory();
-    std::memset(static_cast<char*>(q) + old, 0, bytes - old);
-    return q;
-  }
-  if (old >= kMapped) {
-    q = mremap(p, old, bytes, MREMAP_MAYMOVE);
-  } else {
-    q = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (q != MAP_FAILED && old > 0) std::memcpy(q, p, old);
-    if (q != MAP_FAILED) Unmap(p, old);
-  }
-  if (q == MAP_FAILED) OutOfMemory();
-  // Only a hint: where huge pages are off, the set works as it is.
-  madvise(q, bytes, MADV_HUGEPAGE);
-  return q;
+std::uint64_t SplitMix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
 }
 
 }  // namespace
 
+NameSet::NameSet(std::uint64_t seed) {
+  seed_[0] = SplitMix(seed);
+  seed_[1] = SplitMix(seed);
+  slots_ = NewTable(kInitialSlots);
+  table_bytes_ = TableBytes(kInitialSlots);
+  mask_ = kInitialSlots - 1;
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(kInitialSlots));
+  grow_at_ = GrowAt(kInitialSlots);
+}
+
 NameSet& NameSet::operator=(NameSet&& other) noexcept {
   if (this != &other) {
-    Unmap(arena_, arena_cap_);
-    FreeTable();
+    Unmap(slots_, table_bytes_);
+    std::free(arena_);
+    std::memcpy(seed_, other.seed_, sizeof seed_);
+    slots_ = other.slots_;
+    mask_ = other.mask_;
+    shift_ = other.shift_;
+    size_ = other.size_;
+    grow_at_ = other.grow_at_;
+    table_bytes_ = other.table_bytes_;
+    sealed_ = other.sealed_;
+    longest_ = other.longest_;
     arena_ = other.arena_;
     arena_size_ = other.arena_size_;
     arena_cap_ = other.arena_cap_;
-    slots_ = other.slots_;
-    mask_ = other.mask_;
-    sealed_ = other.sealed_;
-    sealed_bytes_ = other.sealed_bytes_;
-    size_ = other.size_;
-    grow_at_ = other.grow_at_;
-    other.arena_ = nullptr;
     other.slots_ = nullptr;
-    other.sealed_ = nullptr;
-    other.arena_size_ = other.arena_cap_ = 0;
-    other.mask_ = other.sealed_bytes_ = other.size_ = other.grow_at_ = 0;
+    other.arena_ = nullptr;
+    other.table_bytes_ = other.arena_size_ = other.arena_cap_ = 0;
+    other.mask_ = other.size_ = other.grow_at_ = other.longest_ = 0;
   }
   return *this;
 }
 
 NameSet::~NameSet() {
-  Unmap(arena_, arena_cap_);
-  FreeTable();
+  Unmap(slots_, table_bytes_);
+  std::free(arena_);
 }
 
-std::uint64_t NameSet::HashLong(const char* p, std::size_t n, bool padded) {
-  std::uint64_t h = kK0 ^ n;
-  for (; n > 16; p += 16, n -= 16) h = Mum(Load(p) ^ kK1, Load(p + 8) ^ h);
+std::size_t NameSet::TableBytes(std::size_t slots) {
+  // One slot more than the table has, always free: a name in the last slot
+  // is followed by kPadding readable bytes too.
+  const std::size_t bytes = (slots + 1) * sizeof(Slot);
+  return bytes < kMapped ? bytes : (bytes + kHuge - 1) & ~(kHuge - 1);
+}
+
+NameSet::Slot* NameSet::NewTable(std::size_t slots) {
+  if (slots > (std::size_t{1} << 58)) OutOfMemory();
+  return static_cast<Slot*>(Map(TableBytes(slots)));
+}
+
+std::uint64_t NameSet::HashLong(const char* p, std::size_t n, bool padded) const {
+  std::uint64_t h = seed_[0] ^ n;
+  for (; n > 16; p += 16, n -= 16) h = Mum(Load(p) ^ seed_[1], Load(p + 8) ^ h);
   char tail[16] = {};
   if (!padded) {
     std::memcpy(tail, p, n);
@@ -105,157 +134,109 @@ std::uint64_t NameSet::HashLong(const char* p, std::size_t n, bool padded) {
   }
   const std::uint64_t a = Load(p) & LowBytes(n);
   const std::uint64_t b = Load(p + 8) & LowBytes(n > 8 ? n - 8 : 0);
-  return Mum(Mum(a ^ kK1, b ^ h) ^ kK2, kK3);
+  return Mum(Mum(a ^ seed_[1], b ^ h) ^ seed_[0], 0x8EBC6AF09C88C6E3ULL);
 }
 
-NameSet::Key NameSet::KeyOf(std::string_view name) {
+NameSet::Key NameSet::KeyOf(std::string_view name) const {
   if (name.size() >= 16) return {0, 0, HashLong(name.data(), name.size(), false)};
   char padded[16 + kPadding] = {};
   std::memcpy(padded, name.data(), name.size());
   return KeyOfPadded(std::string_view(padded, name.size()));
 }
 
-std::uint64_t NameSet::HashOf(const Slot& slot) {
-  return slot.hi >= kLong ? slot.lo : ShortHash(slot.lo, slot.hi);
-}
-
-bool NameSet::Insert(std::string_view name, const Key& key) {
-  if (slots_ == nullptr) Rebuild(kInitialSlots);
-  for (std::size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
-    const Slot slot = slots_[i];
-    if (slot.hi == 0) {
-      slots_[i] = SlotOf(key, Append(name, key));
-      if (++size_ > grow_at_) Grow();
-      return true;
-    }
-    if (key.hi != 0) {
-      if (slot.lo == key.lo && slot.hi == key.hi) return false;
-    } else if (slot.hi >= kLong && slot.lo == key.hash && At(slot.hi & ~kLong) == name) {
-      return false;
-    }
+std::string_view NameSet::NameIn(const Slot& slot) const {
+  const std::uint64_t hi = LE(slot.hi);
+  if (hi < kLong) return std::string_view(reinterpret_cast<const char*>(&slot), (hi >> 56) - 1);
+  std::size_t at = static_cast<std::size_t>(hi & ~kLong);
+  std::size_t size = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<unsigned char>(arena_[at++]);
+    size |= static_cast<std::size_t>(b & 0x7F) << shift;
+    if (b < 0x80) break;
   }
+  return std::string_view(arena_ + at, size);
 }
 
-void NameSet::Reserve(std::uint64_t need) {
-  if (need >= (std::uint64_t{1} << 56)) OutOfMemory();
-  std::uint64_t cap = arena_cap_ == 0 ? 4096 : arena_cap_ * 2;
-  while (cap < need) cap *= 2;
-  arena_ = static_cast<char*>(Remap(arena_, arena_cap_, cap));
-  arena_cap_ = cap;
-}
-
-std::uint64_t NameSet::Append(std::string_view name, const Key& key) {
-  // Room for the name, its length (at most 10 bytes) and 32 more: names
-  // are read in whole words where they lie, up to kPadding bytes past the
-  // last one, and a short one is written in two.
-  if (arena_size_ + name.size() + 10 + 2 * kPadding > arena_cap_) [[unlikely]] {
-    if (arena_ == nullptr) arena_size_ = kFirst;
-    Reserve(arena_size_ + name.size() + 10 + 2 * kPadding);
+bool NameSet::InsertLong(std::string_view name, const Key& key) {
+  std::size_t i = Home(key.hash);
+  for (;; i = (i + 1) & mask_) {
+    const Slot& slot = slots_[i];
+    if (slot.hi == 0) break;
+    if (slot.lo == key.hash && LE(slot.hi) >= kLong && NameIn(slot) == name) return false;
   }
-  const std::uint64_t at = arena_size_;
+  // Room for the name, its length (at most 10 bytes) and the zeros after.
+  const std::size_t need = arena_size_ + name.size() + 10 + kPadding;
+  if (need > arena_cap_) {
+    if (need >= (std::size_t{1} << 56)) OutOfMemory();
+    std::size_t cap = std::max<std::size_t>(arena_cap_ * 2, 4096);
+    while (cap < need) cap *= 2;
+    void* grown = std::realloc(arena_, cap);
+    if (grown == nullptr) OutOfMemory();
+    arena_ = static_cast<char*>(grown);
+    arena_cap_ = cap;
+  }
+  const std::size_t at = arena_size_;
   char* p = arena_ + at;
-  if (key.hi != 0) {
-    // A short name's bytes, zero-filled, are its key's; zeros follow.
-    *p++ = static_cast<char>(name.size());
-    const std::uint64_t words[4] = {key.lo, key.hi & ~kLong, 0, 0};
-    std::memcpy(p, words, sizeof words);
-  } else {
-    std::uint64_t n = name.size();
-    for (; n >= 0x80; n >>= 7) *p++ = static_cast<char>(n | 0x80);
-    *p++ = static_cast<char>(n);
-    std::memcpy(p, name.data(), name.size());
-    std::memset(p + name.size(), 0, kPadding);
+  for (std::size_t n = name.size(); ; n >>= 7) {
+    if (n < 0x80) {
+      *p++ = static_cast<char>(n);
+      break;
+    }
+    *p++ = static_cast<char>(n | 0x80);
   }
-  arena_size_ = static_cast<std::uint64_t>(p - arena_) + name.size();
-  return at;
-}
-
-void NameSet::Place(const Slot& slot, std::size_t home) {
-  std::size_t i = home & mask_;
-  while (slots_[i].hi != 0) i = (i + 1) & mask_;
-  slots_[i] = slot;
-}
-
-void NameSet::Rebuild(std::size_t slots) {
-  while (GrowAt(slots) < size_ + 1) slots *= 2;
-  FreeTable();
-  slots_ = static_cast<Slot*>(Remap(nullptr, 0, slots * sizeof(Slot)));
-  mask_ = slots - 1;
-  grow_at_ = GrowAt(slots);
-  ForEach([this](std::uint64_t at) {
-    const Key key = KeyOfPadded(At(at));
-    Place(SlotOf(key, at), key.hash);
-  });
+  std::memcpy(p, name.data(), name.size());
+  std::memset(p + name.size(), 0, kPadding);
+  arena_size_ = static_cast<std::size_t>(p - arena_) + name.size();
+  slots_[i] = Slot{key.hash, LE(kLong | at)};
+  if (++size_ > grow_at_) Grow();
+  return true;
 }
 
 void NameSet::Grow() {
-  // Doubled where it lies, so that only the added half is new memory (on
-  // some machines first touching a page costs more than the work on it),
-  // and redistributed in one pass in order: a slot's new place is near its
-  // old one or as far again into the added half, so the writes go in two
-  // runs rather than all over the table.
-  const std::size_t old = mask_ + 1;
-  slots_ = static_cast<Slot*>(Remap(slots_, old * sizeof(Slot), 2 * old * sizeof(Slot)));
-  mask_ = 2 * old - 1;
-  grow_at_ = GrowAt(2 * old);
-  // Each slot is taken out and put back from its new home, in order from
-  // just past a free slot. A slot's probe path must never cross a slot that
-  // is emptied later: the run before the first free slot may have wrapped
-  // around from the end, so it is held aside, as is a slot whose path in
-  // the added half would wrap back into the old one; they go back last.
-  std::size_t free = 0;
-  while (slots_[free].hi != 0) ++free;  // the table is never full
-  std::vector<Slot> held(slots_, slots_ + free);
-  std::fill(slots_, slots_ + free, Slot{0, 0});
-  for (std::size_t i = free + 1; i < old; ++i) {
-    const Slot slot = slots_[i];
-    if (slot.hi == 0) continue;
-    slots_[i] = Slot{0, 0};
-    std::size_t j = HashOf(slot) & mask_;
-    if (j < old) {
-      // Its old home: every slot from there to i was taken before, so the
-      // path ends by i.
-      while (slots_[j].hi != 0) ++j;
-      slots_[j] = slot;
-    } else {
-      while (j < 2 * old && slots_[j].hi != 0) ++j;
-      if (j < 2 * old) {
-        slots_[j] = slot;
-      } else {
-        held.push_back(slot);
-      }
+  // Into a new table, walking the old one in order: a slot's new home is
+  // twice its old one or one past, so the writes too go nearly in order.
+  // The old table is given back a huge page at a time behind the walk, so
+  // that the two together take little more than the new one.
+  Slot* const old = slots_;
+  const std::size_t old_slots = mask_ + 1, old_bytes = table_bytes_;
+  const std::size_t slots = 2 * old_slots;
+  slots_ = NewTable(slots);
+  table_bytes_ = TableBytes(slots);
+  mask_ = slots - 1;
+  --shift_;
+  grow_at_ = GrowAt(slots);
+  const bool mapped = old_bytes >= kMapped;
+  constexpr std::size_t kSlotsPerPage = kHuge / sizeof(Slot);
+  for (std::size_t j = 0; j < old_slots; ++j) {
+    const Slot slot = old[j];
+    if (slot.hi != 0) {
+      std::size_t i = Home(HashOf(slot));
+      while (slots_[i].hi != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
     }
+    if (mapped && (j + 1) % kSlotsPerPage == 0)
+      madvise(old + (j + 1 - kSlotsPerPage), kHuge, MADV_DONTNEED);
   }
-  for (const Slot& slot : held) Place(slot, HashOf(slot));
+  Unmap(old, old_bytes);
 }
 
 void NameSet::Seal() {
-  if (slots_ == nullptr) return;
-  // The offsets take half a slot each and the table is never full, so they
-  // fit in its memory, which is already in use: no fresh pages (on some
-  // machines costly to touch first) for a list of millions.
-  sealed_ = reinterpret_cast<char*>(slots_);
-  sealed_bytes_ = (mask_ + 1) * sizeof(Slot);
-  std::size_t i = 0;
-  ForEach([&](std::uint64_t at) { std::memcpy(sealed_ + sizeof at * i++, &at, sizeof at); });
-  // A mapping gives back the pages past the offsets where it lies.
-  const std::size_t used = (size_ * sizeof(std::uint64_t) + kMapped - 1) / kMapped * kMapped;
-  const std::size_t keep = std::max(used, kMapped);
-  if (sealed_bytes_ >= kMapped && keep < sealed_bytes_ &&
-      munmap(sealed_ + keep, sealed_bytes_ - keep) == 0) {
-    sealed_bytes_ = keep;
+  if (sealed_ || slots_ == nullptr) return;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i <= mask_; ++i) {
+    if (slots_[i].hi == 0) continue;
+    slots_[n] = slots_[i];
+    longest_ = std::max(longest_, NameIn(slots_[n]).size());
+    ++n;
   }
-  slots_ = nullptr;
-  mask_ = 0;
-  grow_at_ = 0;
-}
-
-void NameSet::FreeTable() {
-  Unmap(slots_, slots_ == nullptr ? 0 : (mask_ + 1) * sizeof(Slot));
-  Unmap(sealed_, sealed_bytes_);
-  slots_ = nullptr;
-  sealed_ = nullptr;
-  mask_ = sealed_bytes_ = grow_at_ = 0;
+  // The slot after the last name stays, free, as its padding.
+  slots_[n] = Slot{0, 0};
+  sealed_ = true;
+  if (table_bytes_ >= kMapped) {
+    const std::size_t keep = std::max(TableBytes(n + 1), kMapped);
+    if (keep < table_bytes_ && munmap(reinterpret_cast<char*>(slots_) + keep, table_bytes_ - keep) == 0)
+      table_bytes_ = keep;
+  }
 }
 
 }  // namespace skelwy::app

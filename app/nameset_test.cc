@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -17,13 +18,13 @@ using skelwy::testing::InOrder;
 
 TEST(NameSetTest, AgreesWithAReferenceSet) {
   RandomSource rng(1);
-  NameSet set;
+  NameSet set(7);
   std::unordered_set<std::string> ref;
-  std::vector<std::string> order;
+  std::size_t longest = 0;
   for (int i = 0; i < 200000; ++i) {
-    // Mostly lengths 0 to 20 over a small alphabet: many repeats, many
-    // hash-chunk boundaries, and the empty name. Now and then a long one,
-    // whose length takes two bytes in the arena.
+    // Mostly lengths 0 to 20 over a small alphabet: many repeats, both
+    // sides of the slot's 15 bytes, and the empty name. Now and then a long
+    // one, whose length takes two bytes in the arena.
     const std::int64_t len = static_cast<std::int64_t>(rng() % 50) == 0
                                  ? 100 + static_cast<std::int64_t>(rng() % 200)
                                  : static_cast<std::int64_t>(rng() % 21);
@@ -31,25 +32,43 @@ TEST(NameSetTest, AgreesWithAReferenceSet) {
     for (char& c : name) c = static_cast<char>('a' + static_cast<std::int64_t>(rng() % 3));
     const bool fresh = ref.insert(name).second;
     ASSERT_EQ(set.Insert(name), fresh) << name;
-    if (fresh) order.push_back(name);
+    longest = std::max(longest, name.size());
   }
-  ASSERT_EQ(set.size(), ref.size());
-  EXPECT_EQ(InOrder(set), order);
-  // Every name is still found after all the table's growth.
-  for (const std::string& name : order) ASSERT_FALSE(set.Insert(name)) << name;
   // Bytes are compared exactly: case and embedded zero bytes count.
   EXPECT_TRUE(set.Insert(std::string("a\0b", 3)));
   EXPECT_FALSE(set.Insert(std::string("a\0b", 3)));
   EXPECT_TRUE(set.Insert(std::string("a\0c", 3)));
   EXPECT_TRUE(set.Insert("A"));
-  // Sealed, the table's memory lists the names in the order added; the set
-  // still answers from its names alone, building its table anew.
-  order.insert(order.end(), {std::string("a\0b", 3), std::string("a\0c", 3), "A"});
+  ref.insert({std::string("a\0b", 3), std::string("a\0c", 3), "A"});
+  // Every name is still found after all the table's growth, and walked once.
+  for (const std::string& name : ref) ASSERT_FALSE(set.Insert(name)) << name;
+  ASSERT_EQ(set.size(), ref.size());
+  const std::vector<std::string> walked = InOrder(set);
+  EXPECT_EQ(std::unordered_set<std::string>(walked.begin(), walked.end()), ref);
+  ASSERT_EQ(walked.size(), ref.size());
+  // Sealed, the names can be looked up by place, in the same order.
   set.Seal();
-  ASSERT_EQ(set.size(), order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(set.At(set.OffsetOf(i)), order[i]) << i;
-  EXPECT_FALSE(set.Insert(order.back()));
-  EXPECT_TRUE(set.Insert("not drawn"));
+  ASSERT_EQ(set.size(), walked.size());
+  for (std::size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(set[i], walked[i]) << i;
+  EXPECT_EQ(InOrder(set), walked);
+  EXPECT_EQ(set.longest(), longest);
+}
+
+TEST(NameSetTest, TheSeedDecidesTheOrder) {
+  // The same names, added in the same order: one order per seed, and
+  // different seeds order them differently.
+  std::vector<std::string> names;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) names.push_back(std::string{a, b});
+  }
+  const auto order = [&](std::uint64_t seed) {
+    NameSet set(seed);
+    for (const std::string& n : names) set.Insert(n);
+    return InOrder(set);
+  };
+  EXPECT_EQ(order(1), order(1));
+  EXPECT_NE(order(1), order(2));
+  EXPECT_NE(order(2), order(3));
 }
 
 TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
@@ -64,9 +83,10 @@ TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
     ends.push_back(buf.size());
   }
   buf.append(NameSet::kPadding, '\0');
+  const NameSet set(11);
   for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
     const std::string_view name = std::string_view(buf).substr(ends[i], ends[i + 1] - ends[i]);
-    const NameSet::Key padded = NameSet::KeyOfPadded(name), copied = NameSet::KeyOf(name);
+    const NameSet::Key padded = set.KeyOfPadded(name), copied = set.KeyOf(name);
     ASSERT_EQ(padded.lo, copied.lo) << i;
     ASSERT_EQ(padded.hi, copied.hi) << i;
     ASSERT_EQ(padded.hash, copied.hash) << i;

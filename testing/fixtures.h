@@ -15,7 +15,7 @@ namespace skelwy::testing {
 // The set's names in the order they were first added.
 inline std::vector<std::string> InOrder(const app::NameSet& set) {
   std::vector<std::string> names;
-  set.ForEach([&](std::uint64_t at) { names.emplace_back(set.At(at)); });
+  set.ForEach([&](std::string_view name) { names.emplace_back(name); });
   return names;
 }
 
