@@ -27,15 +27,15 @@ using internal::Program;
 // pattern's index function when it has one and `gen` otherwise.
 template <typename Gen>
 std::size_t DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::string& room,
-                     std::size_t used, std::size_t count, std::size_t* ends) {
+                     std::size_t used, std::size_t count, std::size_t* bounds) {
   Machine m;
   Output out(room, used);
   if (index) {
     internal::IndexChooser chooser(index);
-    Interpreter<internal::IndexChooser>(p, chooser, m).Draw(out, count, ends);
+    Interpreter<internal::IndexChooser>(p, chooser, m).Draw(out, count, bounds);
   } else {
     internal::RandomChooser<Gen> chooser(gen);
-    Interpreter<internal::RandomChooser<Gen>>(p, chooser, m).Draw(out, count, ends);
+    Interpreter<internal::RandomChooser<Gen>>(p, chooser, m).Draw(out, count, bounds);
   }
   return out.size();
 }
@@ -48,10 +48,10 @@ void Append(const Program& p, const IndexFunction& index, std::string& out, Gen&
 
 template <typename Gen>
 void Batched(const Program& p, const IndexFunction& index, std::size_t count, Gen& gen,
-             std::string& text, std::size_t& used, std::vector<std::size_t>& ends) {
-  const std::size_t first = ends.size();
-  ends.resize(first + count);
-  used = DrawInto(p, index, gen, text, used, count, ends.data() + first);
+             std::string& text, std::size_t& used, std::vector<std::size_t>& bounds) {
+  const std::size_t first = bounds.size();
+  bounds.resize(first + 2 * count);
+  used = DrawInto(p, index, gen, text, used, count, bounds.data() + first);
 }
 
 // Distinct names a draw of this many draws may count first: enumerating
@@ -128,10 +128,10 @@ void Pattern::AppendTo(std::string& out, BitSource& gen) const {
 }
 
 void Pattern::DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
-  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.ends_);
+  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.bounds_);
 }
 void Pattern::DrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
-  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.ends_);
+  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.bounds_);
 }
 
 std::vector<std::string> Pattern::DistinctNames(std::int64_t count, RandomSource& gen) const {

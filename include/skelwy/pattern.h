@@ -28,7 +28,7 @@
 
 namespace skelwy {
 
-/// Texts drawn back to back, for drawing many names without a string each.
+/// Texts drawn into one buffer, for drawing many names without a string each.
 class SKELWY_API Batch {
  public:
   /// Every text is followed by at least this many readable bytes, so that
@@ -37,23 +37,22 @@ class SKELWY_API Batch {
 
   Batch() = default;
 
-  std::size_t size() const noexcept { return ends_.size(); }
-  bool empty() const noexcept { return ends_.empty(); }
+  std::size_t size() const noexcept { return bounds_.size() / 2; }
+  bool empty() const noexcept { return bounds_.empty(); }
   std::string_view operator[](std::size_t i) const noexcept {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_.data() + begin, ends_[i] - begin);
+    return std::string_view(text_.data() + bounds_[2 * i], bounds_[2 * i + 1] - bounds_[2 * i]);
   }
   /// Drops the texts and keeps the memory.
   void clear() noexcept {
     used_ = 0;
-    ends_.clear();
+    bounds_.clear();
   }
 
  private:
   friend class Pattern;
-  std::string text_;  // its size is the room; used_ bytes are texts
+  std::string text_;  // its size is the room; used_ bytes hold the texts
   std::size_t used_ = 0;
-  std::vector<std::size_t> ends_;
+  std::vector<std::size_t> bounds_;  // where each text begins and ends
 };
 
 /// How many distinct names a pattern can make, as far as was counted.

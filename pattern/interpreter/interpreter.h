@@ -42,17 +42,37 @@ class Interpreter {
  public:
   Interpreter(const Program& p, Chooser& chooser, Machine& m) : p_(p), c_(chooser), m_(m) {}
 
-  /// Appends `count` draws to `out`, and where each ends to ends[0, count)
-  /// unless ends is nullptr.
-  void Draw(Output& out, std::size_t count, std::size_t* ends) {
+  /// Appends `count` draws to `out`, and where each begins and ends to
+  /// bounds[0, 2 * count) unless bounds is nullptr. Draws may lie apart.
+  void Draw(Output& out, std::size_t count, std::size_t* bounds) {
+    // Text known to be ASCII is collapsed once the whole batch is written:
+    // reading a draw back as one word straight after the narrower stores
+    // that wrote it stalls until they reach the cache. A draw that shrinks
+    // leaves a gap behind it.
+    const bool later = p_.collapse && p_.ascii && bounds != nullptr;
+    bool drawn = false;
     if constexpr (Chooser::kFusedRuns) {
-      if (p_.one_run) return DrawRuns(out, count, ends);
+      if (p_.one_run) {
+        DrawRuns(out, count, bounds, !later && p_.collapse);
+        drawn = true;
+      }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t start = out.size();
-      Execute(out, p_.steps.data());
-      if (p_.collapse) Collapse(start, out, m_.scratch);
-      if (ends != nullptr) ends[i] = out.size();
+    if (!drawn) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t start = out.size();
+        Execute(out, p_.steps.data());
+        if (p_.collapse && !later) Collapse(start, out, m_.scratch);
+        if (bounds != nullptr) {
+          bounds[2 * i] = start;
+          bounds[2 * i + 1] = out.size();
+        }
+      }
+    }
+    if (later) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t start = bounds[2 * i];
+        bounds[2 * i + 1] = start + CollapseAscii(out.data() + start, bounds[2 * i + 1] - start);
+      }
     }
   }
 
@@ -164,10 +184,10 @@ class Interpreter {
     }
   }
 
-  // The common shape, the whole draw one run under the collapser: the run's
-  // steps without the stepping, and room made once for all the draws but
-  // those that meet a long text.
-  void DrawRuns(Output& out, std::size_t count, std::size_t* ends) {
+  // The common shape, the whole draw one run: the run's steps without the
+  // stepping, and room made once for all the draws but those that meet a
+  // long text. Collapsed here when `collapse`.
+  void DrawRuns(Output& out, std::size_t count, std::size_t* bounds, bool collapse) {
     const Run& run = p_.runs[p_.steps[0].at];
     const RunPick* const first = p_.run_picks.data() + run.first;
     const RunPick* const last = first + run.size;
@@ -176,7 +196,7 @@ class Interpreter {
     for (std::size_t c = 0; c < count; ++c) {
       const std::size_t start = out.size();
       AppendFused(out, first, last, run.threshold, (count - c) * most);
-      if (p_.collapse) {
+      if (collapse) {
         const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
         if (n != kNotAscii) [[likely]] {
           out.Truncate(start + n);
@@ -185,7 +205,10 @@ class Interpreter {
           out.Ensure((count - c) * most);
         }
       }
-      if (ends != nullptr) ends[c] = out.size();
+      if (bounds != nullptr) {
+        bounds[2 * c] = start;
+        bounds[2 * c + 1] = out.size();
+      }
     }
   }
 

@@ -192,6 +192,8 @@ class Builder {
     // The bodies after the first serve only choosers that do not take
     // tables, which never draw a run at once.
     p_.one_run = p_.steps[0].op == Op::kRun && p_.steps[1].op == Op::kReturn;
+    // The wrappers keep ASCII text ASCII.
+    p_.ascii = IsAscii(p_.pool);
     p_.pool.append(kTextSlack, '\0');
     return std::move(p_);
   }

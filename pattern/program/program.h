@@ -71,6 +71,7 @@ struct Program {
   std::string pool;
   bool collapse = false;  // apply the collapser to each whole draw
   bool one_run = false;   // the whole draw is one kRun
+  bool ascii = false;     // every text of the pool, and so every draw, is ASCII
   // The ways through the pattern, one per combination of choices,
   // saturated at UINT64_MAX.
   std::uint64_t ways = 1;

@@ -5,10 +5,6 @@
 
 #include "unicode/utf8.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace skelwy::internal {
 namespace {
 
@@ -48,7 +44,7 @@ std::size_t FirstExcess(const char* p, std::size_t n, std::size_t base, std::uin
 
 }  // namespace
 
-std::size_t CollapseAscii(char* p, std::size_t n) {
+std::size_t CollapseAsciiRuns(char* p, std::size_t n) {
   if (n == 0) return 0;
   // Most names need no change: look for equal neighbours many pairs at a
   // time, checking that every byte is ASCII.
