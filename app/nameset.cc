@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace skelwy::app {
 namespace {
@@ -193,31 +194,65 @@ bool NameSet::InsertLong(std::string_view name, const Key& key) {
 }
 
 void NameSet::Grow() {
-  // Into a new table, walking the old one in order: a slot's new home is
-  // twice its old one or one past, so the writes too go nearly in order.
-  // The old table is given back a huge page at a time behind the walk, so
-  // that the two together take little more than the new one.
-  Slot* const old = slots_;
-  const std::size_t old_slots = mask_ + 1, old_bytes = table_bytes_;
+  // Doubled where it lies, so that only the added half is new memory: on
+  // some machines first touching a page costs more than the work on it.
+  // A slot's new home is twice its old one or one past, so walking the old
+  // slots from the top down, each is put back at or above where it was,
+  // in memory no slot still to be walked lies in. One whose new place
+  // would not be (a run that wrapped round the end, a slot far from its
+  // home at the very bottom, a new place past the end) is held aside and
+  // put back last.
+  const std::size_t old_slots = mask_ + 1;
   const std::size_t slots = 2 * old_slots;
-  slots_ = NewTable(slots);
-  table_bytes_ = TableBytes(slots);
+  Resize(TableBytes(slots));
   mask_ = slots - 1;
   --shift_;
   grow_at_ = GrowAt(slots);
-  const bool mapped = old_bytes >= kMapped;
-  constexpr std::size_t kSlotsPerPage = kHuge / sizeof(Slot);
-  for (std::size_t j = 0; j < old_slots; ++j) {
-    const Slot slot = old[j];
-    if (slot.hi != 0) {
-      std::size_t i = Home(HashOf(slot));
-      while (slots_[i].hi != 0) i = (i + 1) & mask_;
-      slots_[i] = slot;
+  std::size_t free = 0;
+  while (slots_[free].hi != 0) ++free;  // the table is never full
+  std::vector<Slot> held(slots_, slots_ + free);
+  std::fill(slots_, slots_ + free, Slot{0, 0});
+  for (std::size_t p = old_slots; p-- > free;) {
+    const Slot slot = slots_[p];
+    if (slot.hi == 0) continue;
+    slots_[p] = Slot{0, 0};
+    std::size_t i = Home(HashOf(slot));
+    if (i < p) {
+      held.push_back(slot);
+      continue;
     }
-    if (mapped && (j + 1) % kSlotsPerPage == 0)
-      madvise(old + (j + 1 - kSlotsPerPage), kHuge, MADV_DONTNEED);
+    while (i < slots && slots_[i].hi != 0) ++i;
+    if (i < slots) {
+      slots_[i] = slot;
+    } else {
+      held.push_back(slot);
+    }
   }
-  Unmap(old, old_bytes);
+  for (const Slot& slot : held) {
+    std::size_t i = Home(HashOf(slot));
+    while (slots_[i].hi != 0) i = (i + 1) & mask_;
+    slots_[i] = slot;
+  }
+}
+
+void NameSet::Resize(std::size_t bytes) {
+  // The new bytes are zero: fresh pages from the system, or cleared.
+  void* p;
+  if (bytes < kMapped) {
+    p = std::realloc(slots_, bytes);
+    if (p == nullptr) OutOfMemory();
+    std::memset(static_cast<char*>(p) + table_bytes_, 0, bytes - table_bytes_);
+  } else if (table_bytes_ >= kMapped) {
+    p = mremap(slots_, table_bytes_, bytes, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) OutOfMemory();
+    madvise(p, bytes, MADV_HUGEPAGE);
+  } else {
+    p = Map(bytes);
+    std::memcpy(p, slots_, table_bytes_);
+    std::free(slots_);
+  }
+  slots_ = static_cast<Slot*>(p);
+  table_bytes_ = bytes;
 }
 
 void NameSet::Seal() {
