@@ -34,10 +34,10 @@ struct Drawn {
     size = n;
     names.clear();
     pattern.DrawBatch(n, gen, names);
-    for (std::size_t k = 0; k < n; ++k) {
-      keys[k] = set.KeyOfPadded(names[k]);
-      set.Prefetch(keys[k]);
-    }
+    for (std::size_t k = 0; k < n; ++k) keys[k] = set.KeyOfPadded(names[k]);
+  }
+  void Prefetch(const NameSet& set) const {
+    for (std::size_t k = 0; k < size; ++k) set.Prefetch(keys[k]);
   }
 };
 
@@ -57,13 +57,16 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
           std::min<std::int64_t>({left, kBatch, static_cast<std::int64_t>(all - set.size())}));
       left -= static_cast<std::int64_t>(n);
       batch.Draw(pattern, gen, n, set);
+      batch.Prefetch(set);
       for (std::size_t k = 0; k < n && set.size() < all; ++k)
         set.Insert(batch.name(k), batch.keys[k]);
     }
     return set;
   }
-  // Each batch is looked up while the next one is drawn, so that its table
-  // slots have long arrived.
+  // Each batch is looked up once the next one is drawn, so that its table
+  // slots have long arrived. Each lookup asks for a slot of that next
+  // batch: asked for all at once, they would wait on one another for the
+  // few misses the processor keeps in flight.
   Drawn batches[2];
   std::int64_t left = count;
   const auto next = [&left] {
@@ -72,15 +75,17 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
     return static_cast<std::size_t>(n);
   };
   batches[0].Draw(pattern, gen, next(), set);
+  batches[0].Prefetch(set);
   for (int b = 0;; b ^= 1) {
-    Drawn& ready = batches[b];
-    if (left > 0) batches[b ^ 1].Draw(pattern, gen, next(), set);
+    const Drawn& ready = batches[b];
+    Drawn& coming = batches[b ^ 1];
+    coming.size = 0;
+    if (left > 0) coming.Draw(pattern, gen, next(), set);
     for (std::size_t k = 0; k < ready.size; ++k) {
+      if (k < coming.size) set.Prefetch(coming.keys[k]);
       set.Insert(ready.name(k), ready.keys[k]);
-      if (set.size() >= all) return set;
     }
-    if (left == 0 && batches[b ^ 1].size == 0) return set;
-    ready.size = 0;
+    if (coming.size == 0) return set;
   }
 }
 

@@ -28,6 +28,7 @@ class RandomChooser {
     return static_cast<std::size_t>(PickBelow<std::uint64_t, Uint128>(gen_, std::uint64_t{n}));
   }
   std::uint64_t Word() { return gen_(); }
+  Gen& source() { return gen_; }
 
  private:
   Gen& gen_;

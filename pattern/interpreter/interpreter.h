@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "pattern/interpreter/output.h"
 #include "pattern/interpreter/small_stack.h"
@@ -188,28 +190,67 @@ class Interpreter {
   // stepping, and room made once for all the draws but those that meet a
   // long text. Collapsed here when `collapse`.
   void DrawRuns(Output& out, std::size_t count, std::size_t* bounds, bool collapse) {
+    // The generator, and where the text ends, are held in locals for the
+    // batch: in memory they would be stored and loaded again around every
+    // text copied, since a char store may alias anything.
+    auto gen = c_.source();
+    DrawRunsFrom(gen, out, count, bounds, collapse);
+    c_.source() = gen;
+  }
+
+  template <typename Gen>
+  void DrawRunsFrom(Gen& gen, Output& out, std::size_t count, std::size_t* bounds, bool collapse) {
     const Run& run = p_.runs[p_.steps[0].at];
     const RunPick* const first = p_.run_picks.data() + run.first;
     const RunPick* const last = first + run.size;
+    const std::uint64_t threshold = run.threshold;
+    const TextRef* const table = p_.table.data();
+    const char* const pool = p_.pool.data();
     const std::size_t most = run.size * kTextSlack;  // a draw of short texts
     out.Ensure(count * most);
+    char* data = out.data();
+    std::size_t size = out.size();
     for (std::size_t c = 0; c < count; ++c) {
-      const std::size_t start = out.size();
-      AppendFused(out, first, last, run.threshold, (count - c) * most);
+      const std::size_t start = size;
+      for (;;) {
+        const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
+            static_cast<std::uint64_t>(gen()), first, last,
+            [](const RunPick& p) { return std::uint64_t{p.n}; },
+            [&](const RunPick& p, std::uint64_t i) {
+              const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
+              if (t.size <= kTextSlack) [[likely]] {
+                std::memcpy(data + size, pool + t.offset, kTextSlack);
+                size += t.size;
+              } else {
+                out.Truncate(size);
+                out.Append(std::string_view(pool + t.offset, t.size));
+                out.Ensure((count - c) * most);
+                data = out.data();
+                size = out.size();
+              }
+            });
+        if (low >= threshold) [[likely]]
+          break;
+        size = start;
+      }
       if (collapse) {
-        const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
+        const std::size_t n = CollapseAscii(data + start, size - start);
         if (n != kNotAscii) [[likely]] {
-          out.Truncate(start + n);
+          size = start + n;
         } else {
+          out.Truncate(size);
           Finish(Wrapper::kCollapse, start, out, m_.scratch);
           out.Ensure((count - c) * most);
+          data = out.data();
+          size = out.size();
         }
       }
       if (bounds != nullptr) {
         bounds[2 * c] = start;
-        bounds[2 * c + 1] = out.size();
+        bounds[2 * c + 1] = size;
       }
     }
+    out.Truncate(size);
   }
 
   const Program& p_;
