@@ -205,6 +205,7 @@ class Interpreter {
     const RunPick* const last = first + run.size;
     const std::uint64_t threshold = run.threshold;
     const TextRef* const table = p_.table.data();
+    const std::uint64_t* const literals = p_.literals.data();
     const char* const pool = p_.pool.data();
     const std::size_t most = run.size * kTextSlack;  // a draw of short texts
     out.Ensure(count * most);
@@ -217,8 +218,18 @@ class Interpreter {
             static_cast<std::uint64_t>(gen()), first, last,
             [](const RunPick& p) { return std::uint64_t{p.n}; },
             [&](const RunPick& p, std::uint64_t i) {
-              const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
-              if (t.size <= kTextSlack) [[likely]] {
+              const std::size_t at = p.at + static_cast<std::size_t>(i);
+              // The word's last byte lands past the text, where the next
+              // text or the slack goes.
+              const std::uint64_t literal = literals[at];
+              const unsigned n = LiteralSize(literal);
+              if (n != kLongLiteral) [[likely]] {
+                std::memcpy(data + size, &literal, sizeof literal);
+                size += n;
+                return;
+              }
+              const TextRef& t = table[at];
+              if (t.size <= kTextSlack) {
                 std::memcpy(data + size, pool + t.offset, kTextSlack);
                 size += t.size;
               } else {

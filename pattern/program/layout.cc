@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <string>
@@ -192,6 +193,21 @@ class Builder {
     // The bodies after the first serve only choosers that do not take
     // tables, which never draw a run at once.
     p_.one_run = p_.steps[0].op == Op::kRun && p_.steps[1].op == Op::kReturn;
+    if (p_.one_run) {
+      p_.literals.reserve(p_.table.size());
+      for (const TextRef& t : p_.table) {
+        unsigned char word[8] = {};
+        if (t.size <= kLiteralBytes) {
+          std::memcpy(word, p_.pool.data() + t.offset, t.size);
+          word[7] = static_cast<unsigned char>(t.size);
+        } else {
+          word[7] = kLongLiteral;
+        }
+        std::uint64_t literal;
+        std::memcpy(&literal, word, sizeof literal);
+        p_.literals.push_back(literal);
+      }
+    }
     // The wrappers keep ASCII text ASCII.
     p_.ascii = IsAscii(p_.pool);
     p_.pool.append(kTextSlack, '\0');

@@ -4,6 +4,7 @@
 #ifndef SKELWY_PATTERN_PROGRAM_PROGRAM_H_
 #define SKELWY_PATTERN_PROGRAM_PROGRAM_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,9 +63,22 @@ struct RunPick {
 inline constexpr std::size_t kRunPicks = 8;
 inline constexpr std::uint64_t kRunProduct = std::uint64_t{1} << 48;
 
+/// A text of at most kLiteralBytes bytes held in a word: its bytes in
+/// memory order, zero-filled, and its length in the last byte. Longer
+/// texts' words have kLongLiteral there.
+inline constexpr std::size_t kLiteralBytes = 7;
+inline constexpr unsigned kLongLiteral = 0xFF;
+inline unsigned LiteralSize(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(word >> 56);
+  return static_cast<unsigned>(word & 0xFF);
+}
+
 struct Program {
   std::vector<Step> steps;  // body 0, the whole draw, first
   std::vector<TextRef> table;
+  // When the whole draw is one run: each table text as a literal word, so
+  // that a pick is one load and one store.
+  std::vector<std::uint64_t> literals;
   std::vector<std::uint32_t> targets;  // steps
   std::vector<Run> runs;
   std::vector<RunPick> run_picks;
