@@ -81,6 +81,7 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
     Drawn& coming = batches[b ^ 1];
     coming.size = 0;
     if (left > 0) coming.Draw(pattern, gen, next(), set);
+    set.WillOfferAtMost(static_cast<std::uint64_t>(left) + ready.size + coming.size);
     for (std::size_t k = 0; k < ready.size; ++k) {
       if (k < coming.size) set.Prefetch(coming.keys[k]);
       set.Insert(ready.name(k), ready.keys[k]);

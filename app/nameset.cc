@@ -17,8 +17,10 @@ constexpr std::size_t kInitialSlots = 256;
 // The table doubles once half full. A lookup that finds no name, as every
 // new name's does, walks the whole run of taken slots around its home, and
 // those runs lengthen fast past half full: they cost more than doubling
-// earlier does.
+// earlier does, unless few lookups are left to pay them. Then the table
+// may fill to three quarters, and never further.
 constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
+constexpr std::size_t MostAt(std::size_t slots) { return slots / 4 * 3; }
 
 // A large table comes straight from mmap, aligned to and asked for huge
 // pages: probes land anywhere in it, and with small pages almost every
@@ -94,6 +96,7 @@ NameSet& NameSet::operator=(NameSet&& other) noexcept {
     shift_ = other.shift_;
     size_ = other.size_;
     grow_at_ = other.grow_at_;
+    most_names_ = other.most_names_;
     table_bytes_ = other.table_bytes_;
     sealed_ = other.sealed_;
     longest_ = other.longest_;
@@ -203,6 +206,10 @@ void NameSet::Grow() {
   // home at the very bottom, a new place past the end) is held aside and
   // put back last.
   const std::size_t old_slots = mask_ + 1;
+  if (size_ <= MostAt(old_slots) && most_names_ <= MostAt(old_slots)) {
+    grow_at_ = MostAt(old_slots);
+    return;
+  }
   const std::size_t slots = 2 * old_slots;
   Resize(TableBytes(slots));
   mask_ = slots - 1;

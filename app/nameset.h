@@ -68,6 +68,12 @@ class NameSet {
       }
     }
   }
+  /// Tells the set that at most `n` more names will be offered: near the
+  /// end of a batch the table then puts off a doubling that those names
+  /// could not make worth it. Unless told, it doubles when half full.
+  void WillOfferAtMost(std::uint64_t n) {
+    most_names_ = n < UINT64_MAX - size_ ? size_ + n : UINT64_MAX;
+  }
   /// Starts loading the table slot where `key` is looked for, so that a
   /// batch of lookups overlaps its cache misses.
   void Prefetch(const Key& key) const {
@@ -79,6 +85,8 @@ class NameSet {
   }
 
   std::size_t size() const { return size_; }
+  /// The table's slots, free and taken.
+  std::size_t slots() const { return mask_ + 1; }
 
   /// Calls f(name) for each name in the set's order; each is followed by
   /// kPadding readable bytes.
@@ -158,6 +166,7 @@ class NameSet {
   unsigned shift_ = 64;
   std::size_t size_ = 0;
   std::size_t grow_at_ = 0;
+  std::uint64_t most_names_ = UINT64_MAX;  // as the caller promised
   std::size_t table_bytes_ = 0;
   bool sealed_ = false;
   std::size_t longest_ = 0;

@@ -71,6 +71,32 @@ TEST(NameSetTest, TheSeedDecidesTheOrder) {
   EXPECT_NE(order(2), order(3));
 }
 
+TEST(NameSetTest, PutsOffDoublingOnlyWhenTheNamesLeftCannotFillIt) {
+  // A fresh table of 256 slots doubles past 128 names; told that few more
+  // will come, it fills to three quarters instead, and past that it
+  // doubles whatever it was told.
+  const auto name = [](int i) { return "n" + std::to_string(i); };
+  NameSet plain(3), told(3);
+  ASSERT_EQ(plain.slots(), 256u);
+  for (int i = 0; i < 129; ++i) ASSERT_TRUE(plain.Insert(name(i)));
+  EXPECT_EQ(plain.slots(), 512u);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(told.Insert(name(i)));
+  told.WillOfferAtMost(92);  // 100 + 92 = 192: three quarters exactly
+  for (int i = 100; i < 192; ++i) ASSERT_TRUE(told.Insert(name(i)));
+  EXPECT_EQ(told.slots(), 256u);
+  for (int i = 0; i < 192; ++i) ASSERT_FALSE(told.Insert(name(i))) << i;
+  ASSERT_TRUE(told.Insert(name(192)));
+  EXPECT_EQ(told.slots(), 512u);
+  // One too many promised: it doubles at half full as before.
+  NameSet over(4);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(over.Insert(name(i)));
+  over.WillOfferAtMost(93);
+  for (int i = 100; i < 129; ++i) ASSERT_TRUE(over.Insert(name(i)));
+  EXPECT_EQ(over.slots(), 512u);
+  for (int i = 0; i < 193; ++i) over.Insert(name(i));
+  EXPECT_EQ(over.size(), 193u);
+}
+
 TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
   // Names as a batch lies them out: back to back, each padded by the next
   // one's bytes (or the buffer's zeroed end), which the key must ignore.
