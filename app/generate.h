@@ -29,6 +29,8 @@ class NameList {
   std::string_view operator[](std::size_t i) const { return set_[i]; }
   /// The greatest name length in bytes; 0 with no names.
   std::size_t longest() const { return set_.longest(); }
+  /// Whether every name is ASCII, a character a byte.
+  bool ascii() const { return set_.ascii(); }
 
  private:
   NameSet set_;

@@ -100,6 +100,7 @@ NameSet& NameSet::operator=(NameSet&& other) noexcept {
     table_bytes_ = other.table_bytes_;
     sealed_ = other.sealed_;
     longest_ = other.longest_;
+    ascii_ = other.ascii_;
     arena_ = other.arena_;
     arena_size_ = other.arena_size_;
     arena_cap_ = other.arena_cap_;
@@ -148,9 +149,7 @@ NameSet::Key NameSet::KeyOf(std::string_view name) const {
   return KeyOfPadded(std::string_view(padded, name.size()));
 }
 
-std::string_view NameSet::NameIn(const Slot& slot) const {
-  const std::uint64_t hi = LE(slot.hi);
-  if (hi < kLong) return std::string_view(reinterpret_cast<const char*>(&slot), (hi >> 56) - 1);
+std::string_view NameSet::LongNameIn(std::uint64_t hi) const {
   std::size_t at = static_cast<std::size_t>(hi & ~kLong);
   std::size_t size = 0;
   for (int shift = 0;; shift += 7) {
@@ -265,12 +264,23 @@ void NameSet::Resize(std::size_t bytes) {
 void NameSet::Seal() {
   if (sealed_ || slots_ == nullptr) return;
   std::size_t n = 0;
+  std::uint64_t high = 0;  // the high bits of every short name's bytes
   for (std::size_t i = 0; i <= mask_; ++i) {
-    if (slots_[i].hi == 0) continue;
-    slots_[n] = slots_[i];
-    longest_ = std::max(longest_, NameIn(slots_[n]).size());
-    ++n;
+    const Slot slot = slots_[i];
+    if (slot.hi == 0) continue;
+    slots_[n++] = slot;
+    const std::uint64_t hi = LE(slot.hi);
+    if (hi < kLong) [[likely]] {
+      longest_ = std::max<std::size_t>(longest_, (hi >> 56) - 1);
+      // Zero-filled past the name; the length byte is below 0x80 too.
+      high |= slot.lo | slot.hi;
+    } else {
+      const std::string_view name = LongNameIn(hi);
+      longest_ = std::max(longest_, name.size());
+      for (const char c : name) high |= static_cast<unsigned char>(c);
+    }
   }
+  ascii_ = (high & 0x8080808080808080ULL) == 0;
   // The slot after the last name stays, free, as its padding.
   slots_[n] = Slot{0, 0};
   sealed_ = true;

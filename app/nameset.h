@@ -107,6 +107,8 @@ class NameSet {
   std::string_view operator[](std::size_t i) const { return NameIn(slots_[i]); }
   /// After Seal: the greatest name length in bytes; 0 with no names.
   std::size_t longest() const { return longest_; }
+  /// After Seal: whether every name is ASCII.
+  bool ascii() const { return ascii_; }
 
  private:
   // A slot is its name's bytes in memory order, so that a name is read
@@ -148,7 +150,13 @@ class NameSet {
   };
   static constexpr std::uint64_t kLong = std::uint64_t{0xFF} << 56;
 
-  std::string_view NameIn(const Slot& slot) const;
+  std::string_view NameIn(const Slot& slot) const {
+    const std::uint64_t hi = LE(slot.hi);
+    if (hi < kLong) [[likely]]
+      return std::string_view(reinterpret_cast<const char*>(&slot), (hi >> 56) - 1);
+    return LongNameIn(hi);
+  }
+  std::string_view LongNameIn(std::uint64_t hi) const;
   bool InsertLong(std::string_view name, const Key& key);
   std::uint64_t HashOf(const Slot& slot) const {
     return LE(slot.hi) >= kLong ? slot.lo : ShortHash(slot.lo, slot.hi);
@@ -170,6 +178,7 @@ class NameSet {
   std::size_t table_bytes_ = 0;
   bool sealed_ = false;
   std::size_t longest_ = 0;
+  bool ascii_ = true;
   // Long names: their length as a little-endian base-128 number, then
   // their bytes, back to back, kPadding zeros after the last.
   char* arena_ = nullptr;

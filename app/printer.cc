@@ -110,6 +110,7 @@ Error PrintColumns(const NameList& names, Writer& output) {
   // NameSet::kPadding readable bytes, and a row's room by 32 more, so that
   // short names and fillings are copied in whole 16- and 32-byte moves.
   const std::size_t width = grid.longest() + 1;
+  const bool ascii = names.ascii();
   for (std::size_t row = 0; row < grid.rows(); ++row) {
     char* p = w.Reserve(grid.columns() * (grid.longest() + width) + 1 + sizeof kSpaces);
     for (std::size_t col = 0; col < grid.columns(); ++col) {
@@ -118,11 +119,11 @@ Error PrintColumns(const NameList& names, Writer& output) {
       if (cell.size() <= 16) {
         if (!cell.empty()) {
           std::memcpy(p, cell.data(), 16);
-          chars = Characters(cell);
+          chars = ascii ? cell.size() : Characters(cell);
         }
       } else {
         std::memcpy(p, cell.data(), cell.size());
-        chars = Characters(cell);
+        chars = ascii ? cell.size() : Characters(cell);
       }
       p += cell.size();
       const std::size_t fill = width - chars;
