@@ -1,6 +1,7 @@
 #include "pattern/program/layout.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -104,6 +105,35 @@ bool IsAscii(std::string_view text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
+}
+
+// Whether some draw of a program that is one run of ASCII texts could hold
+// two equal neighbours or a NUL: the collapser changes nothing else. Each
+// pick's texts follow whatever the picks before can end with, the last
+// non-empty one's last byte.
+bool MayCollapse(const Program& p) {
+  const Run& run = p.runs[p.steps[0].at];
+  std::bitset<256> ends;  // the bytes the text so far can end with
+  for (std::uint32_t k = 0; k < run.size; ++k) {
+    const RunPick& pick = p.run_picks[run.first + k];
+    std::bitset<256> first, last;
+    bool empty = false;
+    for (std::uint32_t i = 0; i < pick.n; ++i) {
+      const std::string_view t = p.text(p.table[pick.at + i]);
+      if (t.empty()) {
+        empty = true;
+        continue;
+      }
+      for (std::size_t j = 0; j < t.size(); ++j) {
+        if (t[j] == '\0' || (j > 0 && t[j] == t[j - 1])) return true;
+      }
+      first.set(static_cast<unsigned char>(t.front()));
+      last.set(static_cast<unsigned char>(t.back()));
+    }
+    if ((first & ends).any()) return true;
+    ends = empty ? ends | last : last;
+  }
+  return false;
 }
 
 // Whether every text a node can yield is ASCII, children before parents.
@@ -210,6 +240,8 @@ class Builder {
     }
     // The wrappers keep ASCII text ASCII.
     p_.ascii = IsAscii(p_.pool);
+    // A collapser that can change no draw is left out.
+    if (p_.collapse && p_.one_run && p_.ascii && !MayCollapse(p_)) p_.collapse = false;
     p_.pool.append(kTextSlack, '\0');
     return std::move(p_);
   }
