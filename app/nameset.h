@@ -43,10 +43,13 @@ class NameSet {
     const std::size_t n = name.size();
     if (n >= 16) [[unlikely]]
       return {0, 0, HashLong(name.data(), n, true)};
-    // Two loads and two masks, with no branch on the length.
-    const std::uint64_t lo = LE(Load(name.data()) & LowBytes(n));
+    // Two loads and two masks from a sliding window of ones, with no
+    // branch on the length: names' lengths vary from draw to draw, and a
+    // branch on them is mispredicted about every other time.
+    const char* const mask = kWindow + 16 - n;
+    const std::uint64_t lo = LE(Load(name.data()) & Load(mask));
     const std::uint64_t hi =
-        LE((Load(name.data() + 8) & LowBytes(n > 8 ? n - 8 : 0)) | (std::uint64_t{n + 1} << 56));
+        LE((Load(name.data() + 8) & Load(mask + 8)) | (std::uint64_t{n + 1} << 56));
     return {lo, hi, ShortHash(lo, hi)};
   }
 
@@ -123,6 +126,9 @@ class NameSet {
     std::memcpy(&v, p, sizeof v);
     return LE(v);
   }
+  // Sixteen bytes of ones, then sixteen of zeros.
+  static constexpr char kWindow[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1};
   // The low `bytes` bytes of a word set, for bytes in [0, 8].
   static std::uint64_t LowBytes(std::uint64_t bytes) {
     return bytes >= 8 ? ~0ULL : (1ULL << ((bytes & 7) * 8)) - 1;
