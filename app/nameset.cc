@@ -277,7 +277,9 @@ void NameSet::Seal() {
     } else {
       const std::string_view name = LongNameIn(hi);
       longest_ = std::max(longest_, name.size());
-      for (const char c : name) high |= static_cast<unsigned char>(c);
+      std::size_t j = 0;
+      for (; j + 8 <= name.size(); j += 8) high |= Load(name.data() + j);
+      for (; j < name.size(); ++j) high |= static_cast<unsigned char>(name[j]);
     }
   }
   ascii_ = (high & 0x8080808080808080ULL) == 0;
