@@ -75,7 +75,11 @@ TEST(NameSetTest, PutsOffDoublingOnlyWhenTheNamesLeftCannotFillIt) {
   // A fresh table of 256 slots doubles past 128 names; told that few more
   // will come, it fills to three quarters instead, and past that it
   // doubles whatever it was told.
-  const auto name = [](int i) { return "n" + std::to_string(i); };
+  const auto name = [](int i) {
+    std::string s(1, 'n');
+    s += std::to_string(i);
+    return s;
+  };
   NameSet plain(3), told(3);
   ASSERT_EQ(plain.slots(), 256u);
   for (int i = 0; i < 129; ++i) ASSERT_TRUE(plain.Insert(name(i)));
