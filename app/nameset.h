@@ -81,7 +81,7 @@ class NameSet {
   /// batch of lookups overlaps its cache misses.
   void Prefetch(const Key& key) const {
     // The slot after too: when the home is the last slot of a cache line,
-    // the one lookup in four that goes on goes into the next line.
+    // as one in four is, a lookup that goes on goes into the next line.
     const Slot* const home = slots_ + Home(key.hash);
     __builtin_prefetch(home);
     __builtin_prefetch(home + 1);
