@@ -115,16 +115,13 @@ Error PrintColumns(const NameList& names, Writer& output) {
     char* p = w.Reserve(grid.columns() * (grid.longest() + width) + 1 + sizeof kSpaces);
     for (std::size_t col = 0; col < grid.columns(); ++col) {
       const std::string_view cell = grid.cell(row, col);
-      std::size_t chars = 0;
       if (cell.size() <= 16) {
-        if (!cell.empty()) {
-          std::memcpy(p, cell.data(), 16);
-          chars = ascii ? cell.size() : Characters(cell);
-        }
+        if (!cell.empty()) std::memcpy(p, cell.data(), 16);
       } else {
         std::memcpy(p, cell.data(), cell.size());
-        chars = ascii ? cell.size() : Characters(cell);
       }
+      // An empty cell may have no bytes to read at all.
+      const std::size_t chars = ascii || cell.empty() ? cell.size() : Characters(cell);
       p += cell.size();
       const std::size_t fill = width - chars;
       if (fill <= sizeof kSpaces) {

@@ -46,51 +46,18 @@ std::size_t FirstExcess(const char* p, std::size_t n, std::size_t base, std::uin
 
 std::size_t CollapseAsciiRuns(char* p, std::size_t n) {
   if (n == 0) return 0;
-  // Most names need no change: look for equal neighbours many pairs at a
-  // time, checking that every byte is ASCII.
+  // CollapseAscii has ruled out the commonest case in line. Look for equal
+  // neighbours eight pairs at a time, checking that every byte is ASCII.
   std::size_t from = n;
-#if defined(__SSE2__)
-  if (n <= 16) {
-    // Names are short: the text against itself one byte on finds the equal
-    // neighbours, and one test of masks decides that nothing needs work, so
-    // that the common case takes no branch that depends on the letters.
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const unsigned bytes = (1U << n) - 1;
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x)) & bytes;
-    const unsigned pairs =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & (bytes >> 1);
-    // The letters whose runs shrink to one: a, h-j, q, u-y. Bytes past the
-    // text may match; pairs masks them off.
-    const __m128i one = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('a')), _mm_cmpeq_epi8(x, _mm_set1_epi8('q'))),
-        _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('g')),
-                                   _mm_cmplt_epi8(x, _mm_set1_epi8('k'))),
-                     _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('t')),
-                                   _mm_cmplt_epi8(x, _mm_set1_epi8('z')))));
-    // An excess: a pair of such a letter, or three in a row.
-    const unsigned excess =
-        (pairs & static_cast<unsigned>(_mm_movemask_epi8(one))) | (pairs & (pairs >> 1));
-    // The code point before the first counts as U+0000, so a leading NUL
-    // repeats it.
-    const unsigned nul = p[0] == 0 ? 1U : 0U;
-    if ((high | excess | nul) == 0) [[likely]]
-      return n;
-    if (high != 0) return kNotAscii;
-    from = excess != 0 ? static_cast<std::size_t>(__builtin_ctz(excess)) : n;
-  } else
-#endif
-  {
-    // Eight pairs to a word: byte k of x ^ y, where y is x one byte on, is
-    // zero where byte k equals the next.
-    for (std::size_t i = 0; i < n; i += 8) {
-      const std::uint64_t x = Load(p + i);
-      const std::size_t left = n - i;
-      if (x & kHighs & LowBytes(left < 8 ? left : 8)) return kNotAscii;
-      const std::uint64_t r =
-          ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
-      if (r != 0 && from == n) from = FirstExcess<8>(p, n, i, r);
-    }
+  // Eight pairs to a word: byte k of x ^ y, where y is x one byte on, is
+  // zero where byte k equals the next.
+  for (std::size_t i = 0; i < n; i += 8) {
+    const std::uint64_t x = Load(p + i);
+    const std::size_t left = n - i;
+    if (x & kHighs & LowBytes(left < 8 ? left : 8)) return kNotAscii;
+    const std::uint64_t r =
+        ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
+    if (r != 0 && from == n) from = FirstExcess<8>(p, n, i, r);
   }
   // The code point before the first counts as U+0000, so a leading NUL
   // repeats it.
