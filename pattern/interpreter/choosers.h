@@ -52,6 +52,27 @@ class IndexChooser {
   const IndexFunction& fn_;
 };
 
+/// Takes the digits of one pick i below n, as a kTable's choice walked
+/// without its table does: a choice among m, with the span s left (n at
+/// first), takes i / (s / m), and leaves i mod (s / m) and the span s / m to
+/// the next. Every way's odds divide n, so s / m is whole.
+class DigitChooser {
+ public:
+  static constexpr bool kTables = false;
+  static constexpr bool kFusedRuns = false;
+  DigitChooser(std::uint64_t i, std::uint64_t n) : i_(i), span_(n) {}
+  std::size_t Choose(std::uint32_t m) {
+    span_ /= m;
+    const std::uint64_t digit = i_ / span_;
+    i_ %= span_;
+    return static_cast<std::size_t>(digit);
+  }
+
+ private:
+  std::uint64_t i_;
+  std::uint64_t span_;
+};
+
 /// Replays the choices of the previous walk up to the last one it advanced,
 /// and takes the first alternative at every choice after that: walking once
 /// per Advance visits the ways through a program one by one, depth first.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/output.h"
 #include "pattern/interpreter/small_stack.h"
 #include "pattern/program/program.h"
@@ -80,8 +81,11 @@ class Interpreter {
 
   /// Appends the text of the kPick step at `entry`, with what it calls,
   /// without the collapser.
-  void DrawStep(Output& out, const Step* entry) {
-    Execute(out, p_.steps.data() + p_.targets[entry->at + c_.Choose(entry->n)]);
+  void DrawStep(Output& out, const Step* entry) { DrawPick(out, entry->n, entry->at); }
+
+  /// The same for a choice among the n bodies at targets[at].
+  void DrawPick(Output& out, std::uint32_t n, std::uint32_t at) {
+    Execute(out, p_.steps.data() + p_.targets[at + c_.Choose(n)]);
   }
 
  private:
@@ -109,8 +113,13 @@ class Interpreter {
           break;
         case Op::kTable:
           if constexpr (Chooser::kTables) {
-            const TextRef& t = table[s->at + c_.Choose(s->n)];
-            out.AppendFixed(pool + t.offset, t.size);
+            const std::size_t i = c_.Choose(s->n);
+            if (s->at != kNoTable) [[likely]] {
+              const TextRef& t = table[s->at + i];
+              out.AppendFixed(pool + t.offset, t.size);
+            } else {
+              AppendWalked(out, s->n, s->alt_n, s->alt_at, i);
+            }
             break;
           } else {
             m_.returns.Push(s);
@@ -147,9 +156,17 @@ class Interpreter {
       AppendFused(out, first, last, run.threshold, run.size * kTextSlack);
     } else {
       for (const RunPick* p = first; p != last; ++p) {
-        if (Chooser::kTables || p->alt_n == 0) {
+        if (p->alt_n == 0) {
           const TextRef& t = p_.table[p->at + c_.Choose(p->n)];
           out.AppendFixed(p_.pool.data() + t.offset, t.size);
+        } else if constexpr (Chooser::kTables) {
+          const std::size_t i = c_.Choose(p->n);
+          if (p->at != kNoTable) {
+            const TextRef& t = p_.table[p->at + i];
+            out.AppendFixed(p_.pool.data() + t.offset, t.size);
+          } else {
+            AppendWalked(out, p->n, p->alt_n, p->alt_at, i);
+          }
         } else {
           // The pick a table stands for, and the body it takes. Nothing
           // inside a table's subtree is a table itself, so this goes one
@@ -159,6 +176,15 @@ class Interpreter {
         }
       }
     }
+  }
+
+  // Pick i below n of a kTable without its table: its choice among the
+  // alt_n bodies at targets[alt_at] walked on i's digits, which makes the
+  // text the table would hold at i.
+  void AppendWalked(Output& out, std::uint32_t n, std::uint32_t alt_n, std::uint32_t alt_at,
+                    std::uint64_t i) {
+    DigitChooser digits(i, n);
+    Interpreter<DigitChooser>(p_, digits, m_).DrawPick(out, alt_n, alt_at);
   }
 
   // One draw of the picks [first, last) from one word, with room made for
@@ -172,6 +198,11 @@ class Interpreter {
       const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
           c_.Word(), first, last, [](const RunPick& p) { return std::uint64_t{p.n}; },
           [&](const RunPick& p, std::uint64_t i) {
+            if (p.at == kNoTable) [[unlikely]] {
+              AppendWalked(out, p.n, p.alt_n, p.alt_at, i);
+              out.Ensure(room);
+              return;
+            }
             const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
             if (t.size <= kTextSlack) [[likely]] {
               out.AppendShort(pool + t.offset, t.size);

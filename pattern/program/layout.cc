@@ -16,17 +16,14 @@
 namespace skelwy::internal {
 namespace {
 
-// A choice is laid out as a table of all its texts only when its subtree
-// has at most kExpandWays ways and the table at most kExpandEntries
-// entries; kExpandTotal entries at most in all, and kExpandWork steps of
-// the interpreter spent finding them.
-constexpr std::uint64_t kExpandWays = std::uint64_t{1} << 14;
-constexpr std::uint64_t kExpandEntries = std::uint64_t{1} << 16;
-constexpr std::uint64_t kExpandTotal = std::uint64_t{1} << 20;
-constexpr std::uint64_t kExpandWork = std::uint64_t{1} << 22;
+// A one-pick choice gets a table of its texts when that table holds at
+// most kTableEntries entries and texts in all (and the budget's), and at
+// most kTableWork steps of the interpreter are spent finding them. Which
+// choices get one changes only the speed, never a draw.
+constexpr std::uint64_t kTableEntries = std::uint64_t{1} << 20;
+constexpr std::uint64_t kTableWork = std::uint64_t{1} << 22;
 // Below this budget no table could pay for the work of finding it.
 constexpr std::size_t kLeastBudget = 64;
-
 
 // The texts of a choice laid out as a table: texts[i] fills copies[i]
 // entries.
@@ -136,6 +133,67 @@ bool MayCollapse(const Program& p) {
   return false;
 }
 
+// The least common multiple of the odds of each node's ways (a way taken
+// once in o draws has odds o), or 0 where it passes kOnePickOdds, children
+// before parents. A sequence's is the product of its children's (for each
+// prime, the greatest powers add), a choice among k children's is k times
+// the least common multiple of theirs.
+std::vector<std::uint32_t> WaysOdds(const Tree& tree) {
+  std::vector<std::uint32_t> odds(tree.size(), 1);
+  const auto capped = [](std::uint64_t x) {
+    return x <= kOnePickOdds ? static_cast<std::uint32_t>(x) : std::uint32_t{0};
+  };
+  for (NodeId id = 0; id < tree.size(); ++id) {
+    const Node& n = tree.node(id);
+    std::uint64_t o = 1;
+    switch (n.kind) {
+      case NodeKind::kEmpty:
+      case NodeKind::kText:
+        break;
+      case NodeKind::kList:
+        o = tree.list(n.first).size();
+        break;
+      case NodeKind::kSequence:
+        for (const NodeId c : tree.children(n)) o = odds[c] == 0 ? 0 : capped(o * odds[c]);
+        break;
+      case NodeKind::kChoice:
+        for (const NodeId c : tree.children(n)) o = odds[c] == 0 ? 0 : capped(std::lcm(o, odds[c]));
+        o = capped(o * n.count);
+        break;
+      case NodeKind::kCapitalize:
+      case NodeKind::kReverse:
+      case NodeKind::kCollapse:
+        o = odds[n.first];
+        break;
+    }
+    odds[id] = capped(o);
+  }
+  return odds;
+}
+
+// The odds L of each choice that a random draw takes as one pick below L,
+// 0 for every other node: the choices among groups whose L is at most
+// kOnePickOdds and that lie inside no other such choice. Parents before
+// children.
+std::vector<std::uint32_t> OnePickChoices(const Tree& tree, NodeId root) {
+  const std::vector<std::uint32_t> odds = WaysOdds(tree);
+  std::vector<std::uint32_t> one_pick(tree.size());
+  std::vector<bool> reached(tree.size()), inside(tree.size());
+  reached[root] = true;
+  for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
+    if (!reached[id]) continue;
+    const Node& n = tree.node(id);
+    if (!inside[id] && n.kind == NodeKind::kChoice && odds[id] != 0 && !AllFixed(tree, n)) {
+      one_pick[id] = odds[id];
+    }
+    for (const NodeId c : tree.ChildrenOf(id)) {
+      reached[c] = true;
+      inside[c] = inside[id] || one_pick[id] != 0;
+    }
+  }
+  return one_pick;
+}
+
 // Whether every text a node can yield is ASCII, children before parents.
 std::vector<bool> AsciiNodes(const Tree& tree) {
   std::vector<bool> ascii(tree.size(), true);
@@ -199,8 +257,11 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root) {
 
 class Builder {
  public:
-  Builder(const Tree& tree, const std::vector<bool>& idle, const Expansions* expansions, bool fuse)
-      : tree_(tree), expansions_(expansions), fuse_(fuse), idle_(idle) {}
+  // A plain builder (one_pick nullptr) lays every choice among groups out
+  // as a kPick and fuses nothing: the program that tables are found from.
+  Builder(const Tree& tree, const std::vector<bool>& idle,
+          const std::vector<std::uint32_t>* one_pick, const Expansions* expansions)
+      : tree_(tree), one_pick_(one_pick), expansions_(expansions), idle_(idle) {}
 
   Program Build(NodeId root) {
     p_.ways = tree_.node(root).ways;
@@ -216,13 +277,19 @@ class Builder {
     for (std::size_t b = 0; b < bodies_.size(); ++b) {
       body_start.push_back(Index(p_.steps.size()));
       LayOutBody(bodies_[b]);
-      if (fuse_) FuseRuns(body_start.back());
+      if (one_pick_ != nullptr) FuseRuns(body_start.back());
       p_.steps.push_back({Op::kReturn, {}, 0, 0, 0, 0});
     }
     for (std::uint32_t& target : p_.targets) target = body_start[target];
     // The bodies after the first serve only choosers that do not take
-    // tables, which never draw a run at once.
+    // tables, which never draw a run at once. A one-run loop needs every
+    // pick's table.
     p_.one_run = p_.steps[0].op == Op::kRun && p_.steps[1].op == Op::kReturn;
+    if (p_.one_run) {
+      const Run& run = p_.runs[p_.steps[0].at];
+      for (std::uint32_t k = 0; k < run.size; ++k)
+        p_.one_run = p_.one_run && p_.run_picks[run.first + k].at != kNoTable;
+    }
     if (p_.one_run) {
       p_.literals.reserve(p_.table.size());
       for (const TextRef& t : p_.table) {
@@ -316,17 +383,18 @@ class Builder {
       p_.targets.push_back(Index(bodies_.size()));
       bodies_.push_back(c);
     }
-    if (expansions_ != nullptr) {
+    if (one_pick_ != nullptr && (*one_pick_)[id] != 0) {
+      std::uint32_t at = kNoTable;
       if (const auto found = expansions_->find(id); found != expansions_->end()) {
         const Expansion& e = found->second;
-        const std::uint32_t at = Index(p_.table.size());
+        at = Index(p_.table.size());
         for (std::size_t i = 0; i < e.texts.size(); ++i) {
           const TextRef t{PoolText(e.texts[i]), Index(e.texts[i].size())};
           p_.table.insert(p_.table.end(), e.copies[i], t);
         }
-        Push({Op::kTable, {}, Index(p_.table.size() - at), at, Index(kids.size()), targets});
-        return;
       }
+      Push({Op::kTable, {}, (*one_pick_)[id], at, Index(kids.size()), targets});
+      return;
     }
     pick_steps_[id] = Index(p_.steps.size());
     Push({Op::kPick, {}, Index(kids.size()), targets, 0, 0});
@@ -383,8 +451,8 @@ class Builder {
   }
 
   const Tree& tree_;
+  const std::vector<std::uint32_t>* one_pick_;
   const Expansions* expansions_;
-  const bool fuse_;
   Program p_;
   std::vector<NodeId> bodies_;
   std::vector<Work> work_;
@@ -393,64 +461,45 @@ class Builder {
   const std::vector<bool>& idle_;
 };
 
-// Finds the choices worth laying out as tables of all their texts, parents
-// before children, and those texts, by enumerating each one's ways through
-// a plain program of the tree.
+// Lays out the one-pick choices' tables, as many as the budget and the
+// work allow, by enumerating each one's ways through a plain program of the
+// tree: way i, which a draw takes once in odds_i, fills L / odds_i of the
+// table's L entries, in the order of the ways, as the pick's digits find it.
 Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
-                      const std::vector<std::uint64_t>& walks, const std::vector<bool>& idle) {
+                      const std::vector<std::uint64_t>& walks, const std::vector<bool>& idle,
+                      const std::vector<std::uint32_t>& one_pick) {
   Expansions out;
   if (budget < kLeastBudget) return out;
-  bool any = false;
-  for (NodeId id = 0; id < tree.size() && !any; ++id) {
-    const Node& n = tree.node(id);
-    any = n.kind == NodeKind::kChoice && n.ways <= kExpandWays && !AllFixed(tree, n);
-  }
-  if (!any) return out;
+  if (std::all_of(one_pick.begin(), one_pick.end(), [](std::uint32_t o) { return o == 0; }))
+    return out;
 
-  Builder plain(tree, idle, nullptr, false);
+  Builder plain(tree, idle, nullptr, nullptr);
   const Program p = plain.Build(root);
-  std::uint64_t entries_left = std::min<std::uint64_t>(kExpandTotal, budget);
-  std::uint64_t work_left = kExpandWork;
-  // Whether a node is reached from the root, and whether it lies inside a
-  // choice already laid out as a table, where a table would be dead weight.
-  std::vector<bool> reached(tree.size()), inside(tree.size());
-  reached[root] = true;
+  std::uint64_t entries_left = std::min<std::uint64_t>(kTableEntries, budget);
+  std::uint64_t work_left = kTableWork;
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
-    if (!reached[id]) continue;
+    const std::uint64_t odds = one_pick[id];
+    if (odds == 0) continue;
     const Node& n = tree.node(id);
-    bool expanded = false;
     const auto step = plain.pick_steps().find(id);
-    if (!inside[id] && step != plain.pick_steps().end() && n.ways <= kExpandWays &&
-        n.ways < entries_left && SaturatingMul(n.ways, walks[id]) <= work_left) {
-      work_left -= n.ways * walks[id];
-      Expansion e;
-      std::vector<std::uint64_t> odds;
-      std::uint64_t lcm = 1;
-      const bool fits = ForEachWay<false>(p, &p.steps[step->second],
-                                          [&](std::string_view text, const auto& choices) {
-                                            // Way i, which a draw takes once in odds_i, fills lcm /
-                                            // odds_i of the table's lcm entries: a uniform pick
-                                            // from the table takes it exactly as often.
-                                            std::uint64_t o = 1;
-                                            for (const auto& c : choices) o = SaturatingMul(o, c.n);
-                                            const std::uint64_t g = std::gcd(lcm, o);
-                                            if (o / g > kExpandEntries / lcm) return false;
-                                            lcm = lcm / g * o;
-                                            e.texts.emplace_back(text);
-                                            odds.push_back(o);
-                                            return true;
-                                          });
-      if (fits && e.texts.size() + lcm <= entries_left) {
-        entries_left -= e.texts.size() + lcm;
-        for (const std::uint64_t o : odds) e.copies.push_back(lcm / o);
-        out.emplace(id, std::move(e));
-        expanded = true;
-      }
+    if (step == plain.pick_steps().end() || SaturatingAdd(n.ways, odds) > entries_left ||
+        SaturatingMul(n.ways, walks[id]) > work_left) {
+      continue;
     }
-    for (const NodeId c : tree.ChildrenOf(id)) {
-      reached[c] = true;
-      inside[c] = inside[id] || expanded;
-    }
+    work_left -= n.ways * walks[id];
+    Expansion e;
+    const bool fits = ForEachWay<false>(
+        p, &p.steps[step->second], [&](std::string_view text, const auto& choices) {
+          std::uint64_t o = 1;
+          for (const auto& c : choices) o = SaturatingMul(o, c.n);
+          if (odds % o != 0) return false;  // cannot be: the odds are a multiple of every way's
+          e.texts.emplace_back(text);
+          e.copies.push_back(odds / o);
+          return true;
+        });
+    if (!fits) continue;
+    entries_left -= n.ways + odds;
+    out.emplace(id, std::move(e));
   }
   return out;
 }
@@ -460,8 +509,9 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
 Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
   const std::vector<std::uint64_t> walks = LongestWalks(tree);
   const std::vector<bool> idle = IdleWrappers(tree, root);
-  const Expansions expansions = PlanTables(tree, root, table_budget, walks, idle);
-  Builder builder(tree, idle, &expansions, true);
+  const std::vector<std::uint32_t> one_pick = OnePickChoices(tree, root);
+  const Expansions expansions = PlanTables(tree, root, table_budget, walks, idle, one_pick);
+  Builder builder(tree, idle, &one_pick, &expansions);
   Program p = builder.Build(root);
   p.longest_walk = walks[root];
   return p;

@@ -22,12 +22,33 @@ struct TextRef {
 };
 inline constexpr std::size_t kTextSlack = 16;
 
+// What a random draw takes from its generator, which fixes the names a seed
+// gives and so depends on the pattern alone, never on what the layout does
+// for speed (the tables, their budget, the loop for one-run programs):
+// - A choice among groups whose ways' odds (a way taken once in o draws has
+//   odds o) have a least common multiple L of at most kOnePickOdds, and that
+//   lies inside no other such choice, is one pick i below L: a kTable step.
+//   The choices inside it take i's digits as they are met: a choice among
+//   m, with a span s left (L at first), takes i / (s / m) and leaves
+//   i mod (s / m) and the span s / m to the next. Its table, when laid out,
+//   holds each way's text L / o times in the order of the ways, so that
+//   table[i] is that same text.
+// - Any other choice among groups (kPick), and a pick alone, takes a word
+//   of its own, drawn again while its low half is rejected (PickBelow).
+// - Consecutive kPickText and kTable steps of one body, taken greedily from
+//   the first, at most kRunPicks of them with a product of counts of at
+//   most kRunProduct, share one word (a kRun, SplitWord), and are all drawn
+//   again from the next word while the last low half is rejected.
+// Every draw of this stream is exactly uniform over the ways.
+inline constexpr std::uint64_t kOnePickOdds = std::uint64_t{1} << 16;
+
 enum class Op : std::uint8_t {
   kText,      // append the n bytes at pool[at]
   kPickText,  // choose i below n, append table[at + i]
   kPick,      // choose i below n, call the body at targets[at + i]
-  kTable,     // a kPick of alt_n at alt_at that a random chooser may take as
-              // a kPickText of the n texts at table[at]: every text as likely
+  kTable,     // a kPick of alt_n at alt_at that a random chooser takes as one
+              // pick i below n (see Program), then table[at + i], or, with
+              // no table laid out (at == kNoTable), the choice walked on i
   kRun,       // the kPickText and kTable steps runs[at], which a random chooser
               // draws at once
   kCall,      // call the body that begins at step `at`
@@ -37,6 +58,9 @@ enum class Op : std::uint8_t {
 };
 
 enum class Wrapper : std::uint8_t { kCapitalize, kReverse, kCollapse };
+
+/// A kTable whose texts were not laid out as a table.
+inline constexpr std::uint32_t kNoTable = UINT32_MAX;
 
 struct Step {
   Op op;
@@ -55,7 +79,7 @@ struct Run {
   std::uint64_t threshold;  // 2^64 mod the product of the picks' counts
 };
 struct RunPick {
-  std::uint32_t at;  // in table
+  std::uint32_t at;  // in table, or kNoTable
   std::uint32_t n;
   std::uint32_t alt_n;  // a kTable's pick, or 0
   std::uint32_t alt_at;
