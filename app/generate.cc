@@ -21,7 +21,6 @@ constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
 // misses overlap with the drawing.
 constexpr std::int64_t kBatch = 32;
 
-
 // One batch of draws: the names back to back, where each ends, their keys.
 struct Drawn {
   Batch names;
@@ -110,7 +109,8 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
 
   Options options;
   options.collapse = true;
-  // Tables of whole groups pay for themselves only over many draws.
+  // Tables of whole groups pay for themselves only over many draws; they
+  // change the speed, never a name.
   options.table_budget =
       count > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(count / 8, std::int64_t{1} << 20))
                 : 0;

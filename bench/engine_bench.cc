@@ -62,6 +62,23 @@ void BM_BatchDraw(benchmark::State& state, const std::string& pattern) {
   state.SetItemsProcessed(state.iterations() * 32);
 }
 
+// What the tables pay: JapaneseNamesDiverse's batches at a budget that lays
+// no table out, so that each group of groups is walked on its pick's digits,
+// and at one that lays them all out. The names are the same.
+void BM_BatchDrawTables(benchmark::State& state) {
+  const Pattern p = Compiled(FindTemplate("JapaneseNamesDiverse")->pattern,
+                             static_cast<std::size_t>(state.range(0)));
+  RandomSource gen(1);
+  Batch batch;
+  for (auto _ : state) {
+    batch.clear();
+    p.DrawBatch(32, gen, batch);
+    benchmark::DoNotOptimize(batch[0].data());
+  }
+  state.SetItemsProcessed(state.iterations() * 32);
+}
+BENCHMARK(BM_BatchDrawTables)->Arg(0)->Arg(1 << 20);
+
 // Every choice asked of a caller's index function: no tables, no fused picks.
 void BM_IndexFunctionDraw(benchmark::State& state, const std::string& pattern) {
   RandomSource source(1);

@@ -113,6 +113,17 @@ std::string CheckRandom(const Pattern& p, std::uint64_t seed, const std::set<std
   return "";
 }
 
+// The table budget decides only which tables are laid out, never a name or
+// the words a draw takes.
+std::string CheckBudget(const Pattern& p, const Pattern& other, std::uint64_t seed) {
+  RandomSource gen(seed), other_gen(seed);
+  for (std::size_t i = 0; i < kNames; ++i) {
+    if (p.Draw(gen) != other.Draw(other_gen)) return "another table budget drew another name";
+  }
+  if (gen() != other_gen()) return "another table budget used other random words";
+  return "";
+}
+
 std::string CheckScripted(const Pattern& p, Script& script,
                           const std::vector<std::int64_t>& answers,
                           const std::set<std::string>* all) {
@@ -179,6 +190,9 @@ std::string Agreement(std::string_view input) {
   const std::uint64_t seed = flags >> 2;
 
   const Result<Pattern> random = Pattern::Compile(input, options);
+  Options other_budget = options;
+  other_budget.table_budget = options.table_budget == 0 ? std::size_t{1} << 20 : 0;
+  const Result<Pattern> other = Pattern::Compile(input, other_budget);
   auto script = std::make_shared<Script>();
   options.index_function = Answering(script);
   const Result<Pattern> scripted = Pattern::Compile(input, options);
@@ -192,6 +206,7 @@ std::string Agreement(std::string_view input) {
   const std::set<std::string>* names = few ? &all : nullptr;
 
   if (std::string f = CheckRandom(*random, seed, names); !f.empty()) return f;
+  if (std::string f = CheckBudget(*random, *other, seed); !f.empty()) return f;
   // Answers out of range and negative ones too, which are folded back in.
   std::vector<std::int64_t> answers;
   for (const char c : input) answers.push_back(static_cast<signed char>(c) * std::int64_t{40503});

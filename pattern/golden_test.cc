@@ -181,8 +181,8 @@ TEST(GoldenNamesTest, EveryBudgetDrawsTheFilesNames) {
   for (const Row& want : rows) {
     for (const std::size_t budget : kBudgets) {
       const Row got = Drawn(want.options, want.seed, want.pattern, budget);
-      EXPECT_EQ(got.names, want.names) << want.pattern << " seed " << want.seed << " budget "
-                                       << budget;
+      EXPECT_EQ(got.names, want.names)
+          << want.pattern << " seed " << want.seed << " budget " << budget;
       EXPECT_EQ(Hex(got.next), Hex(want.next))
           << want.pattern << " seed " << want.seed << " budget " << budget;
       // A batch draws what single draws do.

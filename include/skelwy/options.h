@@ -30,9 +30,11 @@ struct Options {
   /// between threads as the function is.
   IndexFunction index_function;
 
-  /// How many entries the compiled pattern may spend on tables that draw a
-  /// small group of groups in one pick, at 8 bytes each: a speed-up
-  /// when drawing many names, paid for once when compiling.
+  /// How many entries the compiled pattern may spend on tables that give a
+  /// small group of groups its text in one load, at 8 bytes each: a
+  /// speed-up when drawing many names, paid for once when compiling. It
+  /// never changes a name: every budget draws the same names from the same
+  /// generator, and takes the same words from it.
   std::size_t table_budget = std::size_t{1} << 12;
 };
 

@@ -5,6 +5,13 @@
 // generator handed to each call (or from the pattern's index function).
 // Nothing here throws but std::bad_alloc, when memory runs out.
 //
+// Same seed, same names: the names drawn from a generator, and the random
+// words they take from it, depend only on the pattern, on the options that
+// change text (collapse, dictionary) and on the generator's words, never on
+// the table budget, the build or the platform. Within a major version,
+// RandomSource(seed) gives the same names natively, in WebAssembly and
+// through every binding; a change of that stream is a new major version.
+//
 //   skelwy::Result<skelwy::Pattern> p = skelwy::Pattern::Compile("!BVs<v|(dim)>");
 //   if (!p.ok()) { std::cerr << p.error().Text() << '\n'; return 1; }
 //   skelwy::RandomSource gen(2024);

@@ -1,6 +1,7 @@
 // Who chooses at each choice point of a program: the one thing that differs
-// between drawing at random, drawing through a caller's index function and
-// enumerating every way through a pattern.
+// between drawing at random, drawing through a caller's index function,
+// enumerating every way through a pattern and walking a group of groups on
+// the digits of its one pick.
 //
 // A chooser has Choose(n), an index in [0, n) for n > 0, and two flags: with
 // kTables it takes a kTable step's table rather than its pick, and with

@@ -188,7 +188,8 @@ class Interpreter {
   }
 
   // One draw of the picks [first, last) from one word, with room made for
-  // their texts; after a long text, room for `room` bytes is made again.
+  // their texts; after a long text or a walked pick, room for `room` bytes
+  // is made again.
   [[gnu::always_inline]] void AppendFused(Output& out, const RunPick* first, const RunPick* last,
                                           std::uint64_t threshold, std::size_t room) {
     const TextRef* const table = p_.table.data();

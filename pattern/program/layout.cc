@@ -173,11 +173,18 @@ std::vector<std::uint32_t> WaysOdds(const Tree& tree) {
 
 // The odds L of each choice that a random draw takes as one pick below L,
 // 0 for every other node: the choices among groups whose L is at most
-// kOnePickOdds and that lie inside no other such choice. Parents before
-// children.
+// kOnePickOdds and that lie inside no other such choice; empty when no
+// choice is among groups, as in most templates. Parents before children.
 std::vector<std::uint32_t> OnePickChoices(const Tree& tree, NodeId root) {
+  std::vector<std::uint32_t> one_pick;
+  bool any = false;
+  for (NodeId id = 0; id < tree.size() && !any; ++id) {
+    const Node& n = tree.node(id);
+    any = n.kind == NodeKind::kChoice && !AllFixed(tree, n);
+  }
+  if (!any) return one_pick;
   const std::vector<std::uint32_t> odds = WaysOdds(tree);
-  std::vector<std::uint32_t> one_pick(tree.size());
+  one_pick.resize(tree.size());
   std::vector<bool> reached(tree.size()), inside(tree.size());
   reached[root] = true;
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
@@ -383,7 +390,7 @@ class Builder {
       p_.targets.push_back(Index(bodies_.size()));
       bodies_.push_back(c);
     }
-    if (one_pick_ != nullptr && (*one_pick_)[id] != 0) {
+    if (one_pick_ != nullptr && !one_pick_->empty() && (*one_pick_)[id] != 0) {
       std::uint32_t at = kNoTable;
       if (const auto found = expansions_->find(id); found != expansions_->end()) {
         const Expansion& e = found->second;

@@ -10,11 +10,13 @@
 namespace skelwy::internal {
 
 /// The program of the tree under `root`. A choice among fixed texts becomes
-/// one pick from a table of texts, and consecutive such picks a run that a
-/// random generator draws from one word. A choice whose subtree has few ways
-/// may also become a table of all its texts, each as often as a uniform
-/// draw takes it, within `table_budget` entries in all: the work of finding
-/// them is done only when that budget pays for it. Works without recursion.
+/// one pick from a table of texts, a small group of groups one pick below
+/// its ways' odds, and consecutive such picks a run that a random generator
+/// draws from one word, all as the tree alone decides (see program.h). A
+/// group of groups' pick also gets a table of all its texts, each as often
+/// as the pick takes it, within `table_budget` entries in all: the work of
+/// finding them is done only when that budget pays for it, and the budget
+/// changes no draw. Works without recursion.
 Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget);
 
 }  // namespace skelwy::internal

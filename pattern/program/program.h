@@ -31,15 +31,16 @@ inline constexpr std::size_t kTextSlack = 16;
 //   The choices inside it take i's digits as they are met: a choice among
 //   m, with a span s left (L at first), takes i / (s / m) and leaves
 //   i mod (s / m) and the span s / m to the next. Its table, when laid out,
-//   holds each way's text L / o times in the order of the ways, so that
-//   table[i] is that same text.
+//   holds each way's text L / o times, the ways in depth-first order (first
+//   alternatives first), so that table[i] is the text of the way i takes.
 // - Any other choice among groups (kPick), and a pick alone, takes a word
 //   of its own, drawn again while its low half is rejected (PickBelow).
 // - Consecutive kPickText and kTable steps of one body, taken greedily from
 //   the first, at most kRunPicks of them with a product of counts of at
 //   most kRunProduct, share one word (a kRun, SplitWord), and are all drawn
 //   again from the next word while the last low half is rejected.
-// Every draw of this stream is exactly uniform over the ways.
+// So a way of odds o is drawn with a probability of exactly 1 / o, and the
+// stream is the same for every budget, build and platform.
 inline constexpr std::uint64_t kOnePickOdds = std::uint64_t{1} << 16;
 
 enum class Op : std::uint8_t {
@@ -47,7 +48,7 @@ enum class Op : std::uint8_t {
   kPickText,  // choose i below n, append table[at + i]
   kPick,      // choose i below n, call the body at targets[at + i]
   kTable,     // a kPick of alt_n at alt_at that a random chooser takes as one
-              // pick i below n (see Program), then table[at + i], or, with
+              // pick i below n (see above), then table[at + i], or, with
               // no table laid out (at == kNoTable), the choice walked on i
   kRun,       // the kPickText and kTable steps runs[at], which a random chooser
               // draws at once
@@ -93,7 +94,8 @@ inline constexpr std::uint64_t kRunProduct = std::uint64_t{1} << 48;
 inline constexpr std::size_t kLiteralBytes = 7;
 inline constexpr unsigned kLongLiteral = 0xFF;
 inline unsigned LiteralSize(std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(word >> 56);
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<unsigned>(word >> 56);
   return static_cast<unsigned>(word & 0xFF);
 }
 
