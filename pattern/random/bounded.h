@@ -7,6 +7,9 @@
 // number as its high part and the last low half as its low part, so
 // the picks are exactly uniform together when that last low half is at
 // least 2^bits mod the product.
+//
+// How the words are split is part of the names a seed gives (see
+// program/program.h): a change here is a change of the stream.
 #ifndef SKELWY_PATTERN_RANDOM_BOUNDED_H_
 #define SKELWY_PATTERN_RANDOM_BOUNDED_H_
 
