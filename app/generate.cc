@@ -23,13 +23,12 @@ constexpr std::int64_t kBatch = 32;
 
 // One batch of draws: the names back to back, where each ends, their keys.
 struct Drawn {
-  Batch names;
+  Batch names{NameSet::kPadding};  // so that each name's key is found in place
   NameSet::Key keys[kBatch];
   std::size_t size = 0;
 
   std::string_view name(std::size_t k) const { return names[k]; }
   void Draw(const Pattern& pattern, RandomSource& gen, std::size_t n, const NameSet& set) {
-    static_assert(Batch::kPadding >= NameSet::kPadding);
     size = n;
     names.clear();
     pattern.DrawBatch(n, gen, names);

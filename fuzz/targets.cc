@@ -81,8 +81,18 @@ std::string CheckCompileError(std::string_view pattern, const Error& err) {
       return LeadingWhiteSpace(pattern) == pattern.size() ? ""
                                                           : "empty stack for a pattern with text";
     }
-    if (err.code() == ErrorCode::kUnbalancedGroup) return "";
     return "unexpected error: " + err.Text();
+  }
+  if (err.left_open()) {
+    // Found at the end, so its text shows no position; the position is the
+    // bracket of a group still open.
+    if (err.code() != ErrorCode::kUnbalancedGroup) return "a group left open with another code";
+    if (err.Text() != "unbalanced group") return "bad error text: " + err.Text();
+    const std::size_t at = LeadingWhiteSpace(pattern) + err.position();
+    if (at >= pattern.size() || (pattern[at] != '(' && pattern[at] != '<')) {
+      return "a group left open whose position is no opening bracket";
+    }
+    return "";
   }
   const char* may_fail_at;
   if (err.code() == ErrorCode::kInvalidSplit) {

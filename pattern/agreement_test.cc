@@ -219,6 +219,7 @@ class Evaluator {
 
   // The group whose opening bracket is just behind pos_.
   std::optional<Ways> Group(bool literal) {
+    const std::size_t bracket = pos_ - 1;
     std::vector<Ways> alternatives;
     Ways current = Unit();
     std::string wrappers;
@@ -255,7 +256,8 @@ class Evaluator {
         current = Joined(current, *part);
       }
     }
-    error_ = Error(ErrorCode::kUnbalancedGroup);
+    // The innermost group left open reaches the end first.
+    error_ = Error::GroupLeftOpen(bracket);
     return std::nullopt;
   }
 
@@ -279,7 +281,8 @@ Ways WaysOf(const internal::Program& program) {
 
 std::string ErrorText(const Error& e) {
   return std::string(ToString(e.code())) +
-         (e.has_position() ? " at " + std::to_string(e.position()) : " without a position");
+         (e.has_position() ? " at " + std::to_string(e.position()) : " without a position") +
+         (e.left_open() ? ", left open" : "");
 }
 
 // Why the compiled pattern disagrees with the evaluator's outcome, or "".

@@ -19,7 +19,7 @@ std::string_view ToString(ErrorCode code) noexcept {
 
 std::string Error::Text() const {
   std::string text;
-  if (has_position()) {
+  if (has_position() && !left_open_) {
     text = "pos: ";
     text += std::to_string(position_);
     text += " error: ";

@@ -1,7 +1,10 @@
 #include "skelwy/pattern.h"
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -40,18 +43,75 @@ std::size_t DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std
   return out.size();
 }
 
+// Drawing writes only past the text already in `out`, so cutting it back
+// undoes a draw that throws: the text is as it was, as Pattern promises.
 template <typename Gen>
 void Append(const Program& p, const IndexFunction& index, std::string& out, Gen& gen) {
-  const std::size_t size = DrawInto(p, index, gen, out, out.size(), 1, nullptr);
-  out.resize(size);
+  const std::size_t before = out.size();
+  try {
+    const std::size_t size = DrawInto(p, index, gen, out, before, 1, nullptr);
+    out.resize(size);
+  } catch (...) {
+    out.resize(before);
+    throw;
+  }
 }
+
+// Draws per run of the interpreter in a batch: a run makes room for all its
+// draws at once, and the most that room can come to must stay far from
+// overflowing a size_t, on 32-bit targets too. Splitting a batch changes no
+// draw, since the generator carries on from one run to the next.
+constexpr std::size_t kDrawsPerRun = std::size_t{1} << 16;
 
 template <typename Gen>
 void Batched(const Program& p, const IndexFunction& index, std::size_t count, Gen& gen,
-             std::string& text, std::size_t& used, std::vector<std::size_t>& bounds) {
+             std::size_t padding, std::string& text, std::size_t& used,
+             std::vector<std::size_t>& bounds) {
   const std::size_t first = bounds.size();
+  // Checked before 2 * count can wrap: bounds for that many texts could
+  // never be held, which is running out of memory.
+  if (count > (bounds.max_size() - first) / 2) throw std::bad_alloc();
   bounds.resize(first + 2 * count);
-  used = DrawInto(p, index, gen, text, used, count, bounds.data() + first);
+  std::size_t end = used;
+  try {
+    for (std::size_t done = 0; done < count;) {
+      const std::size_t n = std::min(count - done, kDrawsPerRun);
+      end = DrawInto(p, index, gen, text, end, n, bounds.data() + first + 2 * done);
+      done += n;
+    }
+    // Drawing leaves room past the last text, and later texts past the
+    // others, enough for any padding a word-wise reader asks for but a
+    // larger one.
+    if (count > 0 && text.size() - end < padding) {
+      if (padding > text.max_size() - end) throw std::bad_alloc();
+      text.resize(end + padding);
+    }
+  } catch (...) {
+    bounds.resize(first);
+    throw;
+  }
+  used = end;
+}
+
+// The seed of a thread's own generator. The system's random source may be
+// missing or fail; the clock and where this thread's variables live then
+// make a seed that still differs between threads and runs.
+std::uint64_t SystemSeed() noexcept {
+  try {
+    std::random_device device;
+    return static_cast<std::uint64_t>(device()) << 32 | device();
+  } catch (const std::exception&) {
+    static thread_local char here;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
+  }
+}
+
+// Seeded once a thread: asking the system for a seed costs about a thousand
+// times what a draw does.
+RandomSource& ThreadSource() noexcept {
+  static thread_local RandomSource gen(SystemSeed());
+  return gen;
 }
 
 // Distinct names a draw of this many draws may count first: enumerating
@@ -92,10 +152,25 @@ Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& option
   Result<internal::NodeId> root =
       internal::CompileTree(pattern, options.dictionary, options.collapse, tree);
   if (!root.ok()) return root.error();
-  auto impl = std::make_shared<Impl>();
+  auto impl = std::make_unique<Impl>();
   impl->program = internal::LayOut(tree, *root, options.table_budget);
   impl->index = options.index_function;
-  return Pattern(std::move(impl));
+  return Pattern(impl.release());
+}
+
+Pattern::Pattern(const Pattern& other) noexcept : impl_(other.impl_) {
+  impl_->patterns.fetch_add(1, std::memory_order_relaxed);
+}
+
+Pattern& Pattern::operator=(const Pattern& other) noexcept {
+  Pattern copy(other);
+  std::swap(impl_, copy.impl_);
+  return *this;
+}
+
+Pattern::~Pattern() {
+  // The last one out frees the program, after every other sharer's reads.
+  if (impl_->patterns.fetch_sub(1, std::memory_order_acq_rel) == 1) delete impl_;
 }
 
 std::string Pattern::Draw(RandomSource& gen) const {
@@ -115,9 +190,7 @@ std::string Pattern::Draw() const {
     RandomSource unused;
     return Draw(unused);
   }
-  std::random_device device;
-  RandomSource gen(static_cast<std::uint64_t>(device()) << 32 | device());
-  return Draw(gen);
+  return Draw(ThreadSource());
 }
 
 void Pattern::AppendTo(std::string& out, RandomSource& gen) const {
@@ -128,10 +201,12 @@ void Pattern::AppendTo(std::string& out, BitSource& gen) const {
 }
 
 void Pattern::DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
-  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.bounds_);
+  Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+          out.bounds_);
 }
 void Pattern::DrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
-  Batched(impl_->program, impl_->index, count, gen, out.text_, out.used_, out.bounds_);
+  Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+          out.bounds_);
 }
 
 std::vector<std::string> Pattern::DistinctNames(std::int64_t count, RandomSource& gen) const {

@@ -2,6 +2,9 @@
 #ifndef SKELWY_PATTERN_PATTERN_IMPL_H_
 #define SKELWY_PATTERN_PATTERN_IMPL_H_
 
+#include <atomic>
+#include <cstddef>
+
 #include "pattern/program/program.h"
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
@@ -11,6 +14,7 @@ namespace skelwy {
 struct Pattern::Impl {
   internal::Program program;
   IndexFunction index;
+  mutable std::atomic<std::size_t> patterns{1};  // the Patterns that share it
 };
 
 /// The engine's door into a Pattern: its program, for tests and benchmarks.

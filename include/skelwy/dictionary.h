@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "skelwy/export.h"
+#include "skelwy/language.h"
 
 namespace skelwy {
 
@@ -24,7 +25,7 @@ struct Symbol {
 };
 
 /// The eleven built-in symbol letters, s v V c B C i m M D d, in that order.
-SKELWY_API std::span<const Symbol> Symbols() noexcept;
+[[nodiscard]] SKELWY_API std::span<const Symbol> Symbols() noexcept;
 
 /// The built-in letters' texts, as a Dictionary to read or to start a new
 /// one from. Patterns compiled without a dictionary of their own use these.

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "skelwy/export.h"
+#include "skelwy/language.h"
 
 namespace skelwy {
 
@@ -24,17 +25,18 @@ enum class ErrorCode : std::uint8_t {
   kEmptyStack = 1,
   /// A "|" outside every group.
   kInvalidSplit,
-  /// A group closed by the other kind of bracket, or left open.
+  /// A group closed by the other kind of bracket, or left open at the end
+  /// of the pattern.
   kUnbalancedGroup,
 };
 
 /// The fixed text of a code: "empty stack", "invalid split" or
 /// "unbalanced group".
-SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
+[[nodiscard]] SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
 
 /// A compile error: its code and, where the error belongs to one character
 /// of the pattern, that character's byte offset in the pattern with its
-/// surrounding white space trimmed.
+/// surrounding white space trimmed. An empty pattern has no position.
 class Error {
  public:
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
@@ -42,19 +44,34 @@ class Error {
   constexpr explicit Error(ErrorCode code, std::size_t position = kNoPosition) noexcept
       : code_(code), position_(position) {}
 
-  constexpr ErrorCode code() const noexcept { return code_; }
-  constexpr bool has_position() const noexcept { return position_ != kNoPosition; }
+  /// A group still open when the pattern ends: kUnbalancedGroup at the
+  /// bracket of the innermost group left open, the last opening bracket
+  /// whose closing one is missing.
+  [[nodiscard]] static constexpr Error GroupLeftOpen(std::size_t bracket) noexcept {
+    Error e(ErrorCode::kUnbalancedGroup, bracket);
+    e.left_open_ = true;
+    return e;
+  }
+
+  [[nodiscard]] constexpr ErrorCode code() const noexcept { return code_; }
+  [[nodiscard]] constexpr bool has_position() const noexcept { return position_ != kNoPosition; }
   /// The byte offset; kNoPosition when has_position() is false.
-  constexpr std::size_t position() const noexcept { return position_; }
+  [[nodiscard]] constexpr std::size_t position() const noexcept { return position_; }
+  /// Whether this is a group left open, found only at the end of the
+  /// pattern: position() is then the bracket that opened it.
+  [[nodiscard]] constexpr bool left_open() const noexcept { return left_open_; }
 
   /// The text the command line shows: "pos: 1 error: invalid split" with a
-  /// position, the code's own text ("unbalanced group") without one.
+  /// position, the code's own text without one. A group left open shows
+  /// "unbalanced group" alone: the error is found at the end of the
+  /// pattern, not at its bracket.
   [[nodiscard]] SKELWY_API std::string Text() const;
 
   friend constexpr bool operator==(const Error&, const Error&) = default;
 
  private:
   ErrorCode code_;
+  bool left_open_ = false;
   std::size_t position_;
 };
 
@@ -67,20 +84,30 @@ class [[nodiscard]] Result {
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
   Result(Error error) : v_(std::in_place_index<1>, error) {}         // NOLINT: implicit on purpose
 
-  bool ok() const noexcept { return v_.index() == 0; }
+  [[nodiscard]] bool ok() const noexcept { return v_.index() == 0; }
   explicit operator bool() const noexcept { return ok(); }
 
   /// The value; the program aborts when there is none.
-  T& value() & { return *Get(this); }
-  const T& value() const& { return *Get(this); }
-  T&& value() && { return std::move(*Get(this)); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T* operator->() { return Get(this); }
-  const T* operator->() const { return Get(this); }
+  [[nodiscard]] T& value() & { return *Get(this); }
+  [[nodiscard]] const T& value() const& { return *Get(this); }
+  [[nodiscard]] T&& value() && { return std::move(*Get(this)); }
+  [[nodiscard]] T& operator*() & { return value(); }
+  [[nodiscard]] const T& operator*() const& { return value(); }
+  [[nodiscard]] T* operator->() { return Get(this); }
+  [[nodiscard]] const T* operator->() const { return Get(this); }
+
+  /// The value, or `fallback` made into a T when there is none.
+  template <typename U>
+  [[nodiscard]] T value_or(U&& fallback) const& {
+    return ok() ? *Get(this) : static_cast<T>(std::forward<U>(fallback));
+  }
+  template <typename U>
+  [[nodiscard]] T value_or(U&& fallback) && {
+    return ok() ? std::move(*Get(this)) : static_cast<T>(std::forward<U>(fallback));
+  }
 
   /// The error; the program aborts when the result holds a value.
-  const Error& error() const {
+  [[nodiscard]] const Error& error() const {
     if (ok()) std::abort();
     return *std::get_if<1>(&v_);
   }

@@ -4,15 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "skelwy/dictionary.h"
+#include "skelwy/index_function.h"
+#include "skelwy/language.h"
 
 namespace skelwy {
-
-/// Given n > 0, returns an index in [0, n); an answer out of range is
-/// folded back in (modulo n).
-using IndexFunction = std::function<std::int64_t(std::int64_t)>;
 
 struct Options {
   /// Shorten runs of a repeated letter in every name, as the command line
@@ -27,7 +24,8 @@ struct Options {
   /// call per choice in pre-order (a group's choice before the choices
   /// inside the alternative taken), and the generator handed to a draw is
   /// not used. The compiled pattern holds a copy, and is as safe to share
-  /// between threads as the function is.
+  /// between threads as the function is. What the function throws leaves
+  /// the draw that asked, with its output as before the call (see Pattern).
   IndexFunction index_function;
 
   /// How many entries the compiled pattern may spend on tables that give a

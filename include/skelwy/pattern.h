@@ -3,7 +3,11 @@
 // Compile once, then draw from as many threads as you like: every const
 // member is safe to call concurrently, and the randomness comes from the
 // generator handed to each call (or from the pattern's index function).
-// Nothing here throws but std::bad_alloc, when memory runs out.
+// Nothing here throws but std::bad_alloc, when memory runs out or a count
+// asks for more than memory can hold, and what an index function throws.
+// A throw leaves the output a draw was appending to (AppendTo's string,
+// DrawBatch's Batch) as it was before the call, and the pattern as usable
+// as before.
 //
 // Same seed, same names: the names drawn from a generator, and the random
 // words they take from it, depend only on the pattern, on the options that
@@ -16,39 +20,58 @@
 //   if (!p.ok()) { std::cerr << p.error().Text() << '\n'; return 1; }
 //   skelwy::RandomSource gen(2024);
 //   std::string name = p->Draw(gen);
+//
+// A generator that no real one resembles, such as one that always gives
+// the same word, still ends every draw: a uniform pick rejects a word with
+// a chance below 2^-16, and after 16 rejected words in a row takes the
+// last one's pick as it is. A real generator meets that with a chance
+// below 2^-256, so its names are exactly uniform.
 #ifndef SKELWY_PATTERN_H_
 #define SKELWY_PATTERN_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "skelwy/error.h"
 #include "skelwy/export.h"
+#include "skelwy/language.h"
 #include "skelwy/options.h"
 #include "skelwy/random.h"
 
 namespace skelwy {
 
-/// Texts drawn into one buffer, for drawing many names without a string each.
+/// Texts drawn into one buffer, for drawing many names without a string
+/// each: a random-access range of std::string_view.
+///
+/// The views (from operator[] or the iterators) stay valid until the next
+/// DrawBatch into this batch, whether it returns or throws, or until the
+/// batch is assigned to or destroyed: a later DrawBatch may move the text.
+/// clear() drops the texts without moving the rest of it.
 class SKELWY_API Batch {
  public:
-  /// Every text is followed by at least this many readable bytes, so that
-  /// a caller may load it in whole 16-byte words.
-  static constexpr std::size_t kPadding = 16;
+  class const_iterator;
+  using value_type = std::string_view;
+  using size_type = std::size_t;
+  using iterator = const_iterator;
 
   Batch() = default;
+  /// A batch whose every text is followed by at least `padding` readable
+  /// bytes of unspecified value, for a caller that reads texts in whole
+  /// words. A default batch promises none.
+  explicit Batch(std::size_t padding) noexcept : padding_(padding) {}
 
-  std::size_t size() const noexcept { return bounds_.size() / 2; }
-  bool empty() const noexcept { return bounds_.empty(); }
-  std::string_view operator[](std::size_t i) const noexcept {
+  [[nodiscard]] std::size_t size() const noexcept { return bounds_.size() / 2; }
+  [[nodiscard]] bool empty() const noexcept { return bounds_.empty(); }
+  [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept {
     return std::string_view(text_.data() + bounds_[2 * i], bounds_[2 * i + 1] - bounds_[2 * i]);
   }
+  [[nodiscard]] const_iterator begin() const noexcept;
+  [[nodiscard]] const_iterator end() const noexcept;
+
   /// Drops the texts and keeps the memory.
   void clear() noexcept {
     used_ = 0;
@@ -60,7 +83,56 @@ class SKELWY_API Batch {
   std::string text_;  // its size is the room; used_ bytes hold the texts
   std::size_t used_ = 0;
   std::vector<std::size_t> bounds_;  // where each text begins and ends
+  std::size_t padding_ = 0;
 };
+
+/// Walks a Batch's texts in order; what it points at is a std::string_view
+/// made on each access, so `*it` is a value, not a reference.
+class Batch::const_iterator {
+ public:
+  using value_type = std::string_view;
+  using reference = std::string_view;
+  using difference_type = std::ptrdiff_t;
+  using iterator_concept = std::random_access_iterator_tag;
+  using iterator_category = std::input_iterator_tag;
+
+  const_iterator() = default;
+
+  std::string_view operator*() const noexcept { return (*batch_)[i_]; }
+  std::string_view operator[](difference_type n) const noexcept {
+    return (*batch_)[static_cast<std::size_t>(static_cast<difference_type>(i_) + n)];
+  }
+  const_iterator& operator++() noexcept { return ++i_, *this; }
+  const_iterator operator++(int) noexcept { return {batch_, i_++}; }
+  const_iterator& operator--() noexcept { return --i_, *this; }
+  const_iterator operator--(int) noexcept { return {batch_, i_--}; }
+  const_iterator& operator+=(difference_type n) noexcept {
+    i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n);
+    return *this;
+  }
+  const_iterator& operator-=(difference_type n) noexcept { return *this += -n; }
+  friend const_iterator operator+(const_iterator it, difference_type n) noexcept { return it += n; }
+  friend const_iterator operator+(difference_type n, const_iterator it) noexcept { return it += n; }
+  friend const_iterator operator-(const_iterator it, difference_type n) noexcept { return it -= n; }
+  friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
+    return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+  }
+  friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+    return a.i_ == b.i_;
+  }
+  friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept {
+    return a.i_ <=> b.i_;
+  }
+
+ private:
+  friend class Batch;
+  const_iterator(const Batch* batch, std::size_t i) noexcept : batch_(batch), i_(i) {}
+  const Batch* batch_ = nullptr;
+  std::size_t i_ = 0;
+};
+
+inline Batch::const_iterator Batch::begin() const noexcept { return {this, 0}; }
+inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}; }
 
 /// How many distinct names a pattern can make, as far as was counted.
 struct NameCount {
@@ -83,29 +155,35 @@ class SKELWY_API Pattern {
   /// it and `gen` is not used.
   [[nodiscard]] std::string Draw(RandomSource& gen) const;
   [[nodiscard]] std::string Draw(BitSource& gen) const;
-  template <std::uniform_random_bit_generator G>
+  template <UniformRandomBitGenerator G>
   [[nodiscard]] std::string Draw(G& gen) const {
     BitSource bits(gen);
     return Draw(bits);
   }
   /// One name from the options' index function; a pattern compiled without
-  /// one draws from a generator seeded from std::random_device at each call.
+  /// one draws from a generator of the calling thread's own, seeded once
+  /// from the system's random source (std::random_device) on the thread's
+  /// first such call. Its names are not reproducible: hand in a seeded
+  /// generator for that. A process that forks shares the generator's state
+  /// with its child, as with any generator in memory.
   [[nodiscard]] std::string Draw() const;
 
   /// Appends one name to `out`: the same draws and text as Draw(gen).
   void AppendTo(std::string& out, RandomSource& gen) const;
   void AppendTo(std::string& out, BitSource& gen) const;
-  template <std::uniform_random_bit_generator G>
+  template <UniformRandomBitGenerator G>
   void AppendTo(std::string& out, G& gen) const {
     BitSource bits(gen);
     AppendTo(out, bits);
   }
 
   /// Appends `count` names to `out`, drawing exactly as `count` calls of
-  /// AppendTo would.
+  /// AppendTo would. A count whose texts' bounds alone could not be held in
+  /// memory throws std::bad_alloc before anything is drawn; 0 draws
+  /// nothing. See Batch for how long earlier views of `out` stay valid.
   void DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
   void DrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
-  template <std::uniform_random_bit_generator G>
+  template <UniformRandomBitGenerator G>
   void DrawBatch(std::size_t count, G& gen, Batch& out) const {
     BitSource bits(gen);
     DrawBatch(count, bits, out);
@@ -116,7 +194,7 @@ class SKELWY_API Pattern {
   /// the same list as drawing on would.
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, RandomSource& gen) const;
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, BitSource& gen) const;
-  template <std::uniform_random_bit_generator G>
+  template <UniformRandomBitGenerator G>
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, G& gen) const {
     BitSource bits(gen);
     return DistinctNames(count, bits);
@@ -139,17 +217,23 @@ class SKELWY_API Pattern {
 
   /// The same for every way, so a name that several ways make comes once
   /// for each of them: for a caller that keeps the names in a set of its own.
-  bool ForEachWay(std::uint64_t max_ways,
-                  const std::function<void(std::string_view)>& visit) const;
+  bool ForEachWay(std::uint64_t max_ways, const std::function<void(std::string_view)>& visit) const;
 
   /// Whether the options gave an index function.
-  bool has_index_function() const noexcept;
+  [[nodiscard]] bool has_index_function() const noexcept;
+
+  /// Copies share the compiled program, which is immutable, and cost a
+  /// count's increment. Moving copies too: a moved-from Pattern is still
+  /// the pattern it was, and every member works on it as before.
+  Pattern(const Pattern& other) noexcept;
+  Pattern& operator=(const Pattern& other) noexcept;
+  ~Pattern();
 
  private:
   struct Impl;
-  explicit Pattern(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+  explicit Pattern(const Impl* impl) noexcept : impl_(impl) {}
   friend struct PatternAccess;  // the engine's tests, which read the compiled program
-  std::shared_ptr<const Impl> impl_;
+  const Impl* impl_;            // never null: shared, counted in Impl
 };
 
 }  // namespace skelwy

@@ -3,12 +3,26 @@
 #ifndef SKELWY_RANDOM_H_
 #define SKELWY_RANDOM_H_
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
-#include <limits>
-#include <random>
+#include <type_traits>
+
+#include "skelwy/language.h"
 
 namespace skelwy {
+
+/// What the standard calls a uniform random bit generator
+/// (std::uniform_random_bit_generator): called with no arguments it gives an
+/// unsigned number in [G::min(), G::max()]. Spelt out here so that the
+/// library's headers need not include <random>.
+template <typename G>
+concept UniformRandomBitGenerator =
+    std::invocable<G&> && std::unsigned_integral<std::invoke_result_t<G&>> && requires {
+  { G::min() } -> std::same_as<std::invoke_result_t<G&>>;
+  { G::max() } -> std::same_as<std::invoke_result_t<G&>>;
+  requires std::bool_constant<(G::min() < G::max())>::value;
+};
 
 /// xoshiro256** seeded through splitmix64: small, fast and the same on every
 /// platform, so a fixed seed gives the same names everywhere. A standard
@@ -30,32 +44,40 @@ class RandomSource {
   }
 
   static constexpr result_type min() noexcept { return 0; }
-  static constexpr result_type max() noexcept { return std::numeric_limits<result_type>::max(); }
+  static constexpr result_type max() noexcept { return UINT64_MAX; }
 
   /// The next 64 random bits.
   constexpr result_type operator()() noexcept {
-    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t result = std::rotl(s_[1] * 5, 7) * 9;
     const std::uint64_t t = s_[1] << 17;
     s_[2] ^= s_[0];
     s_[3] ^= s_[1];
     s_[1] ^= s_[2];
     s_[0] ^= s_[3];
     s_[2] ^= t;
-    s_[3] = Rotl(s_[3], 45);
+    s_[3] = std::rotl(s_[3], 45);
     return result;
   }
 
  private:
-  static constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   std::uint64_t s_[4];
 };
 
 /// Any standard uniform random bit generator seen as a source of 64-bit
 /// words; the engine draws through it without knowing the generator's
 /// type. Holds a reference: the generator must outlive it.
+///
+/// A word is the generator's numbers, less G::min(), put together high
+/// first: one number of a 64-bit generator, two of a 32-bit one (as
+/// std::mt19937 gives). A generator whose range is no power of two
+/// contributes the low b bits of each number below 2^b, for the largest
+/// such b, and draws again for a number above; after 64 such numbers in a
+/// row, which only a broken generator gives, it takes the bits as they are.
+/// The rule is the library's own, so the words are the same on every
+/// platform.
 class BitSource {
  public:
-  template <std::uniform_random_bit_generator G>
+  template <UniformRandomBitGenerator G>
   explicit BitSource(G& gen) noexcept : gen_(&gen), next_(&NextOf<G>) {}
 
   std::uint64_t operator()() { return next_(gen_); }
@@ -64,17 +86,26 @@ class BitSource {
   template <typename G>
   static std::uint64_t NextOf(void* p) {
     G& gen = *static_cast<G*>(p);
-    using R = typename G::result_type;
-    constexpr R lo = G::min();
-    constexpr R hi = G::max();
-    if constexpr (lo == 0 && static_cast<std::uint64_t>(hi) == UINT64_MAX) {
+    using R = std::invoke_result_t<G&>;
+    constexpr std::uint64_t lo = static_cast<std::uint64_t>(G::min());
+    constexpr std::uint64_t span = static_cast<std::uint64_t>(G::max()) - lo;  // range less one
+    if constexpr (lo == 0 && span == UINT64_MAX) {
       return static_cast<std::uint64_t>(gen());
-    } else if constexpr (lo == 0 && static_cast<std::uint64_t>(hi) == UINT32_MAX) {
-      // Two words, as std::mt19937 gives: the first one high.
+    } else if constexpr (lo == 0 && span == UINT32_MAX) {
       const std::uint64_t high = static_cast<std::uint64_t>(gen());
       return high << 32 | static_cast<std::uint64_t>(gen());
     } else {
-      return std::uniform_int_distribution<std::uint64_t>()(gen);
+      // b bits a number: the range holds 2^b numbers at least.
+      constexpr int bits = std::bit_width(span + 1) - 1;
+      constexpr std::uint64_t below = std::uint64_t{1} << bits;
+      std::uint64_t word = 0;
+      for (int have = 0; have < 64; have += bits) {
+        std::uint64_t v = static_cast<std::uint64_t>(static_cast<R>(gen())) - lo;
+        for (int rejected = 0; v >= below && rejected < 64; ++rejected)
+          v = static_cast<std::uint64_t>(static_cast<R>(gen())) - lo;
+        word = word << bits | (v & (below - 1));
+      }
+      return word;
     }
   }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "skelwy/export.h"
+#include "skelwy/language.h"
 
 namespace skelwy {
 
@@ -15,10 +16,10 @@ struct Template {
 };
 
 /// The 21 templates, in byte order of their names.
-SKELWY_API std::span<const Template> Templates() noexcept;
+[[nodiscard]] SKELWY_API std::span<const Template> Templates() noexcept;
 
 /// The template named exactly `name` (case and blanks count), or nullptr.
-SKELWY_API const Template* FindTemplate(std::string_view name) noexcept;
+[[nodiscard]] SKELWY_API const Template* FindTemplate(std::string_view name) noexcept;
 
 }  // namespace skelwy
 

@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "skelwy/export.h"
+#include "skelwy/language.h"
 
 namespace skelwy {
 
 /// The version of the library that is linked in, such as "0.0.1".
-SKELWY_API std::string_view Version() noexcept;
+[[nodiscard]] SKELWY_API std::string_view Version() noexcept;
 
 }  // namespace skelwy
 

@@ -12,9 +12,20 @@ namespace {
 // The Unicode White_Space set.
 bool IsWhiteSpace(char32_t r) {
   switch (r) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-    case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return r >= 0x2000 && r <= 0x200A;
@@ -48,7 +59,6 @@ std::string_view TrimWhiteSpace(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-
 Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, bool collapse,
                            Tree& tree) {
   pattern = TrimWhiteSpace(pattern);
@@ -58,14 +68,30 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
     const Rune r = DecodeRune(pattern, pos);
     std::optional<ErrorCode> err;
     switch (r.r) {
-      case U'!': err = p.Wrap(NodeKind::kCapitalize); break;
-      case U'~': err = p.Wrap(NodeKind::kReverse); break;
-      case U'(': p.OnGroupStart(true); break;
-      case U'<': p.OnGroupStart(false); break;
-      case U')': err = p.OnGroupEnd(true); break;
-      case U'>': err = p.OnGroupEnd(false); break;
-      case U'|': err = p.OnGroupSplit(); break;
-      default: err = p.OnSymbol(r.r); break;
+      case U'!':
+        err = p.Wrap(NodeKind::kCapitalize);
+        break;
+      case U'~':
+        err = p.Wrap(NodeKind::kReverse);
+        break;
+      case U'(':
+        p.OnGroupStart(true, pos);
+        break;
+      case U'<':
+        p.OnGroupStart(false, pos);
+        break;
+      case U')':
+        err = p.OnGroupEnd(true);
+        break;
+      case U'>':
+        err = p.OnGroupEnd(false);
+        break;
+      case U'|':
+        err = p.OnGroupSplit();
+        break;
+      default:
+        err = p.OnSymbol(r.r);
+        break;
     }
     if (err) return Error(*err, pos);
     pos += static_cast<std::size_t>(r.len);

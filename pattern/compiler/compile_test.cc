@@ -96,7 +96,10 @@ TEST(CompileTest, ErrorsAndPositions) {
     const char* text;
     ErrorCode code;
     std::size_t position;
+    bool left_open = false;
   };
+  // A group left open is found at the end, and its text says no position;
+  // the position a library user gets is its bracket's.
   const Case cases[] = {
       {"", "empty stack", ErrorCode::kEmptyStack, kNone},
       {"   ", "empty stack", ErrorCode::kEmptyStack, kNone},
@@ -111,8 +114,10 @@ TEST(CompileTest, ErrorsAndPositions) {
       {">", "pos: 0 error: empty stack", ErrorCode::kEmptyStack, 0},
       {"(a>", "pos: 2 error: unbalanced group", ErrorCode::kUnbalancedGroup, 2},
       {"<(a>)", "pos: 3 error: unbalanced group", ErrorCode::kUnbalancedGroup, 3},
-      {"(ab", "unbalanced group", ErrorCode::kUnbalancedGroup, kNone},
-      {"<(", "unbalanced group", ErrorCode::kUnbalancedGroup, kNone},
+      {"(ab", "unbalanced group", ErrorCode::kUnbalancedGroup, 0, true},
+      {"<(", "unbalanced group", ErrorCode::kUnbalancedGroup, 1, true},
+      {"  x(a)<b(c)", "unbalanced group", ErrorCode::kUnbalancedGroup, 4, true},
+      {"\xC3\xA9(", "unbalanced group", ErrorCode::kUnbalancedGroup, 2, true},
       {"  )", "pos: 0 error: empty stack", ErrorCode::kEmptyStack, 0},
       {"\xC3\xA9)", "pos: 2 error: empty stack", ErrorCode::kEmptyStack, 2},
       {"\xE2\x82)", "pos: 2 error: empty stack", ErrorCode::kEmptyStack, 2},
@@ -125,8 +130,10 @@ TEST(CompileTest, ErrorsAndPositions) {
     EXPECT_EQ(p.error().code(), c.code) << c.pattern;
     EXPECT_EQ(p.error().position(), c.position) << c.pattern;
     EXPECT_EQ(p.error().has_position(), c.position != kNone) << c.pattern;
+    EXPECT_EQ(p.error().left_open(), c.left_open) << c.pattern;
   }
   EXPECT_EQ(ToString(ErrorCode::kInvalidSplit), "invalid split");
+  EXPECT_NE(Error::GroupLeftOpen(3), Error(ErrorCode::kUnbalancedGroup, 3));
 }
 
 // An index function that answers from a script and records every count.

@@ -10,10 +10,11 @@ namespace skelwy::internal {
 
 parser::parser(Tree& t, const Dictionary* d) : tree(t), dictionary(d) { stack.Push(state{}); }
 
-void parser::OnGroupStart(bool literal) {
+void parser::OnGroupStart(bool literal, std::size_t pos) {
   state s;
   s.IsGroup = true;
   s.IsLiteral = literal;
+  s.opened_at = pos;
   stack.Push(std::move(s));
 }
 
@@ -78,7 +79,7 @@ std::optional<ErrorCode> parser::Wrap(NodeKind w) {
 }
 
 Result<NodeId> parser::Build(bool collapse) {
-  if (stack.size() != 1) return Error(ErrorCode::kUnbalancedGroup);
+  if (stack.size() != 1) return Error::GroupLeftOpen(stack.Top()->opened_at);
   NodeId node = stack.Top()->Stringer(tree);
   if (collapse) node = tree.Wrap(NodeKind::kCollapse, node);
   return node;

@@ -2,6 +2,7 @@
 #ifndef SKELWY_PATTERN_COMPILER_PARSER_H_
 #define SKELWY_PATTERN_COMPILER_PARSER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -19,7 +20,8 @@ class parser {
   /// nullptr for the built-in letters.
   parser(Tree& tree, const Dictionary* dictionary);
 
-  void OnGroupStart(bool literal);
+  /// Opens a group at the bracket at byte `pos` of the pattern.
+  void OnGroupStart(bool literal, std::size_t pos);
   std::optional<ErrorCode> OnGroupEnd(bool literal);
   std::optional<ErrorCode> OnGroupSplit();
   std::optional<ErrorCode> OnSymbol(char32_t r);

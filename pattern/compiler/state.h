@@ -15,6 +15,7 @@ struct state {
   std::size_t splitpos = 0;
   bool IsLiteral = false;
   bool IsGroup = false;
+  std::size_t opened_at = 0;  // a group's bracket, for the error when it is left open
 
   void Add(NodeId g) { items.push_back(g); }
   /// Closes the current alternative: afterwards items holds one node per

@@ -195,7 +195,7 @@ class Interpreter {
     const TextRef* const table = p_.table.data();
     const char* const pool = p_.pool.data();
     const std::size_t start = out.size();
-    for (;;) {
+    for (int rejected = 0;;) {
       const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
           c_.Word(), first, last, [](const RunPick& p) { return std::uint64_t{p.n}; },
           [&](const RunPick& p, std::uint64_t i) {
@@ -214,6 +214,7 @@ class Interpreter {
           });
       if (low >= threshold) [[likely]]
         return;
+      if (++rejected > kMostRejections) return;  // a broken generator: see bounded.h
       out.Truncate(start);
     }
   }
@@ -245,7 +246,7 @@ class Interpreter {
     std::size_t size = out.size();
     for (std::size_t c = 0; c < count; ++c) {
       const std::size_t start = size;
-      for (;;) {
+      for (int rejected = 0;;) {
         const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
             static_cast<std::uint64_t>(gen()), first, last,
             [](const RunPick& p) { return std::uint64_t{p.n}; },
@@ -274,6 +275,7 @@ class Interpreter {
             });
         if (low >= threshold) [[likely]]
           break;
+        if (++rejected > kMostRejections) break;  // a broken generator: see bounded.h
         size = start;
       }
       if (collapse) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,14 @@ class Output {
   static constexpr std::size_t kSlack = 32;
 
   Output(std::string& room, std::size_t size) : room_(room), size_(size) {
-    if (room.size() < size + kSlack)
-      room.resize(std::max<std::size_t>(256, size + kSlack + size / 2));
+    if (room.size() < size + kSlack) {
+      // Beyond what a string can hold is beyond memory: it ends as running
+      // out of memory does, and no sum below can wrap.
+      const std::size_t most = room.max_size();
+      if (size > most - kSlack) throw std::bad_alloc();
+      room.resize(
+          std::max<std::size_t>(256, size + kSlack + std::min(size / 2, most - size - kSlack)));
+    }
     data_ = room.data();
     cap_ = room.size();
   }
@@ -69,7 +76,9 @@ class Output {
 
  private:
   void Grow(std::size_t extra) {
-    const std::size_t cap = std::max(cap_ * 2, size_ + extra + kSlack);
+    const std::size_t most = room_.max_size();
+    if (extra > most - kSlack - size_) throw std::bad_alloc();
+    const std::size_t cap = std::max(cap_ > most / 2 ? most : cap_ * 2, size_ + extra + kSlack);
     room_.resize(cap);
     data_ = room_.data();
     cap_ = cap;

@@ -34,6 +34,13 @@ constexpr Word RejectBelow(Word n) {
   return static_cast<Word>(static_cast<Word>(0 - n) % n);
 }
 
+/// Words rejected in a row after which a pick stands as it is. Every bound
+/// the engine draws below is at most 2^48, so a real generator's word is
+/// rejected with a chance below 2^-16 and reaches this with one below
+/// 2^-256: its picks stay exactly uniform. A broken generator, one that
+/// always gives 0 say, would otherwise be rejected for ever.
+inline constexpr int kMostRejections = 16;
+
 /// A uniform pick in [0, n), n > 0, from the words that `next` gives.
 template <typename Word, typename Wide, typename Next>
 [[gnu::always_inline]] inline Word PickBelow(Next& next, Word n) {
@@ -41,7 +48,8 @@ template <typename Word, typename Wide, typename Next>
   Word pick = MulHigh<Word, Wide>(static_cast<Word>(next()), n, low);
   if (low < n) [[unlikely]] {
     const Word threshold = RejectBelow(n);
-    while (low < threshold) pick = MulHigh<Word, Wide>(static_cast<Word>(next()), n, low);
+    for (int rejected = 0; low < threshold && rejected < kMostRejections; ++rejected)
+      pick = MulHigh<Word, Wide>(static_cast<Word>(next()), n, low);
   }
   return pick;
 }
