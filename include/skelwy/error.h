@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "skelwy/export.h"
 #include "skelwy/language.h"
@@ -76,16 +76,49 @@ class Error {
 };
 
 /// A value or the Error that prevented it.
+///
+/// Held in a union of its own rather than a std::variant, whose header
+/// would be most of what including the library's headers costs.
 template <typename T>
 class [[nodiscard]] Result {
   static_assert(!std::is_same_v<std::remove_cv_t<T>, Error>);
+  static_assert(!std::is_reference_v<T>);
 
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
-  Result(Error error) : v_(std::in_place_index<1>, error) {}         // NOLINT: implicit on purpose
+  Result(T value) : ok_(true) {
+    ::new (static_cast<void*>(&value_)) T(std::move(value));
+  }                                                            // NOLINT
+  Result(Error error) noexcept : ok_(false), error_(error) {}  // NOLINT: implicit on purpose
 
-  [[nodiscard]] bool ok() const noexcept { return v_.index() == 0; }
-  explicit operator bool() const noexcept { return ok(); }
+  Result(const Result& other) : ok_(other.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(other.value_);
+    } else {
+      error_ = other.error_;
+    }
+  }
+  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : ok_(other.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
+    } else {
+      error_ = other.error_;
+    }
+  }
+  Result& operator=(const Result& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  Result& operator=(Result&& other) noexcept(
+      std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_assignable_v<T>) {
+    if (this != &other) Assign(std::move(other));
+    return *this;
+  }
+  ~Result() {
+    if (ok_) value_.~T();
+  }
+
+  [[nodiscard]] bool ok() const noexcept { return ok_; }
+  explicit operator bool() const noexcept { return ok_; }
 
   /// The value; the program aborts when there is none.
   [[nodiscard]] T& value() & { return *Get(this); }
@@ -99,26 +132,54 @@ class [[nodiscard]] Result {
   /// The value, or `fallback` made into a T when there is none.
   template <typename U>
   [[nodiscard]] T value_or(U&& fallback) const& {
-    return ok() ? *Get(this) : static_cast<T>(std::forward<U>(fallback));
+    return ok_ ? value_ : static_cast<T>(std::forward<U>(fallback));
   }
   template <typename U>
   [[nodiscard]] T value_or(U&& fallback) && {
-    return ok() ? std::move(*Get(this)) : static_cast<T>(std::forward<U>(fallback));
+    return ok_ ? std::move(value_) : static_cast<T>(std::forward<U>(fallback));
   }
 
   /// The error; the program aborts when the result holds a value.
   [[nodiscard]] const Error& error() const {
-    if (ok()) std::abort();
-    return *std::get_if<1>(&v_);
+    if (ok_) std::abort();
+    return error_;
   }
 
  private:
   template <typename Self>
   static auto* Get(Self* self) {
-    if (!self->ok()) std::abort();
-    return std::get_if<0>(&self->v_);
+    if (!self->ok_) std::abort();
+    return &self->value_;
   }
-  std::variant<T, Error> v_;
+
+  // Left as it was when making the new value throws.
+  template <typename Other>
+  void Assign(Other&& other) {
+    if (ok_ && other.ok_) {
+      value_ = std::forward<Other>(other).value_;
+    } else if (ok_) {
+      value_.~T();
+      ok_ = false;
+      error_ = other.error_;
+    } else if (other.ok_) {
+      const Error kept = error_;
+      try {
+        ::new (static_cast<void*>(&value_)) T(std::forward<Other>(other).value_);
+      } catch (...) {
+        error_ = kept;
+        throw;
+      }
+      ok_ = true;
+    } else {
+      error_ = other.error_;
+    }
+  }
+
+  bool ok_;
+  union {
+    T value_;
+    Error error_;
+  };
 };
 
 }  // namespace skelwy

@@ -26,7 +26,7 @@ struct Options {
   /// not used. The compiled pattern holds a copy, and is as safe to share
   /// between threads as the function is. What the function throws leaves
   /// the draw that asked, with its output as before the call (see Pattern).
-  IndexFunction index_function;
+  IndexFunction index_function = nullptr;
 
   /// How many entries the compiled pattern may spend on tables that give a
   /// small group of groups its text in one load, at 8 bytes each: a

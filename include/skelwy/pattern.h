@@ -90,11 +90,12 @@ class SKELWY_API Batch {
 /// made on each access, so `*it` is a value, not a reference.
 class Batch::const_iterator {
  public:
+  // No iterator tags, which would need <iterator>: the standard then takes
+  // it as a random-access iterator for ranges, and as an input iterator
+  // for the older algorithms, since `*it` is no reference.
   using value_type = std::string_view;
   using reference = std::string_view;
   using difference_type = std::ptrdiff_t;
-  using iterator_concept = std::random_access_iterator_tag;
-  using iterator_category = std::input_iterator_tag;
 
   const_iterator() = default;
 
