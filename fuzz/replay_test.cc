@@ -33,6 +33,7 @@ TEST(FuzzReplayTest, CompileAndDraw) { Replay("compile", CompileAndDraw); }
 TEST(FuzzReplayTest, CommandLine) { Replay("cli", CommandLine); }
 TEST(FuzzReplayTest, Capitalize) { Replay("titlecase", Capitalize); }
 TEST(FuzzReplayTest, Agreement) { Replay("agreement", Agreement); }
+TEST(FuzzReplayTest, Api) { Replay("api", Api); }
 
 TEST(FuzzReplayTest, HelpRequestsAreSkipped) {
   using namespace std::string_literals;

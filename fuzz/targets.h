@@ -35,6 +35,18 @@ std::string Capitalize(std::string_view input);
 /// name exactly as likely as the choices they stand for.
 std::string Agreement(std::string_view input);
 
+/// Input: a flags byte (bits 0-2 the generator: seeded, constant zeros,
+/// constant ones, a constant of a range of no power of two, ..., 7 an index
+/// function answering from the script that throws at 0xFF when bit 7 is
+/// set; bits 3-4 the table budget, 0 to SIZE_MAX; bit 5 collapsing; bit 6
+/// an empty dictionary), the pattern, a NUL byte, then pairs of a call and
+/// its argument: batches (of counts no memory could hold at times),
+/// appends, draws, distinct names, counts with caps at both ends, and a
+/// moved-from copy. Checks what the headers promise: huge counts throw
+/// std::bad_alloc, a throw leaves the output as it was, constant
+/// generators end, a moved-from pattern draws as before.
+std::string Api(std::string_view input);
+
 /// Whether the command-line target skips `input`.
 bool MayRequestHelp(std::string_view input);
 

@@ -199,7 +199,6 @@ TEST(ApiTest, ConstantGeneratorsEndEveryDraw) {
     Constant<std::uint64_t, 0, UINT64_MAX> zero{0}, top{UINT64_MAX};
     Constant<std::uint32_t, 0, UINT32_MAX> zero32{0};
     Constant<std::uint32_t, 1, 2147483646> odd_top{2147483646};  // a range of no power of two
-    RandomSource zeros_source(0);
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(all.count(p.Draw(zero))) << shape;
       ASSERT_TRUE(all.count(p.Draw(top))) << shape;

@@ -11,19 +11,20 @@ build=build/fuzz
 seconds=${SKELWY_FUZZ_SECONDS:-60}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSKELWY_FUZZ=ON -DSKELWY_SANITIZE=ON -DSKELWY_BUILD_TESTS=OFF -DSKELWY_INSTALL=OFF -DSKELWY_WERROR=ON
-timeout 20m cmake --build "$build" --target compile_fuzzer cli_fuzzer titlecase_fuzzer agreement_fuzzer
+timeout 20m cmake --build "$build" --target compile_fuzzer cli_fuzzer titlecase_fuzzer agreement_fuzzer \
+  api_fuzzer
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/artifacts"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in compile cli titlecase agreement; do
+for target in compile cli titlecase agreement api; do
   echo "== fuzzing $target for ${seconds}s"
   dict=()
   if [ -f "fuzz/$target.dict" ]; then dict=("-dict=fuzz/$target.dict"); fi
-  # The agreement target reads patterns, as the compile target does.
-  if [ "$target" = agreement ]; then dict=("-dict=fuzz/compile.dict"); fi
+  # The agreement and API targets read patterns, as the compile target does.
+  if [ "$target" = agreement ] || [ "$target" = api ]; then dict=("-dict=fuzz/compile.dict"); fi
   mkdir -p "$scratch/$target"
   # libFuzzer stops itself after max_total_time; the outer bound catches a
   # run that hangs past it.
