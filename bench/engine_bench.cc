@@ -1,7 +1,7 @@
 // Benchmarks of the engine: single draws and batches through the public
 // interface, per template and for patterns heavy in symbols or in wrappers;
-// a draw through a caller's index function; compiling; enumerating; the
-// distinct-name set.
+// a draw through a caller's index function; Draw() with the thread's own
+// generator; compiling; enumerating; the distinct-name set.
 //
 //   cmake --preset bench && cmake --build --preset bench && ./build/bench/bench/skelwy_bench
 #include <benchmark/benchmark.h>
@@ -48,6 +48,20 @@ void BM_Draw(benchmark::State& state, const std::string& pattern) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// Draw() without a generator, from the thread's own, against Draw(gen): the
+// two should cost about the same.
+void BM_DrawOwnGenerator(benchmark::State& state, bool own) {
+  const Pattern p = Compiled(FindTemplate("MiddleEarth")->pattern);
+  RandomSource gen(1);
+  for (auto _ : state) {
+    std::string name = own ? p.Draw() : p.Draw(gen);
+    benchmark::DoNotOptimize(name.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_DrawOwnGenerator, ThreadGenerator, true);
+BENCHMARK_CAPTURE(BM_DrawOwnGenerator, GivenGenerator, false);
 
 // Draws in batches of 32, as the command line makes them; counted per draw.
 void BM_BatchDraw(benchmark::State& state, const std::string& pattern) {
