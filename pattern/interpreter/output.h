@@ -25,12 +25,13 @@ class Output {
 
   Output(std::string& room, std::size_t size) : room_(room), size_(size) {
     if (room.size() < size + kSlack) {
-      // Beyond what a string can hold is beyond memory: it ends as running
-      // out of memory does, and no sum below can wrap.
-      const std::size_t most = room.max_size();
-      if (size > most - kSlack) throw std::bad_alloc();
-      room.resize(
-          std::max<std::size_t>(256, size + kSlack + std::min(size / 2, most - size - kSlack)));
+      // Past half of what a string can hold the sum below could pass it;
+      // that rare case is sized apart, to keep this inline.
+      if (size <= room.max_size() / 2) [[likely]] {
+        room.resize(std::max<std::size_t>(256, size + kSlack + size / 2));
+      } else {
+        MakeRoomForHuge(room, size);
+      }
     }
     data_ = room.data();
     cap_ = room.size();
@@ -75,6 +76,14 @@ class Output {
   }
 
  private:
+  // Beyond what a string can hold is beyond memory: it ends as running out
+  // of memory does, and no sum wraps.
+  [[gnu::noinline]] static void MakeRoomForHuge(std::string& room, std::size_t size) {
+    const std::size_t most = room.max_size();
+    if (size > most - kSlack) throw std::bad_alloc();
+    room.resize(size + kSlack + std::min(size / 2, most - size - kSlack));
+  }
+
   void Grow(std::size_t extra) {
     const std::size_t most = room_.max_size();
     if (extra > most - kSlack - size_) throw std::bad_alloc();
