@@ -68,10 +68,12 @@ class IndexFunction {
 
   /// Whether it holds a callable.
   explicit operator bool() const noexcept { return ops_ != nullptr; }
-  friend bool operator==(const IndexFunction& f, std::nullptr_t) noexcept { return !f; }
+  [[nodiscard]] friend bool operator==(const IndexFunction& f, std::nullptr_t) noexcept {
+    return !f;
+  }
 
   /// Calls the callable; the program aborts when there is none.
-  std::int64_t operator()(std::int64_t n) const {
+  [[nodiscard]] std::int64_t operator()(std::int64_t n) const {
     if (ops_ == nullptr) std::abort();
     return ops_->call(target_, n);
   }

@@ -99,8 +99,8 @@ class Batch::const_iterator {
 
   const_iterator() = default;
 
-  std::string_view operator*() const noexcept { return (*batch_)[i_]; }
-  std::string_view operator[](difference_type n) const noexcept {
+  [[nodiscard]] std::string_view operator*() const noexcept { return (*batch_)[i_]; }
+  [[nodiscard]] std::string_view operator[](difference_type n) const noexcept {
     return (*batch_)[static_cast<std::size_t>(static_cast<difference_type>(i_) + n)];
   }
   const_iterator& operator++() noexcept { return ++i_, *this; }
@@ -112,16 +112,23 @@ class Batch::const_iterator {
     return *this;
   }
   const_iterator& operator-=(difference_type n) noexcept { return *this += -n; }
-  friend const_iterator operator+(const_iterator it, difference_type n) noexcept { return it += n; }
-  friend const_iterator operator+(difference_type n, const_iterator it) noexcept { return it += n; }
-  friend const_iterator operator-(const_iterator it, difference_type n) noexcept { return it -= n; }
-  friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
+  [[nodiscard]] friend const_iterator operator+(const_iterator it, difference_type n) noexcept {
+    return it += n;
+  }
+  [[nodiscard]] friend const_iterator operator+(difference_type n, const_iterator it) noexcept {
+    return it += n;
+  }
+  [[nodiscard]] friend const_iterator operator-(const_iterator it, difference_type n) noexcept {
+    return it -= n;
+  }
+  [[nodiscard]] friend difference_type operator-(const const_iterator& a,
+                                                 const const_iterator& b) noexcept {
     return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
   }
-  friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+  [[nodiscard]] friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
     return a.i_ == b.i_;
   }
-  friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept {
+  [[nodiscard]] friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept {
     return a.i_ <=> b.i_;
   }
 
