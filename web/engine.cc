@@ -37,8 +37,10 @@ val Compile(const std::string& pattern) {
   const skelwy::Error& error = compiled.error();
   out.set("code", static_cast<int>(error.code()));
   out.set("codeText", Text(skelwy::ToString(error.code())));
-  out.set("position",
-          error.has_position() ? val(static_cast<double>(error.position())) : val::null());
+  // A group left open has its bracket as position, but the page marks only
+  // where the message says the error is, and its message says nowhere.
+  const bool marked = error.has_position() && !error.left_open();
+  out.set("position", marked ? val(static_cast<double>(error.position())) : val::null());
   out.set("text", error.Text());
   return out;
 }
