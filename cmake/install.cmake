@@ -1,7 +1,8 @@
 # Install rules: the program with its man page and shell completions
 # (component skelwy), and the engine as a library for other C++ programs,
-# found through find_package(skelwy) or pkg-config (component development).
-# Included from the top-level CMakeLists.txt.
+# found through find_package(skelwy) or pkg-config (component development;
+# a shared library itself is component runtime, its link libskelwy.so
+# development). Included from the top-level CMakeLists.txt.
 #
 # GNUInstallDirs puts the libraries in lib/, or in the multiarch directory
 # (lib/x86_64-linux-gnu) on Debian when the prefix is /usr.
@@ -34,13 +35,6 @@ endfunction()
 
 # The program, when it is built.
 if(SKELWY_BUILD_PROGRAM)
-  # With BUILD_SHARED_LIBS the program finds the library beside its own
-  # prefix, wherever that prefix is.
-  if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-    file(RELATIVE_PATH skelwy_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
-    set_target_properties(skelwy PROPERTIES INSTALL_RPATH "$ORIGIN/${skelwy_bin_to_lib}")
-  endif()
-
   install(TARGETS skelwy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT skelwy)
   skelwy_strip_more(skelwy ${CMAKE_INSTALL_BINDIR} skelwy)
   # Man pages are installed compressed, as Debian's policy asks; gzip -n keeps
@@ -69,19 +63,24 @@ if(SKELWY_BUILD_PROGRAM)
 endif()
 
 # The library and its public headers. Everything under pattern/ stays private.
+# A shared library is not executable (Debian's policy: mode 644).
 install(TARGETS skelwy_pattern EXPORT skelwy-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-if(NOT BUILD_SHARED_LIBS)
+if(BUILD_SHARED_LIBS)
+  skelwy_strip_more(skelwy_pattern ${CMAKE_INSTALL_LIBDIR} runtime)
+else()
   skelwy_strip_more(skelwy_pattern ${CMAKE_INSTALL_LIBDIR} development)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/skelwy
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
   FILES_MATCHING PATTERN "*.h")
 
-# The CMake package: find_package(skelwy) gives the target skelwy::pattern.
+# The CMake package: find_package(skelwy) gives the target skelwy::skelwy,
+# and skelwy::pattern, its earlier name (skelwy-config.cmake.in).
 set(SKELWY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/skelwy)
 install(EXPORT skelwy-targets NAMESPACE skelwy:: FILE skelwy-targets.cmake
   DESTINATION ${SKELWY_CMAKE_DIR} COMPONENT development)
@@ -95,20 +94,43 @@ install(FILES ${PROJECT_BINARY_DIR}/skelwy-config.cmake
               ${PROJECT_BINARY_DIR}/skelwy-config-version.cmake
   DESTINATION ${SKELWY_CMAKE_DIR} COMPONENT development)
 
-# The pkg-config file names absolute directories, so it is written while
-# installing, for the prefix being installed into: the one given to
-# `cmake --install --prefix`, or the packages' /usr.
+# The pkg-config file is written while installing, for the prefix being
+# installed into: the one given to `cmake --install --prefix`, or the
+# packages' /usr. pkg-config --define-prefix takes the prefix to be two
+# folders above the file, which holds for lib/pkgconfig: there the file
+# names its folders from ${prefix}. Below a deeper libdir, such as the
+# multiarch lib/x86_64-linux-gnu, that guess is wrong, so the file names its
+# folders from its own place (${pcfiledir}) before it sets prefix, which
+# --define-prefix then cannot rewrite: the tree may be moved either way.
+set(SKELWY_PC_SHARED "")
+if(BUILD_SHARED_LIBS)
+  set(SKELWY_PC_SHARED "-DSKELWY_SHARED ")
+endif()
 foreach(dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-    set(SKELWY_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    set(skelwy_pc_${dir} "${CMAKE_INSTALL_${dir}}")
   else()
-    set(SKELWY_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    set(skelwy_pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+set(skelwy_pc_lines "prefix=@PREFIX@" "libdir=${skelwy_pc_LIBDIR}"
+                    "includedir=${skelwy_pc_INCLUDEDIR}")
+if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}"
+   AND NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+  file(RELATIVE_PATH skelwy_pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  file(RELATIVE_PATH skelwy_pc_to_lib "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/${CMAKE_INSTALL_LIBDIR}")
+  set(skelwy_pc_lines "libdir=\${pcfiledir}/${skelwy_pc_to_lib}"
+    "includedir=\${pcfiledir}/${skelwy_pc_to_prefix}/${CMAKE_INSTALL_INCLUDEDIR}" "prefix=@PREFIX@")
+endif()
+list(GET skelwy_pc_lines 0 SKELWY_PC_LINE1)
+list(GET skelwy_pc_lines 1 SKELWY_PC_LINE2)
+list(GET skelwy_pc_lines 2 SKELWY_PC_LINE3)
 install(CODE "
-  get_filename_component(SKELWY_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
-  set(SKELWY_PC_LIBDIR [[${SKELWY_PC_LIBDIR}]])
-  set(SKELWY_PC_INCLUDEDIR [[${SKELWY_PC_INCLUDEDIR}]])
+  get_filename_component(PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  string(CONFIGURE [[${SKELWY_PC_LINE1}]] SKELWY_PC_LINE1 @ONLY)
+  string(CONFIGURE [[${SKELWY_PC_LINE2}]] SKELWY_PC_LINE2 @ONLY)
+  string(CONFIGURE [[${SKELWY_PC_LINE3}]] SKELWY_PC_LINE3 @ONLY)
+  set(SKELWY_PC_SHARED [[${SKELWY_PC_SHARED}]])
   set(PROJECT_VERSION [[${PROJECT_VERSION}]])
   configure_file([[${PROJECT_SOURCE_DIR}/cmake/skelwy.pc.in]]
                  [[${PROJECT_BINARY_DIR}/pkgconfig/skelwy.pc]] @ONLY)"

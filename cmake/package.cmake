@@ -1,11 +1,19 @@
 # The Debian packages: `cpack -G DEB` in the build directory writes, split as
 # Debian splits a program and its library,
 #   skelwy_<version>_<arch>.deb         the program, man page and completions
-#   libskelwy-dev_<version>_<arch>.deb  headers, static library, CMake and
-#                                       pkg-config packages
+#   libskelwy<soversion>_<version>_<arch>.deb
+#                                       the shared library, in a shared build
+#                                       (BUILD_SHARED_LIBS)
+#   libskelwy-dev_<version>_<arch>.deb  headers, the static library or the
+#                                       shared one's link, CMake and
+#                                       pkg-config packages, API reference
 # each with its copyright file and changelog in /usr/share/doc/<package>.
 # The libraries go to the multiarch directory when the build is configured
-# with CMAKE_INSTALL_PREFIX=/usr (the "package" preset).
+# with CMAKE_INSTALL_PREFIX=/usr (the "package" and "package-shared" presets).
+#
+# A package is an install component named with skelwy_deb_package() below,
+# which any CMakeLists.txt of the project may call; CPack is set up from
+# them all once the top-level CMakeLists.txt is done.
 set(SKELWY_PACKAGE_CONTACT "skelwy maintainers <skelwy@example.org>"
   CACHE STRING "Maintainer named in the packages")
 
@@ -13,60 +21,82 @@ set(CPACK_PACKAGE_NAME skelwy)
 set(CPACK_PACKAGE_VENDOR skelwy)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${SKELWY_PACKAGE_CONTACT}")
-# Each package's description below starts with its own synopsis; an empty
-# summary keeps CPack from putting one shared line in front of both.
+# Each package's description starts with its own synopsis; an empty summary
+# keeps CPack from putting one shared line in front of all of them.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL development)
-if(SKELWY_BUILD_PROGRAM)
-  list(PREPEND CPACK_COMPONENTS_ALL skelwy)
-endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE skelwy)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (from dpkg-dev) works out the Depends lines from the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A package with a shared library says which package provides its SONAME
+# (the shlibs file), at this version or later; cmake/deb-finish.cmake has
+# ldconfig run by trigger (LDCONFIG below).
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
-set(CPACK_DEBIAN_SKELWY_PACKAGE_NAME skelwy)
-set(CPACK_DEBIAN_SKELWY_PACKAGE_SECTION utils)
-string(JOIN "\n" CPACK_DEBIAN_SKELWY_DESCRIPTION
-  "fantasy name generator for the command line"
-  "skelwy draws random fantasy names from one of its 21 built-in templates,"
-  "such as MiddleEarth or Pokemon, or from a pattern in its small pattern"
-  "language, drops duplicates and prints them in columns."
-  ""
-  "This package holds the program, its manual page and its completions for"
-  "bash, zsh and fish.")
+# skelwy_deb_package(<component> NAME <package> SECTION <section>
+#                    [MULTIARCH foreign|same] [DEPENDS <depends>]
+#                    [LDCONFIG] DESCRIPTION <synopsis> <line>...)
+# makes install component <component> the Debian package <package>, with
+# its copyright file and changelog. Depends found by dpkg-shlibdeps come on
+# top of <depends>. LDCONFIG: the package holds a shared library, for which
+# ldconfig runs after dpkg installs or removes packages. Multi-Arch: CPack has no setting for the field;
+# cmake/deb-finish.cmake adds it once the packages are written.
+function(skelwy_deb_package component)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LDCONFIG" "NAME;SECTION;MULTIARCH;DEPENDS" "DESCRIPTION")
+  if(NOT arg_NAME OR NOT arg_SECTION OR NOT arg_DESCRIPTION)
+    message(FATAL_ERROR "skelwy_deb_package(${component}): NAME, SECTION and DESCRIPTION are needed")
+  endif()
+  string(TOUPPER ${component} key)
+  set_property(GLOBAL APPEND PROPERTY SKELWY_DEB_COMPONENTS ${component})
+  list(JOIN arg_DESCRIPTION "\n" description)
+  foreach(field NAME SECTION MULTIARCH DEPENDS LDCONFIG)
+    set_property(GLOBAL PROPERTY SKELWY_DEB_${key}_${field} "${arg_${field}}")
+  endforeach()
+  set_property(GLOBAL PROPERTY SKELWY_DEB_${key}_DESCRIPTION "${description}")
+  # Only the packages carry these: `cmake --install` of everything leaves
+  # them out (EXCLUDE_FROM_ALL), CPack installs each component on its own.
+  install(FILES ${PROJECT_BINARY_DIR}/deb/copyright ${PROJECT_BINARY_DIR}/deb/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${arg_NAME}
+    COMPONENT ${component} EXCLUDE_FROM_ALL)
+endfunction()
 
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libskelwy-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-string(JOIN "\n" CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
-  "fantasy name generator engine - development files"
-  "skelwy draws random fantasy names from templates or from patterns in a"
-  "small pattern language. Its engine is a C++20 library: compile a pattern,"
-  "then draw names from it, optionally from a seeded random source."
-  ""
-  "This package holds the headers, the static library, the CMake package"
-  "(find_package(skelwy), target skelwy::pattern) and the pkg-config file.")
-
-# Multi-Arch: the program does the same whatever its architecture, so it
-# satisfies dependencies of packages of any architecture ("foreign"). The
-# development files can sit side by side for several architectures ("same")
-# only while every architecture-dependent file is under lib/<triplet>.
-# CPack has no setting for the field; cmake/deb-multiarch.cmake adds it to
-# the packages once they are written.
-set(CPACK_SKELWY_MULTIARCH skelwy=foreign)
-if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
-  list(APPEND CPACK_SKELWY_MULTIARCH libskelwy-dev=same)
-else()
-  message(STATUS "skelwy: the libraries go to ${CMAKE_INSTALL_LIBDIR}, not a multiarch directory; "
-                 "configure with -DCMAKE_INSTALL_PREFIX=/usr for Debian packages that use one")
-endif()
-set(CPACK_SKELWY_RELEASE_EPOCH ${SKELWY_RELEASE_EPOCH})
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-multiarch.cmake)
+# Sets up CPack from the packages named; called once the top-level
+# CMakeLists.txt is done (deferred below).
+macro(skelwy_write_packages)
+  get_property(CPACK_COMPONENTS_ALL GLOBAL PROPERTY SKELWY_DEB_COMPONENTS)
+  set(CPACK_SKELWY_MULTIARCH "")
+  set(CPACK_SKELWY_LDCONFIG "")
+  foreach(skelwy_component IN LISTS CPACK_COMPONENTS_ALL)
+    string(TOUPPER ${skelwy_component} skelwy_key)
+    get_property(skelwy_name GLOBAL PROPERTY SKELWY_DEB_${skelwy_key}_NAME)
+    foreach(skelwy_field NAME SECTION DEPENDS DESCRIPTION MULTIARCH LDCONFIG)
+      get_property(skelwy_value GLOBAL PROPERTY SKELWY_DEB_${skelwy_key}_${skelwy_field})
+      if(skelwy_field STREQUAL "MULTIARCH")
+        if(skelwy_value)
+          list(APPEND CPACK_SKELWY_MULTIARCH ${skelwy_name}=${skelwy_value})
+        endif()
+      elseif(skelwy_field STREQUAL "LDCONFIG")
+        if(skelwy_value)
+          list(APPEND CPACK_SKELWY_LDCONFIG ${skelwy_name})
+        endif()
+      elseif(skelwy_field STREQUAL "DESCRIPTION")
+        set(CPACK_DEBIAN_${skelwy_key}_DESCRIPTION "${skelwy_value}")
+      elseif(NOT skelwy_value STREQUAL "")
+        set(CPACK_DEBIAN_${skelwy_key}_PACKAGE_${skelwy_field} "${skelwy_value}")
+      endif()
+    endforeach()
+  endforeach()
+  set(CPACK_SKELWY_RELEASE_EPOCH ${SKELWY_RELEASE_EPOCH})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-finish.cmake)
+  include(CPack)
+endmacro()
+cmake_language(DEFER CALL skelwy_write_packages)
 
 # /usr/share/doc/<package>/copyright in Debian's machine-readable format,
 # with the licence text taken from LICENSE: its lines after the copyright
@@ -129,15 +159,59 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/deb/changelog.gz
   COMMENT "Compressing the Debian changelog" VERBATIM)
 add_custom_target(skelwy_deb_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog.gz)
 
-# Only the packages carry these: `cmake --install` of everything leaves them
-# out (EXCLUDE_FROM_ALL), CPack installs each component on its own.
-foreach(component_and_package skelwy:skelwy development:libskelwy-dev)
-  string(REPLACE ":" ";" parts ${component_and_package})
-  list(GET parts 0 component)
-  list(GET parts 1 package)
-  install(FILES ${PROJECT_BINARY_DIR}/deb/copyright ${PROJECT_BINARY_DIR}/deb/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-    COMPONENT ${component} EXCLUDE_FROM_ALL)
-endforeach()
+# The packages of the program and the library. Multi-Arch: the program does
+# the same whatever its architecture, so it satisfies dependencies of
+# packages of any architecture ("foreign"). The library's packages can sit
+# side by side for several architectures ("same") only while every
+# architecture-dependent file is under lib/<triplet>.
+set(skelwy_multiarch_same "")
+if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+  set(skelwy_multiarch_same same)
+else()
+  message(STATUS "skelwy: the libraries go to ${CMAKE_INSTALL_LIBDIR}, not a multiarch directory; "
+                 "configure with -DCMAKE_INSTALL_PREFIX=/usr for Debian packages that use one")
+endif()
 
-include(CPack)
+if(SKELWY_BUILD_PROGRAM)
+  skelwy_deb_package(skelwy NAME skelwy SECTION utils MULTIARCH foreign DESCRIPTION
+    "fantasy name generator for the command line"
+    "skelwy draws random fantasy names from one of its 21 built-in templates,"
+    "such as MiddleEarth or Pokemon, or from a pattern in its small pattern"
+    "language, drops duplicates and prints them in columns."
+    ""
+    "This package holds the program, its manual page and its completions for"
+    "bash, zsh and fish.")
+endif()
+
+set(skelwy_about_engine
+  "skelwy draws random fantasy names from templates or from patterns in a"
+  "small pattern language. Its engine is a C++20 library: compile a pattern,"
+  "then draw names from it, optionally from a seeded random source.")
+set(skelwy_dev_depends "")
+set(skelwy_dev_library "the static library")
+if(BUILD_SHARED_LIBS)
+  # Debian names a library's package after its SONAME: libskelwy.so.0.0
+  # is in libskelwy0.0.
+  set(SKELWY_RUNTIME_PACKAGE libskelwy${SKELWY_SOVERSION})
+  skelwy_deb_package(runtime NAME ${SKELWY_RUNTIME_PACKAGE} SECTION libs
+    MULTIARCH "${skelwy_multiarch_same}" LDCONFIG
+    DESCRIPTION
+    "fantasy name generator engine - shared library"
+    ${skelwy_about_engine}
+    ""
+    "This package holds the shared library.")
+  set(skelwy_dev_depends "${SKELWY_RUNTIME_PACKAGE} (= ${PROJECT_VERSION})")
+  set(skelwy_dev_library "the link to the shared library")
+endif()
+set(skelwy_dev_tail "and the pkg-config file.")
+if(SKELWY_BUILD_DOCS)
+  set(skelwy_dev_tail "the pkg-config file and the API reference in HTML.")
+endif()
+skelwy_deb_package(development NAME libskelwy-dev SECTION libdevel
+  MULTIARCH "${skelwy_multiarch_same}" DEPENDS "${skelwy_dev_depends}" DESCRIPTION
+  "fantasy name generator engine - development files"
+  ${skelwy_about_engine}
+  ""
+  "This package holds the headers, ${skelwy_dev_library},"
+  "the CMake package (find_package(skelwy), target skelwy::skelwy),"
+  "${skelwy_dev_tail}")

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The engine as a library: every installed header compiles on its own, a
-# shared libskelwy exports the public API and nothing internal, and a
-# program drawing from one pattern on eight threads is clean under
-# ThreadSanitizer, built against the installed package.
+# The engine as a library: every installed header compiles on its own; a
+# shared build, made as the Debian packages are made (package-shared, with
+# the program), exports namespace skelwy and nothing else, keeps the
+# program's engine built in, packages as libskelwy<soversion> and
+# libskelwy-dev clean under lintian, and serves programs built against the
+# unpacked packages; a program drawing from one pattern on eight threads is
+# clean under ThreadSanitizer against the installed shared library.
 source "$(dirname "$0")/../common.sh"
 QUIET_SECONDS=600
 
@@ -17,27 +20,119 @@ for h in include/skelwy/*.h; do
   if grep -E '^#include "' "$h" | grep -v '"skelwy/'; then fail "$h includes a private header"; fi
 done
 
-echo "-- a shared library exports the public API only"
-quiet "$work/configure.log" cmake -S "$src" -B "$work/shared" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_SHARED_LIBS=ON -DSKELWY_BUILD_TESTS=OFF
-quiet "$work/build.log" cmake --build "$work/shared"
-so=$(readlink -f "$work/shared/libskelwy.so")
-nm -D --defined-only -C "$so" | awk '$2 ~ /[TWVDBR]/ {$1=""; $2=""; print}' | sort -u >"$work/exports.txt"
-echo "$(wc -l <"$work/exports.txt") symbols exported"
+echo "-- a shared build, as the packages are built"
+shared=$work/shared
+quiet "$work/configure.log" env \
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  cmake --preset package-shared -B "$shared" -DSKELWY_BUILD_PROGRAM=ON
+quiet "$work/build.log" cmake --build "$shared"
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$shared/CMakeCache.txt"; }
+version=$(cache CMAKE_PROJECT_VERSION)
+major=${version%%.*}
+minor=${version#*.}
+minor=${minor%%.*}
+# The SONAME policy: libskelwy.so.0.<minor> before 1.0, libskelwy.so.<major> after.
+if [ "$major" = 0 ]; then soversion=0.$minor; else soversion=$major; fi
+soname=libskelwy.so.$soversion
+runtime=libskelwy$soversion
+
+echo "-- the shared library exports namespace skelwy only"
+so=$(readlink -f "$shared/libskelwy.so")
+readelf -d "$so" | grep -q "SONAME.*\[$soname\]" || fail "the SONAME is not $soname: $(readelf -d "$so" | grep SONAME)"
+nm -D --defined-only -C "$so" | cut -d' ' -f2- | sort -u >"$work/exports.txt"
+echo "$(wc -l <"$work/exports.txt") symbols exported: $(cut -d' ' -f1 "$work/exports.txt" | sort | uniq -c | tr -s ' \n' ' ')"
+if grep -v '^[A-Za-z] skelwy::' "$work/exports.txt"; then fail "the shared library exports more than skelwy::"; fi
+if grep '^u ' "$work/exports.txt"; then fail "unique symbols keep dlclose from unloading the library"; fi
 if grep -E 'skelwy::(internal|app)::|skelwy::\(anonymous' "$work/exports.txt"; then
   fail "the shared library exports internals"
 fi
 grep -q 'skelwy::Pattern::Compile' "$work/exports.txt" || fail "Pattern::Compile is not exported"
-# The program uses the C++ runtime the library uses: one, shared.
-readelf -d "$work/shared/skelwy" | grep -q 'NEEDED.*libstdc++' ||
-  fail "with a shared libskelwy the program must link the shared C++ runtime"
-[ "$("$work/shared/skelwy" -c 3 '(abc)' | tr -d ' ')" = abc ] || fail "the program on the shared library"
+
+echo "-- the program of a shared build keeps its engine and C++ runtime built in"
+needed=$(readelf -d "$shared/skelwy" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+echo "skelwy needs: $needed"
+! grep -qE 'libskelwy|libstdc\+\+' <<<"$needed" || fail "the program loads $needed"
+[ "$("$shared/skelwy" -c 3 '(abc)' | tr -d ' ')" = abc ] || fail "the program of the shared build"
+
+echo "-- its Debian packages"
+(cd "$shared" && quiet "$work/cpack.log" cpack -G DEB)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb_libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+[ "$(cd "$shared" && ls ./*.deb | sort)" = "$(printf './%s\n' "${runtime}_${version}_$arch.deb" \
+  "libskelwy-dev_${version}_$arch.deb" "skelwy_${version}_$arch.deb" | sort)" ] ||
+  fail "cpack wrote: $(ls "$shared"/*.deb)"
+deb() { echo "$shared/$1_${version}_$arch.deb"; }
+for p in "$runtime" libskelwy-dev skelwy; do
+  dpkg-deb -I "$(deb "$p")" | sed -n 's/^ \(Package\|Multi-Arch\|Depends\|Section\):/  &/p'
+done
+# The runtime package: the library and its SONAME link, ldconfig by trigger,
+# and the shlibs line that programs linked with it depend through.
+diff <(printf './usr/%s\n' "$deb_libdir/$soname" "$deb_libdir/libskelwy.so.$version" \
+  share/doc/"$runtime"/{copyright,changelog.gz} | sort) \
+  <(dpkg-deb -c "$(deb "$runtime")" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+  fail "$runtime does not hold exactly its files"
+[ "$(dpkg-deb -f "$(deb "$runtime")" Section)/$(dpkg-deb -f "$(deb "$runtime")" Multi-Arch)" = libs/same ] ||
+  fail "$runtime is not in section libs with Multi-Arch: same"
+dpkg-deb -e "$(deb "$runtime")" "$work/control"
+[ "$(cat "$work/control/shlibs")" = "libskelwy $soversion $runtime (>= $version)" ] ||
+  fail "$runtime's shlibs: $(cat "$work/control/shlibs")"
+[ "$(cat "$work/control/triggers")" = "activate-noawait ldconfig" ] || fail "$runtime has no ldconfig trigger"
+[ ! -e "$work/control/postinst" ] && [ ! -e "$work/control/postrm" ] || fail "$runtime has maintainer scripts"
+# The development package: the link and no library of its own.
+dpkg-deb -c "$(deb libskelwy-dev)" | grep -q " \./usr/$deb_libdir/libskelwy\.so -> $soname$" ||
+  fail "libskelwy-dev has no link libskelwy.so -> $soname"
+! dpkg-deb -c "$(deb libskelwy-dev)" | grep -qE 'libskelwy\.(a|so\.)' || fail "libskelwy-dev holds a library"
+[ "$(dpkg-deb -f "$(deb libskelwy-dev)" Depends)" = "$runtime (= $version)" ] ||
+  fail "libskelwy-dev depends on: $(dpkg-deb -f "$(deb libskelwy-dev)" Depends)"
+! dpkg-deb -f "$(deb skelwy)" Depends | grep -qE 'libskelwy|libstdc' || fail "skelwy depends on the shared library"
+
+echo "-- lintian"
+lintian_status=0
+lintian --fail-on error,warning --display-info --pedantic "$shared"/*.deb >"$work/lintian.txt" 2>&1 ||
+  lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
+
+echo "-- programs built against the unpacked packages"
+for p in "$runtime" libskelwy-dev; do dpkg-deb -x "$(deb "$p")" "$work/deb"; done
+root=$work/deb/usr
+cat >"$work/names.cc" <<'EOF2'
+#include <iostream>
+
+#include "skelwy/skelwy.h"
+
+int main() {
+  skelwy::RandomSource gen(1);
+  const auto ok = skelwy::Pattern::Compile("!(foo)");
+  const auto bad = skelwy::Pattern::Compile("a|b");
+  if (!ok.ok() || bad.ok() || bad.error().code() != skelwy::ErrorCode::kInvalidSplit) return 1;
+  std::cout << ok->Draw(gen) << ' ' << bad.error().Text() << ' ' << skelwy::Version() << '\n';
+}
+EOF2
+# With pkg-config's flags, as they are and with --define-prefix, built with
+# hidden visibility, which the API's marks must survive.
+for define_prefix in "" --define-prefix; do
+  read -ra flags <<<"$(PKG_CONFIG_PATH=$root/$deb_libdir/pkgconfig pkg-config $define_prefix --cflags --libs skelwy)"
+  echo "pkg-config $define_prefix: ${flags[*]}"
+  g++ -std=c++20 -Wall -Wextra -Werror -fvisibility=hidden "$work/names.cc" "${flags[@]}" -o "$work/names" ||
+    fail "a program did not build with pkg-config $define_prefix's flags"
+  readelf -d "$work/names" | grep -q "NEEDED.*\[$soname\]" || fail "the program does not load $soname"
+  [ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$work/names")" = "Foo pos: 1 error: invalid split $version" ] ||
+    fail "the program built with pkg-config $define_prefix printed other text"
+done
+# With the CMake package: skelwy::skelwy is the shared library.
+quiet "$work/embed-configure.log" cmake -S "$src/examples/embed" -B "$work/embed" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$root" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+quiet "$work/embed-build.log" cmake --build "$work/embed"
+readelf -d "$work/embed/embed" | grep -q "NEEDED.*\[$soname\]" || fail "the example does not load $soname"
+[ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$work/embed/embed" | wc -l)" -eq 10 ] || fail "the example on the shared library"
 
 echo "-- eight threads on one pattern, under ThreadSanitizer, against the installed package"
-quiet "$work/install.log" cmake --install "$work/shared" --prefix "$work/prefix"
+quiet "$work/install.log" cmake --install "$shared" --prefix "$work/prefix"
 quiet "$work/threads-configure.log" cmake -S examples/threads -B "$work/threads" -G Ninja \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 quiet "$work/threads-build.log" cmake --build "$work/threads"
-LD_LIBRARY_PATH="$work/prefix/lib:$work/prefix/lib/$(gcc -print-multiarch)" \
+LD_LIBRARY_PATH="$work/prefix/$deb_libdir" \
   TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$work/threads/threads" || fail "the threads program failed"
