@@ -102,10 +102,6 @@ install(FILES ${PROJECT_BINARY_DIR}/skelwy-config.cmake
 # multiarch lib/x86_64-linux-gnu, that guess is wrong, so the file names its
 # folders from its own place (${pcfiledir}) before it sets prefix, which
 # --define-prefix then cannot rewrite: the tree may be moved either way.
-set(SKELWY_PC_SHARED "")
-if(BUILD_SHARED_LIBS)
-  set(SKELWY_PC_SHARED "-DSKELWY_SHARED ")
-endif()
 foreach(dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
     set(skelwy_pc_${dir} "${CMAKE_INSTALL_${dir}}")
@@ -119,6 +115,8 @@ if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" AND NOT IS_ABSOLUTE "${CMAKE_INSTAL
    AND NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
   file(RELATIVE_PATH skelwy_pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
   file(RELATIVE_PATH skelwy_pc_to_lib "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/${CMAKE_INSTALL_LIBDIR}")
+  string(REGEX REPLACE "/$" "" skelwy_pc_to_prefix "${skelwy_pc_to_prefix}")
+  string(REGEX REPLACE "/$" "" skelwy_pc_to_lib "${skelwy_pc_to_lib}")
   set(skelwy_pc_lines "libdir=\${pcfiledir}/${skelwy_pc_to_lib}"
     "includedir=\${pcfiledir}/${skelwy_pc_to_prefix}/${CMAKE_INSTALL_INCLUDEDIR}" "prefix=@PREFIX@")
 endif()
@@ -130,7 +128,6 @@ install(CODE "
   string(CONFIGURE [[${SKELWY_PC_LINE1}]] SKELWY_PC_LINE1 @ONLY)
   string(CONFIGURE [[${SKELWY_PC_LINE2}]] SKELWY_PC_LINE2 @ONLY)
   string(CONFIGURE [[${SKELWY_PC_LINE3}]] SKELWY_PC_LINE3 @ONLY)
-  set(SKELWY_PC_SHARED [[${SKELWY_PC_SHARED}]])
   set(PROJECT_VERSION [[${PROJECT_VERSION}]])
   configure_file([[${PROJECT_SOURCE_DIR}/cmake/skelwy.pc.in]]
                  [[${PROJECT_BINARY_DIR}/pkgconfig/skelwy.pc]] @ONLY)"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs skelwy into a temporary prefix and uses it as a person would: runs
 # the program, reads the man page, completes in bash, zsh and fish, builds
-# programs against the installed library (CMake package and pkg-config).
-# Then builds the Debian packages as Debian would (prefix /usr, Debian's
-# compiler flags), reads their contents and fields, runs lintian on them and
-# builds against their files.
+# programs against the installed library (CMake package, pkg-config, the
+# static library inside a shared object of one's own). Then builds the
+# Debian packages as Debian would (prefix /usr, Debian's compiler flags),
+# reads their contents and fields, runs lintian on them and builds against
+# their files, moved elsewhere.
 source "$(dirname "$0")/../common.sh"
 build=$work/build
 prefix=$work/prefix
@@ -195,6 +196,73 @@ pc_build() {
   fail "pkg-config does not know skelwy $version"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs skelwy
 for cxx in g++ clang++; do pc_build "$prefix" "$cxx"; done
+# The prefix moved elsewhere: pkg-config --define-prefix finds it.
+cp -a "$prefix" "$work/moved"
+pc_build "$work/moved" g++ --define-prefix
+
+echo "-- the static library inside a shared object of one's own"
+# A plugin with hidden visibility, as shared objects are built to show only
+# their interface: the engine works inside it and none of it is exported.
+# Built with default visibility, the plugin exports the header's inline
+# members, but still nothing the library itself defines.
+cat >"$work/plugin.cc" <<'EOF2'
+#include <string>
+
+#include "skelwy/skelwy.h"
+
+extern "C" __attribute__((visibility("default"))) int plugin_draw(char* out, int size) {
+  const auto p = skelwy::Pattern::Compile("!(foo)");
+  if (!p.ok()) return -1;
+  skelwy::RandomSource gen(1);
+  const std::string name = p->Draw(gen);
+  return name.copy(out, static_cast<std::size_t>(size - 1)) == name.size() ? 0 : -1;
+}
+EOF2
+cat >"$work/host.cc" <<'EOF2'
+#include <dlfcn.h>
+
+#include <cstdio>
+
+int main(int, char** argv) {
+  void* plugin = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (plugin == nullptr) return 2;
+  auto* draw = reinterpret_cast<int (*)(char*, int)>(dlsym(plugin, "plugin_draw"));
+  char name[16] = {};
+  if (draw == nullptr || draw(name, sizeof name) != 0) return 3;
+  std::puts(name);
+  return dlclose(plugin);
+}
+EOF2
+g++ -std=c++20 -Wall -Wextra -Werror "$work/host.cc" -ldl -o "$work/host" || fail "the plugin host did not build"
+for visibility in hidden default; do
+  g++ -std=c++20 -Wall -Wextra -Werror -fPIC -shared -fvisibility=$visibility -I"$prefix/include" \
+    "$work/plugin.cc" "$prefix/$libdir/libskelwy.a" -o "$work/plugin-$visibility.so" ||
+    fail "the static library does not link into a shared object ($visibility visibility)"
+  [ "$("$work/host" "$work/plugin-$visibility.so")" = Foo ] || fail "the $visibility plugin did not draw"
+  nm -D --defined-only -C "$work/plugin-$visibility.so" | cut -d' ' -f2- >"$work/plugin-$visibility.txt"
+  echo "$visibility plugin exports: $(grep -c 'skelwy::' "$work/plugin-$visibility.txt" || true) skelwy::" \
+    "of $(wc -l <"$work/plugin-$visibility.txt") symbols"
+done
+if grep 'skelwy::' "$work/plugin-hidden.txt"; then fail "a hidden-visibility plugin exports skelwy::"; fi
+# Symbols the library defines (its archive's T entries) stay inside either way.
+nm -C --defined-only "$prefix/$libdir/libskelwy.a" 2>/dev/null | sed -n 's/^[0-9a-f]* T //p' | sort -u >"$work/archive.txt"
+if grep -Fxf "$work/archive.txt" <(sed 's/^[A-Za-z] //' "$work/plugin-default.txt"); then
+  fail "a plugin exports what the static library defines"
+fi
+
+echo "-- skelwy::pattern, the target's earlier name"
+mkdir -p "$work/alias-src"
+cat >"$work/alias-src/CMakeLists.txt" <<EOF2
+cmake_minimum_required(VERSION 3.25)
+project(alias LANGUAGES CXX)
+find_package(skelwy REQUIRED)
+add_executable(pc $work/pc.cc)
+target_link_libraries(pc PRIVATE skelwy::pattern)
+EOF2
+quiet "$work/alias-configure.log" cmake -S "$work/alias-src" -B "$work/alias" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix"
+quiet "$work/alias-build.log" cmake --build "$work/alias"
+[ "$("$work/alias/pc")" = "Foo pos: 1 error: invalid split" ] || fail "the program on skelwy::pattern"
 
 echo "-- the Debian packages"
 pkg=$work/package
@@ -224,7 +292,9 @@ check_deb() {
   for field in Maintainer Section Description Source; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "$package has no $field"
   done
-  diff <(printf './usr/%s\n' "$@" | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+  # The API reference's pages are checked on their own, below.
+  diff <(printf './usr/%s\n' "$@" | sort) \
+    <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | grep -v "^\./usr/share/doc/$package/html/" | sort) ||
     fail "$package does not hold exactly its files"
   [ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/changelog.gz" | zcat |
     dpkg-parsechangelog -l- -S Version)" = "$version" ] || fail "$package: its changelog is not for $version"
@@ -245,6 +315,14 @@ got=$(dpkg-deb -f "$pkg/skelwy_${version}_$arch.deb" Depends | tr ',' '\n' | sed
 [ -z "$(dpkg-deb -f "$pkg/libskelwy-dev_${version}_$arch.deb" Depends)" ] ||
   fail "libskelwy-dev depends on something: it holds only headers and a static library"
 
+# The API reference, from the headers, with the examples.
+html=$work/deb/usr/share/doc/libskelwy-dev/html
+for page in index.html classskelwy_1_1Pattern.html embed_2main_8cc-example.html threads_2main_8cc-example.html; do
+  [ -s "$html/$page" ] || fail "the API reference has no $page"
+done
+grep -q 'Compile' "$html/classskelwy_1_1Pattern.html" || fail "the API reference does not document Pattern::Compile"
+echo "API reference: $(find "$html" -type f | wc -l) files, $(du -sk "$html" | cut -f1) KB"
+
 echo "-- lintian"
 # Errors and warnings fail; an accepted one needs an override in the
 # package, with the reason beside it.
@@ -256,10 +334,17 @@ grep -v 'running with root privileges' "$work/lintian.txt" || true
 
 echo "-- the packages' files, unpacked elsewhere"
 # The program runs, the pkg-config file names /usr, and moved to the
-# unpacked tree both it and the CMake package build programs there.
+# unpacked tree both it (as it is, and with --define-prefix) and the CMake
+# package build programs there.
 [ "$("$deb_skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
 grep -qx 'prefix=/usr' "$work/deb/usr/$deb_libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
-libdir=$deb_libdir pc_build "$work/deb/usr" g++ --define-variable=prefix="$work/deb/usr"
+for define_prefix in "" --define-prefix; do
+  flags=$(PKG_CONFIG_PATH=$work/deb/usr/$deb_libdir/pkgconfig pkg-config $define_prefix --cflags --libs skelwy)
+  echo "pkg-config $define_prefix: $flags"
+  [[ $flags == *"-I$work/deb/usr/"* && $flags == *"-L$work/deb/usr/"* ]] ||
+    fail "pkg-config $define_prefix does not name the unpacked tree"
+  libdir=$deb_libdir pc_build "$work/deb/usr" g++ $define_prefix
+done
 quiet "$work/deb-embed.log" cmake -S "$src/examples/embed" -B "$work/deb-embed" -G Ninja \
   -DCMAKE_PREFIX_PATH="$work/deb/usr" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 grep -qx "skelwy_DIR:PATH=$work/deb/usr/$deb_libdir/cmake/skelwy" "$work/deb-embed/CMakeCache.txt" ||

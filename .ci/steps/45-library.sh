@@ -82,7 +82,8 @@ dpkg-deb -e "$(deb "$runtime")" "$work/control"
 # The development package: the link and no library of its own.
 dpkg-deb -c "$(deb libskelwy-dev)" | grep -q " \./usr/$deb_libdir/libskelwy\.so -> $soname$" ||
   fail "libskelwy-dev has no link libskelwy.so -> $soname"
-! dpkg-deb -c "$(deb libskelwy-dev)" | grep -qE 'libskelwy\.(a|so\.)' || fail "libskelwy-dev holds a library"
+! dpkg-deb -c "$(deb libskelwy-dev)" | awk '{print $6}' | grep -qE 'libskelwy\.(a|so\.)' ||
+  fail "libskelwy-dev holds a library"
 [ "$(dpkg-deb -f "$(deb libskelwy-dev)" Depends)" = "$runtime (= $version)" ] ||
   fail "libskelwy-dev depends on: $(dpkg-deb -f "$(deb libskelwy-dev)" Depends)"
 ! dpkg-deb -f "$(deb skelwy)" Depends | grep -qE 'libskelwy|libstdc' || fail "skelwy depends on the shared library"
@@ -111,7 +112,8 @@ int main() {
 }
 EOF2
 # With pkg-config's flags, as they are and with --define-prefix, built with
-# hidden visibility, which the API's marks must survive.
+# hidden visibility: the program links, and a shared object of its own
+# exports nothing of skelwy's.
 for define_prefix in "" --define-prefix; do
   read -ra flags <<<"$(PKG_CONFIG_PATH=$root/$deb_libdir/pkgconfig pkg-config $define_prefix --cflags --libs skelwy)"
   echo "pkg-config $define_prefix: ${flags[*]}"
@@ -121,6 +123,11 @@ for define_prefix in "" --define-prefix; do
   [ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$work/names")" = "Foo pos: 1 error: invalid split $version" ] ||
     fail "the program built with pkg-config $define_prefix printed other text"
 done
+g++ -std=c++20 -fPIC -shared -fvisibility=hidden "$work/names.cc" "${flags[@]}" -o "$work/names.so" ||
+  fail "no shared object built on the shared library"
+if nm -D --defined-only -C "$work/names.so" | grep 'skelwy::'; then
+  fail "a hidden-visibility shared object on the shared library exports skelwy::"
+fi
 # With the CMake package: skelwy::skelwy is the shared library.
 quiet "$work/embed-configure.log" cmake -S "$src/examples/embed" -B "$work/embed" -G Ninja \
   -DCMAKE_PREFIX_PATH="$root" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

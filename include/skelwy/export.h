@@ -1,9 +1,10 @@
 /// @file
 /// Marks the declarations that a shared libskelwy exports.
-// The library is built with hidden visibility. Only a shared build, and the
-// programs that link it (its CMake target and pkg-config file define
-// SKELWY_SHARED), give the API default visibility: built into someone's own
-// shared object, the static library's symbols stay inside that object.
+// The library is built with hidden visibility, and only the shared library's
+// own build defines SKELWY_SHARED: built into someone's shared object, the
+// static library's symbols stay inside that object. Programs need no mark
+// on what they import, and a program's own hidden-visibility module keeps
+// the header's inline members to itself.
 #ifndef SKELWY_EXPORT_H_
 #define SKELWY_EXPORT_H_
 
