@@ -11,9 +11,9 @@
 # The libraries go to the multiarch directory when the build is configured
 # with CMAKE_INSTALL_PREFIX=/usr (the "package" and "package-shared" presets).
 #
-# A package is an install component named with skelwy_deb_package() below,
-# which any CMakeLists.txt of the project may call; CPack is set up from
-# them all once the top-level CMakeLists.txt is done.
+# A package is an install component named with skelwy_deb_package()
+# (cmake/deb-package.cmake), as the ones at the end of this file are; any
+# CMakeLists.txt of the project may name one.
 set(SKELWY_PACKAGE_CONTACT "skelwy maintainers <skelwy@example.org>"
   CACHE STRING "Maintainer named in the packages")
 
@@ -35,68 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A package with a shared library says which package provides its SONAME
 # (the shlibs file), at this version or later; cmake/deb-finish.cmake has
-# ldconfig run by trigger (LDCONFIG below).
+# ldconfig run by trigger instead of maintainer scripts (see skelwy_deb_package).
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-
-# skelwy_deb_package(<component> NAME <package> SECTION <section>
-#                    [MULTIARCH foreign|same] [DEPENDS <depends>]
-#                    [LDCONFIG] DESCRIPTION <synopsis> <line>...)
-# makes install component <component> the Debian package <package>, with
-# its copyright file and changelog. Depends found by dpkg-shlibdeps come on
-# top of <depends>. LDCONFIG: the package holds a shared library, for which
-# ldconfig runs after dpkg installs or removes packages. Multi-Arch: CPack has no setting for the field;
-# cmake/deb-finish.cmake adds it once the packages are written.
-function(skelwy_deb_package component)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LDCONFIG" "NAME;SECTION;MULTIARCH;DEPENDS" "DESCRIPTION")
-  if(NOT arg_NAME OR NOT arg_SECTION OR NOT arg_DESCRIPTION)
-    message(FATAL_ERROR "skelwy_deb_package(${component}): NAME, SECTION and DESCRIPTION are needed")
-  endif()
-  string(TOUPPER ${component} key)
-  set_property(GLOBAL APPEND PROPERTY SKELWY_DEB_COMPONENTS ${component})
-  list(JOIN arg_DESCRIPTION "\n" description)
-  foreach(field NAME SECTION MULTIARCH DEPENDS LDCONFIG)
-    set_property(GLOBAL PROPERTY SKELWY_DEB_${key}_${field} "${arg_${field}}")
-  endforeach()
-  set_property(GLOBAL PROPERTY SKELWY_DEB_${key}_DESCRIPTION "${description}")
-  # Only the packages carry these: `cmake --install` of everything leaves
-  # them out (EXCLUDE_FROM_ALL), CPack installs each component on its own.
-  install(FILES ${PROJECT_BINARY_DIR}/deb/copyright ${PROJECT_BINARY_DIR}/deb/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${arg_NAME}
-    COMPONENT ${component} EXCLUDE_FROM_ALL)
-endfunction()
-
-# Sets up CPack from the packages named; called once the top-level
-# CMakeLists.txt is done (deferred below).
-macro(skelwy_write_packages)
-  get_property(CPACK_COMPONENTS_ALL GLOBAL PROPERTY SKELWY_DEB_COMPONENTS)
-  set(CPACK_SKELWY_MULTIARCH "")
-  set(CPACK_SKELWY_LDCONFIG "")
-  foreach(skelwy_component IN LISTS CPACK_COMPONENTS_ALL)
-    string(TOUPPER ${skelwy_component} skelwy_key)
-    get_property(skelwy_name GLOBAL PROPERTY SKELWY_DEB_${skelwy_key}_NAME)
-    foreach(skelwy_field NAME SECTION DEPENDS DESCRIPTION MULTIARCH LDCONFIG)
-      get_property(skelwy_value GLOBAL PROPERTY SKELWY_DEB_${skelwy_key}_${skelwy_field})
-      if(skelwy_field STREQUAL "MULTIARCH")
-        if(skelwy_value)
-          list(APPEND CPACK_SKELWY_MULTIARCH ${skelwy_name}=${skelwy_value})
-        endif()
-      elseif(skelwy_field STREQUAL "LDCONFIG")
-        if(skelwy_value)
-          list(APPEND CPACK_SKELWY_LDCONFIG ${skelwy_name})
-        endif()
-      elseif(skelwy_field STREQUAL "DESCRIPTION")
-        set(CPACK_DEBIAN_${skelwy_key}_DESCRIPTION "${skelwy_value}")
-      elseif(NOT skelwy_value STREQUAL "")
-        set(CPACK_DEBIAN_${skelwy_key}_PACKAGE_${skelwy_field} "${skelwy_value}")
-      endif()
-    endforeach()
-  endforeach()
-  set(CPACK_SKELWY_RELEASE_EPOCH ${SKELWY_RELEASE_EPOCH})
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-finish.cmake)
-  include(CPack)
-endmacro()
-cmake_language(DEFER CALL skelwy_write_packages)
 
 # /usr/share/doc/<package>/copyright in Debian's machine-readable format,
 # with the licence text taken from LICENSE: its lines after the copyright
