@@ -10,7 +10,7 @@ if(NOT CPACK_SKELWY_MULTIARCH MATCHES "libskelwy-dev=")
   message(WARNING "This build installs its libraries outside the multiarch directory, so "
     "libskelwy-dev cannot be Multi-Arch: same. Debian packages come from a build configured "
     "with -DCMAKE_INSTALL_PREFIX=/usr, such as the package preset: "
-    "cmake --workflow --preset package")
+    "cmake --workflow --preset package (or package-shared)")
 endif()
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT deb MATCHES "\\.deb$")
