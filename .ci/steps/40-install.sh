@@ -198,6 +198,9 @@ PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs skelwy
 for cxx in g++ clang++; do pc_build "$prefix" "$cxx"; done
 # The prefix moved elsewhere: pkg-config --define-prefix finds it.
 cp -a "$prefix" "$work/moved"
+moved_flags=$(PKG_CONFIG_PATH=$work/moved/$libdir/pkgconfig pkg-config --define-prefix --cflags --libs skelwy)
+[ "$moved_flags" = "-I$work/moved/include -L$work/moved/$libdir -lskelwy " ] ||
+  fail "pkg-config --define-prefix on the moved prefix gave: $moved_flags"
 pc_build "$work/moved" g++ --define-prefix
 
 echo "-- the static library inside a shared object of one's own"
