@@ -48,6 +48,36 @@ if grep -E 'skelwy::(internal|app)::|skelwy::\(anonymous' "$work/exports.txt"; t
   fail "the shared library exports internals"
 fi
 grep -q 'skelwy::Pattern::Compile' "$work/exports.txt" || fail "Pattern::Compile is not exported"
+# Loaded, used and closed, the library leaves the process.
+cat >"$work/unload.cc" <<'EOF2'
+#include <dlfcn.h>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+// Whether a file named NAME is mapped into this process.
+static bool Mapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int main(int, char** argv) {
+  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return 2;
+  auto* version = reinterpret_cast<std::string_view (*)()>(dlsym(lib, "_ZN6skelwy7VersionEv"));
+  if (version == nullptr) return 3;
+  std::cout << "loaded version " << version() << '\n';
+  if (!Mapped("libskelwy") || dlclose(lib) != 0) return 4;
+  return Mapped("libskelwy") ? 5 : 0;
+}
+EOF2
+g++ -std=c++20 -Wall -Wextra -Werror "$work/unload.cc" -ldl -o "$work/unload" || fail "the unload test did not build"
+"$work/unload" "$so" || fail "the shared library stays loaded after dlclose (status $?)"
 
 echo "-- the program of a shared build keeps its engine and C++ runtime built in"
 needed=$(readelf -d "$shared/skelwy" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
