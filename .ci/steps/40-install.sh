@@ -342,9 +342,9 @@ echo "-- the packages' files, unpacked elsewhere"
 [ "$("$deb_skelwy" -V)" = "This is skelwy version $version" ] || fail "the packaged skelwy"
 grep -qx 'prefix=/usr' "$work/deb/usr/$deb_libdir/pkgconfig/skelwy.pc" || fail "the packaged skelwy.pc is not for /usr"
 for define_prefix in "" --define-prefix; do
-  flags=$(PKG_CONFIG_PATH=$work/deb/usr/$deb_libdir/pkgconfig pkg-config $define_prefix --cflags --libs skelwy)
-  echo "pkg-config $define_prefix: $flags"
-  [[ $flags == *"-I$work/deb/usr/"* && $flags == *"-L$work/deb/usr/"* ]] ||
+  pc_flags=$(PKG_CONFIG_PATH=$work/deb/usr/$deb_libdir/pkgconfig pkg-config $define_prefix --cflags --libs skelwy)
+  echo "pkg-config $define_prefix: $pc_flags"
+  [[ $pc_flags == *"-I$work/deb/usr/"* && $pc_flags == *"-L$work/deb/usr/"* ]] ||
     fail "pkg-config $define_prefix does not name the unpacked tree"
   libdir=$deb_libdir pc_build "$work/deb/usr" g++ $define_prefix
 done
