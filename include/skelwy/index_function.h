@@ -23,7 +23,7 @@ namespace skelwy {
 /// keep state; it may throw, and what it throws passes through the draw
 /// that asked (see Pattern).
 ///
-/// Written here rather than taken from <functional>, which would more than
+/// Written here rather than taken from `<functional>`, which would more than
 /// double what including the library's headers costs.
 class IndexFunction {
  public:

@@ -15,7 +15,7 @@ namespace skelwy {
 /// What the standard calls a uniform random bit generator
 /// (std::uniform_random_bit_generator): called with no arguments it gives an
 /// unsigned number in [G::min(), G::max()]. Spelt out here so that the
-/// library's headers need not include <random>.
+/// library's headers need not include `<random>`.
 template <typename G>
 concept UniformRandomBitGenerator =
     std::invocable<G&> && std::unsigned_integral<std::invoke_result_t<G&>> && requires {
