@@ -1,42 +1,27 @@
 // Runs the engine off the page's thread, so that a pattern that takes long
-// never freezes the page: the page ends this worker to stop it.
-import createSkelwy from './skelwy.mjs';
+// never freezes the page: the page ends this worker to stop it. The engine
+// is the skelwy package, beside the page in skelwy/.
+import { PatternError, Random, compile, symbols, templates, version } from './skelwy/index.js';
 import { wellFormed } from './text.js';
 
-const engine = await createSkelwy();
-
-postMessage({
-  type: 'ready',
-  version: engine.version(),
-  templates: engine.templates(),
-  symbols: engine.symbols().map(({ letter, meaning }) => ({
-    letter: String.fromCodePoint(letter),
-    meaning,
-  })),
-});
+postMessage({ type: 'ready', version, templates: templates(), symbols: symbols() });
 
 // One request at a time: compile, then the names, then how many distinct
 // names there are, each posted as soon as it is known.
 onmessage = ({ data: { id, pattern, count, seed, cap } }) => {
-  let compiled;
-  let failed = false;
   try {
     // Error positions then count the bytes the page expects.
-    compiled = engine.compile(wellFormed(pattern));
-    if (!compiled.pattern) {
-      const { code, codeText, position, text } = compiled;
-      postMessage({ type: 'error', id, code, codeText, position, text });
+    const compiled = compile(wellFormed(pattern), { collapse: true });
+    postMessage({ type: 'names', id, names: compiled.distinctNames(count, new Random(BigInt(seed))) });
+    postMessage({ type: 'count', id, ...compiled.countNames(cap) });
+  } catch (e) {
+    if (e instanceof PatternError) {
+      const { code, position, message } = e;
+      postMessage({ type: 'error', id, code, codeText: code, position, text: message });
       return;
     }
-    const names = engine.distinctNames(compiled.pattern, count, seed);
-    postMessage({ type: 'names', id, names });
-    postMessage({ type: 'count', id, ...engine.countNames(compiled.pattern, cap) });
-  } catch (e) {
-    // The engine aborted (out of memory): this instance is done for.
-    failed = true;
+    // Out of memory: the page gives up on this request and on this worker.
     postMessage({ type: 'failed', id });
     close();
-  } finally {
-    if (!failed) compiled?.pattern?.delete();
   }
 };

@@ -1,0 +1,379 @@
+// skelwy's JavaScript face: the engine's WebAssembly build behind an API in
+// JavaScript's idiom. Everything goes through the one binding, engine.cc;
+// this file checks arguments, turns results into plain values and keeps
+// the engine's memory in hand, so that no caller ever frees anything.
+//
+// The entry points (index.js, node.js) differ only in how they get the
+// compiled WebAssembly module, which they hand to start() before anything
+// is exported.
+import createEngine from './engine.mjs';
+
+let wasm; // the compiled module, kept to make a fresh instance at once
+let engine; // the instance in use
+let generation = 0; // counts the instances; a pattern's handle belongs to one
+let builtins; // what never changes: templates, symbols, version
+
+export let version;
+
+const quiet = () => {};
+
+function instantiate(instantiateWasm) {
+  // The factory fills in the object it is given; with an instance at hand,
+  // before it returns.
+  const module = { instantiateWasm, print: quiet, printErr: quiet };
+  const ready = createEngine(module);
+  return { module, ready };
+}
+
+export async function start(compileModule) {
+  wasm = await compileModule();
+  const { ready } = instantiate((imports, receive) => {
+    WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
+    return {};
+  });
+  engine = await ready;
+  generation++;
+  version = engine.version();
+  builtins = {
+    templates: engine.templates(),
+    symbols: engine.symbols().map(({ letter, meaning }) => ({
+      letter: String.fromCodePoint(letter),
+      meaning,
+    })),
+  };
+}
+
+// An instance whose C++ code threw (std::bad_alloc, which nothing catches)
+// is left half way through: it is dropped with every handle into it, and a
+// fresh one takes over, made synchronously from the module at hand.
+function replaceEngine() {
+  const { module } = instantiate((imports, receive) => {
+    const instance = new WebAssembly.Instance(wasm, imports);
+    receive(instance, wasm);
+    return instance.exports;
+  });
+  engine = module;
+  generation++;
+  live.clear();
+  liveBytes = 0;
+}
+
+// Runs `work` on the engine. A throw from inside it means memory ran out
+// (1 GiB, or the JavaScript side's limits on the way out).
+function run(work) {
+  try {
+    return work();
+  } catch (cause) {
+    replaceEngine();
+    throw new RangeError('skelwy: out of memory; the engine was restarted', { cause });
+  }
+}
+
+// Strings of this many UTF-8 bytes or more are checked against the memory
+// left before they cross (see CanAllocate in engine.cc).
+const LONG_TEXT = 1 << 20;
+
+function utf8Length(text) {
+  let bytes = 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    if (unit < 0x80) bytes += 1;
+    else if (unit < 0x800) bytes += 2;
+    else if (unit >= 0xd800 && unit <= 0xdbff) (bytes += 4), i++; // a pair: checked before
+    else bytes += 3;
+  }
+  return bytes;
+}
+
+function ensureRoom(bytes) {
+  if (bytes >= LONG_TEXT && !run(() => engine.canAllocate(bytes + 64))) {
+    throw new RangeError('skelwy: out of memory for a text of ' + bytes + ' bytes');
+  }
+}
+
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+
+// A string that is well-formed UTF-16: the engine reads UTF-8, which a
+// lone surrogate has no encoding in.
+function checkText(value, what) {
+  if (typeof value !== 'string') throw new TypeError(`${what} must be a string, not ${describe(value)}`);
+  const wellFormed = typeof value.isWellFormed === 'function' ? value.isWellFormed() : !LONE_SURROGATE.test(value);
+  if (!wellFormed) {
+    const at = value.search(LONE_SURROGATE);
+    throw new RangeError(`${what} holds a lone surrogate at index ${at}, which has no UTF-8 encoding`);
+  }
+  return value;
+}
+
+function describe(value) {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'an array';
+  return typeof value === 'object' ? 'an object' : typeof value;
+}
+
+const TWO_32 = 2 ** 32;
+
+// A count or cap: a non-negative safe integer or a BigInt, at most `max`
+// (a BigInt); as its two 32-bit halves, the way the binding takes it.
+function halves(value, what, max) {
+  let n;
+  if (typeof value === 'number') {
+    if (!Number.isSafeInteger(value)) {
+      throw new RangeError(`${what} must be a safe integer or a BigInt, not ${value}`);
+    }
+    n = BigInt(value);
+  } else if (typeof value === 'bigint') {
+    n = value;
+  } else {
+    throw new TypeError(`${what} must be a number or a BigInt, not ${describe(value)}`);
+  }
+  if (n < 0n || n > max) throw new RangeError(`${what} must be between 0 and ${max}, not ${n}`);
+  return [Number(n >> 32n), Number(n & 0xffffffffn)];
+}
+
+const joined = ({ high, low }, asBigInt) =>
+  asBigInt ? (BigInt(high) << 32n) | BigInt(low) : high * TWO_32 + low;
+
+const MAX_U64 = (1n << 64n) - 1n;
+const MAX_I64 = (1n << 63n) - 1n;
+const MAX_ARRAY = 2n ** 32n - 1n;
+
+/** A compile error, with the text the command line shows for it. */
+export class PatternError extends Error {
+  constructor(message, code, position) {
+    super(message);
+    this.name = 'PatternError';
+    this.code = code;
+    this.position = position;
+  }
+}
+
+let stateOf;
+
+/** skelwy's seedable generator (RandomSource): the same seed gives the same names everywhere. */
+export class Random {
+  #state = new Uint32Array(8);
+
+  constructor(seed) {
+    if (seed === undefined) {
+      const words = new Uint32Array(2);
+      crypto.getRandomValues(words);
+      seed = (BigInt(words[0]) << 32n) | BigInt(words[1]);
+    }
+    const [high, low] = halves(seed, 'seed', MAX_U64);
+    run(() => engine.seed(this.#state, high, low));
+  }
+
+  static {
+    stateOf = (rng, what = 'rng') => {
+      if (rng === undefined) return (shared ??= new Random()).#state;
+      if (typeof rng !== 'object' || rng === null || !(#state in rng)) {
+        throw new TypeError(`${what} must be a Random, not ${describe(rng)}`);
+      }
+      return rng.#state;
+    };
+  }
+}
+
+let shared; // the generator of calls that bring none, seeded at random
+
+// The compiled patterns held in the engine, least recently used first. A
+// pattern keeps what it was compiled from, so one dropped from here is
+// compiled again when next used; that bounds the engine's memory however
+// many patterns are alive, and whether or not the garbage collector has
+// run (a loop of compiles gives it no turn to call finalizers).
+const live = new Map(); // slot -> estimated bytes
+const LIVE_COUNT = 64;
+const LIVE_BYTES = 64 << 20;
+let liveBytes = 0;
+
+function release(slot) {
+  liveBytes -= live.get(slot);
+  live.delete(slot);
+  if (slot.generation === generation) slot.handle.delete();
+  slot.handle = null;
+}
+
+// A dead pattern's slot is freed without waiting for it to be pushed out.
+const finalizer = new FinalizationRegistry((slot) => {
+  if (live.has(slot)) release(slot);
+});
+
+function admit(slot, handle) {
+  slot.handle = handle;
+  slot.generation = generation;
+  live.set(slot, slot.bytes);
+  liveBytes += slot.bytes;
+  for (const [old] of live) {
+    if (live.size <= LIVE_COUNT && liveBytes <= LIVE_BYTES) break;
+    if (old !== slot) release(old);
+  }
+}
+
+function compileIn(slot) {
+  return run(() => engine.compile(slot.source, slot.collapse, slot.dictionary));
+}
+
+function handleOf(slot) {
+  if (slot.handle && slot.generation === generation) {
+    // Most recently used goes last.
+    live.delete(slot);
+    live.set(slot, slot.bytes);
+    return slot.handle;
+  }
+  if (live.has(slot)) live.delete(slot);
+  admit(slot, compileIn(slot).pattern);
+  return slot.handle;
+}
+
+const OPTIONS = new Set(['collapse', 'dictionary']);
+
+function readOptions(options) {
+  if (options === undefined) return { collapse: false, dictionary: null, bytes: 0 };
+  if (typeof options !== 'object' || options === null || Array.isArray(options)) {
+    throw new TypeError(`options must be an object, not ${describe(options)}`);
+  }
+  for (const key of Object.keys(options)) {
+    if (!OPTIONS.has(key)) throw new TypeError(`unknown option "${key}": the options are collapse and dictionary`);
+  }
+  const { collapse = false, dictionary } = options;
+  if (typeof collapse !== 'boolean') throw new TypeError(`options.collapse must be a boolean, not ${describe(collapse)}`);
+  if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0 };
+  return { collapse, ...readDictionary(dictionary) };
+}
+
+// {letter: [texts]} or a Map of the same, as [[code point, [texts]], ...].
+function readDictionary(dictionary) {
+  let entries;
+  if (dictionary instanceof Map) entries = [...dictionary];
+  else if (typeof dictionary === 'object' && !Array.isArray(dictionary)) entries = Object.entries(dictionary);
+  else throw new TypeError(`options.dictionary must be an object or a Map, not ${describe(dictionary)}`);
+  let bytes = 0;
+  const out = entries.map(([letter, texts]) => {
+    checkText(letter, 'a dictionary letter');
+    const codePoint = letter.codePointAt(0);
+    if (letter.length === 0 || String.fromCodePoint(codePoint) !== letter) {
+      throw new RangeError(`a dictionary letter must be one character, not ${JSON.stringify(letter)}`);
+    }
+    if (!Array.isArray(texts)) {
+      throw new TypeError(`the texts of dictionary letter ${letter} must be an array, not ${describe(texts)}`);
+    }
+    for (const text of texts) {
+      checkText(text, `a text of dictionary letter ${letter}`);
+      bytes += utf8Length(text) + 16;
+    }
+    return [codePoint, [...texts]];
+  });
+  return { dictionary: out, bytes };
+}
+
+/** A compiled pattern. Made by compile(); holds nothing that needs freeing. */
+export class Pattern {
+  #slot;
+
+  constructor(token, slot) {
+    if (token !== PRIVATE) throw new TypeError('Pattern has no constructor: use compile(pattern, options)');
+    this.#slot = slot;
+  }
+
+  /** The pattern's text, as given to compile(). */
+  get source() {
+    return this.#slot.source;
+  }
+
+  /** One name. */
+  draw(rng) {
+    const slot = this.#slot;
+    const state = stateOf(rng);
+    const handle = handleOf(slot);
+    return run(() => engine.draw(handle, state));
+  }
+
+  /** `count` names, drawn exactly as `count` calls of draw() would. */
+  drawMany(count, rng) {
+    const [high, low] = halves(count, 'count', MAX_ARRAY);
+    const state = stateOf(rng);
+    const handle = handleOf(this.#slot);
+    return run(() => engine.drawBatch(handle, high * TWO_32 + low, state));
+  }
+
+  /** The distinct names of `count` draws, in the order first drawn. */
+  distinctNames(count, rng) {
+    const [high, low] = halves(count, 'count', MAX_I64);
+    const state = stateOf(rng);
+    const handle = handleOf(this.#slot);
+    return run(() => engine.distinctNames(handle, high, low, state));
+  }
+
+  /** How many distinct names the pattern makes, counted exactly up to `cap`. */
+  countNames(cap) {
+    const [high, low] = halves(cap, 'cap', MAX_U64);
+    const handle = handleOf(this.#slot);
+    const { bound, ...count } = run(() => engine.countNames(handle, high, low));
+    return { count: joined(count, typeof cap === 'bigint'), bound };
+  }
+
+  /** The ways through the pattern, or cap + 1 when there are more than `cap`. */
+  countWays(cap) {
+    const [high, low] = halves(cap, 'cap', MAX_U64 - 1n);
+    const handle = handleOf(this.#slot);
+    return joined(run(() => engine.countWays(handle, high, low)), typeof cap === 'bigint');
+  }
+}
+
+const PRIVATE = Symbol('skelwy.Pattern');
+
+/** Compiles `pattern`; throws a PatternError when it does not compile. */
+export function compile(pattern, options) {
+  checkText(pattern, 'pattern');
+  const { collapse, dictionary, bytes } = readOptions(options);
+  const sourceBytes = utf8Length(pattern);
+  ensureRoom(sourceBytes + bytes);
+  const slot = {
+    source: pattern,
+    collapse,
+    dictionary,
+    // What the compiled program may hold, roughly: its tables' budget, and
+    // a few times the text it was made from.
+    bytes: (32 << 10) + 8 * (sourceBytes + bytes),
+    handle: null,
+    generation: 0,
+  };
+  const result = compileIn(slot);
+  if (!result.pattern) throw new PatternError(result.text, result.code, result.position);
+  admit(slot, result.pattern);
+  const compiled = new Pattern(PRIVATE, slot);
+  finalizer.register(compiled, slot);
+  return compiled;
+}
+
+/** The built-in templates, in byte order of their names. */
+export function templates() {
+  return builtins.templates.map(({ name, pattern }) => ({ name, pattern }));
+}
+
+/** The pattern of the template named exactly `name`, or null. */
+export function findTemplate(name) {
+  checkText(name, 'name');
+  return run(() => engine.findTemplate(name));
+}
+
+/** The built-in symbol letters with what they mean, s v V c B C i m M D d. */
+export function symbols() {
+  return builtins.symbols.map(({ letter, meaning }) => ({ letter, meaning }));
+}
+
+/** The built-in letters' texts, as a dictionary to read or to start one's own from. */
+export function builtinDictionary() {
+  const out = {};
+  for (const [codePoint, texts] of run(() => engine.builtinDictionary())) {
+    out[String.fromCodePoint(codePoint)] = texts;
+  }
+  return out;
+}
+
+// For the package's measurements, not part of its API: the engine's memory,
+// and how many compiled patterns it holds.
+export function engineMemory() {
+  return { ...engine.memory(), patterns: live.size };
+}
