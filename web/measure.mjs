@@ -44,9 +44,9 @@ try {
     const zipped = gzipSync(body).length;
     raw += body.length;
     gz += zipped;
-    console.log(`  ${path.padEnd(14)} ${kb(body.length).padStart(10)} ${kb(zipped).padStart(10)} gzipped`);
+    console.log(`  ${path.padEnd(20)} ${kb(body.length).padStart(10)} ${kb(zipped).padStart(10)} gzipped`);
   }
-  console.log(`  ${'total'.padEnd(14)} ${kb(raw).padStart(10)} ${kb(gz).padStart(10)} gzipped`);
+  console.log(`  ${'total'.padEnd(20)} ${kb(raw).padStart(10)} ${kb(gz).padStart(10)} gzipped`);
   console.log(`load to first names (median of ${LOADS}): ${median(firstNames).toFixed(0)} ms`);
 
   const page = await browser.context.newPage();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The browser playground: builds it with Emscripten (cmake --workflow --preset
-# web), builds the native program that prints what the C++ library draws, and
-# runs the page's tests in the system's headless Chromium; then prints the
-# page's sizes and times.
+# The engine in WebAssembly: builds it with Emscripten (cmake --workflow
+# --preset web), which writes the playground and the npm package's tarball;
+# builds the native program that prints what the C++ library draws; runs the
+# page's tests in the system's headless Chromium, then the package's tests in
+# Node and its declarations through tsc; installs the tarball offline into
+# an empty project and imports it there; then prints sizes and times.
 source "$(dirname "$0")/../common.sh"
 QUIET_SECONDS=600
 
@@ -12,7 +14,7 @@ if ! command -v npm >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi
 
-echo "-- build the playground into build/web"
+echo "-- build the playground and the package into build/web"
 quiet "$work/web.log" cmake --workflow --preset web
 
 echo "-- build native_names against the same engine"
@@ -25,5 +27,33 @@ cd web
 quiet "$work/npm.log" npm ci --no-audit --no-fund
 timeout 600 node --test --test-concurrency=1 test/
 
+echo "-- the package, installed from its tarball, in Node"
+version=$(sed -n 's/^project(skelwy VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+tarball=$src/build/web/skelwy-$version.tgz
+[[ -f $tarball ]] || fail "the web preset wrote no $tarball"
+quiet "$work/npm-package.log" npm install --no-save --offline --no-audit --no-fund "$tarball"
+timeout 300 node --test package/test/
+quiet "$work/tsc.log" npx --offline tsc -p package/test
+
+echo "-- the tarball in an empty project, offline, with no init call"
+mkdir "$work/empty"
+echo '{"name": "empty", "private": true}' >"$work/empty/package.json"
+(cd "$work/empty" && quiet "$work/npm-empty.log" npm install --offline --no-audit --no-fund "$tarball")
+cat >"$work/empty/check.mjs" <<'EOF'
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+
+import { PatternError, Random, compile, templates, version } from 'skelwy';
+
+const [native, pattern] = [process.argv[2], '!BVs<v|(dim)>'];
+const names = compile(pattern, { collapse: true }).distinctNames(40, new Random(2024n));
+assert.deepEqual(names, execFileSync(native, [pattern, '40', '2024'], { encoding: 'utf8' }).split('\n').slice(0, -1));
+assert.throws(() => compile('a|b'), (e) => e instanceof PatternError && e.message === 'pos: 1 error: invalid split');
+console.log(`skelwy ${version}: ${names.slice(0, 3).join(' ')}; ${templates().length} templates`);
+EOF
+(cd "$work/empty" && timeout 60 node check.mjs "$src/build/web-native/native_names")
+[[ -f $work/empty/node_modules/skelwy/index.d.ts ]] || fail "the installed package has no declarations"
+
 echo "-- sizes and times"
 timeout 300 node measure.mjs
+timeout 300 node package/measure.mjs 100000

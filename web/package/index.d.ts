@@ -1,1 +1,132 @@
-export {};
+// The skelwy package: fantasy names from a small pattern language, drawn
+// by skelwy's engine compiled to WebAssembly. Importing the package is
+// enough: the engine is ready once the import resolves, and nothing it
+// returns needs freeing.
+
+/** The version of the engine, the program's: "0.0.1". */
+export declare const version: string;
+
+/** The code of a compile error, as the command line words it. */
+export type PatternErrorCode = 'empty stack' | 'invalid split' | 'unbalanced group';
+
+/** A pattern that does not compile. */
+export declare class PatternError extends Error {
+  /** The command line's text: "pos: 1 error: invalid split", or "unbalanced group" with no position. */
+  readonly message: string;
+  readonly name: 'PatternError';
+  readonly code: PatternErrorCode;
+  /**
+   * The byte offset, in the UTF-8 of the pattern with its surrounding white
+   * space trimmed, of the character the error belongs to; null for an error
+   * of the whole pattern (an empty pattern, a group left open).
+   */
+  readonly position: number | null;
+  private constructor();
+}
+
+/**
+ * skelwy's seedable generator, the C++ library's RandomSource: the same
+ * seed gives the same names on every machine and in every build.
+ */
+export declare class Random {
+  #private;
+  /**
+   * @param seed an integer from 0 to 2^64 - 1: a BigInt, or a safe integer
+   * (Number.isSafeInteger); left out, a random one. Anything else throws a
+   * TypeError (not a number) or a RangeError.
+   */
+  constructor(seed?: bigint | number);
+}
+
+/** How many distinct names a pattern makes, as far as was counted. */
+export interface NameCount<N extends number | bigint = number> {
+  count: N;
+  /**
+   * "exact": exactly `count`; "more than": more than `count`, the cap;
+   * "at least": too many ways through the pattern to count them all.
+   */
+  bound: 'exact' | 'more than' | 'at least';
+}
+
+/**
+ * A symbol letter's texts, each drawn equally often, by letter (one
+ * character). A letter with no texts, or one left out, stands for itself.
+ */
+export type Dictionary = Record<string, readonly string[]> | ReadonlyMap<string, readonly string[]>;
+
+export interface CompileOptions {
+  /**
+   * Shorten runs of a repeated letter in every name, as the command line
+   * does: runs of a, h, i, j, q, u, v, w, x and y to one, others to two.
+   * Default false, as in the C++ library.
+   */
+  collapse?: boolean;
+  /**
+   * The symbol letters and their texts, instead of the built-in ones
+   * (builtinDictionary() gives those, to start from). The pattern keeps a
+   * copy.
+   */
+  dictionary?: Dictionary | null;
+}
+
+/**
+ * A compiled pattern. Counts are numbers (safe integers) or BigInts; a
+ * count out of range throws a RangeError. A call without a generator draws
+ * from one seeded at random. Calls that would need more than the engine's
+ * 1 GiB of memory throw a RangeError and leave the generator as it was.
+ */
+export declare class Pattern {
+  #private;
+  private constructor();
+  /** The pattern's text, as given to compile(). */
+  readonly source: string;
+  /** One name. */
+  draw(rng?: Random): string;
+  /** `count` (at most 2^32 - 1) names, exactly as `count` calls of draw() would give. */
+  drawMany(count: number | bigint, rng?: Random): string[];
+  /**
+   * The distinct names of `count` (at most 2^63 - 1) draws, in the order
+   * first drawn: the C++ library's DistinctNames for the same pattern,
+   * options and seed. Stops drawing once every name is in hand.
+   */
+  distinctNames(count: number | bigint, rng?: Random): string[];
+  /** The distinct names the pattern makes, counted exactly up to `cap`. */
+  countNames(cap: number): NameCount<number>;
+  countNames(cap: bigint): NameCount<bigint>;
+  /** The ways through the pattern (one per combination of choices), or cap + 1 when there are more. */
+  countWays(cap: number): number;
+  countWays(cap: bigint): bigint;
+}
+
+/**
+ * Compiles `pattern` (surrounding white space is trimmed). Throws a
+ * PatternError when it does not compile, a TypeError or RangeError for bad
+ * arguments (a string with a lone surrogate is a RangeError).
+ */
+export declare function compile(pattern: string, options?: CompileOptions): Pattern;
+
+export interface Template {
+  /** "MiddleEarth" */
+  name: string;
+  /** its pattern, to compile like any other */
+  pattern: string;
+}
+
+/** The built-in templates, in byte order of their names. */
+export declare function templates(): Template[];
+
+/** The pattern of the template named exactly `name` (case and blanks count), or null. */
+export declare function findTemplate(name: string): string | null;
+
+export interface SymbolLetter {
+  /** "s" */
+  letter: string;
+  /** "generic syllable" */
+  meaning: string;
+}
+
+/** The eleven built-in symbol letters, s v V c B C i m M D d, in that order. */
+export declare function symbols(): SymbolLetter[];
+
+/** The built-in letters' texts, as a dictionary to read or to start one's own from. */
+export declare function builtinDictionary(): Record<string, string[]>;

@@ -1,0 +1,88 @@
+// Prints the npm package's figures on this machine: the tarball's size, the
+// time to import it in a fresh Node process, the engine's memory over many
+// compiles (1,000,000 unless given: node package/measure.mjs 200000), and
+// the speed of drawing. Figures only; nothing here passes or fails. Run from
+// web/ with the tarball installed there, as .ci/steps/50-web.sh does.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const IMPORTS = 9;
+const COMPILES = Number(process.argv[2] ?? 1000000);
+
+const packageDir = dirname(createRequire(import.meta.url).resolve('skelwy/package.json'));
+const { version } = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
+const tarball = new URL(`../../build/web/skelwy-${version}.tgz`, import.meta.url).pathname;
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+const mib = (n) => `${(n / 2 ** 20).toFixed(1)} MiB`;
+
+const unpacked = readdirSync(packageDir).reduce((sum, f) => sum + statSync(join(packageDir, f)).size, 0);
+const wasm = statSync(join(packageDir, 'engine.wasm')).size;
+console.log(`tarball ${tarball.split('/').pop()}: ${kib(statSync(tarball).size)}` +
+  ` (unpacked ${kib(unpacked)}, of which engine.wasm ${kib(wasm)})`);
+
+// In a fresh process each time: the time from the import statement to the
+// engine ready, and the whole process with it against an empty one.
+const importMs = [];
+const withImport = [];
+const bare = [];
+for (let i = 0; i < IMPORTS; i++) {
+  const code = "const t = performance.now(); await import('skelwy'); console.log(performance.now() - t);";
+  let t = performance.now();
+  importMs.push(Number(execFileSync('node', ['--input-type=module', '-e', code], { cwd: new URL('.', import.meta.url).pathname, encoding: 'utf8' })));
+  withImport.push(performance.now() - t);
+  t = performance.now();
+  execFileSync('node', ['--input-type=module', '-e', '']);
+  bare.push(performance.now() - t);
+}
+console.log(`import, median of ${IMPORTS} fresh processes: ${median(importMs).toFixed(1)} ms to the engine ready;` +
+  ` whole process ${median(withImport).toFixed(0)} ms against ${median(bare).toFixed(0)} ms for an empty one`);
+
+const { Random, compile, findTemplate } = await import('skelwy');
+const { engineMemory } = await import(pathToFileURL(join(packageDir, 'core.js')));
+
+// Every compile a new pattern, one name drawn from it, the pattern then
+// dropped: the engine's memory must stay flat however many there were.
+const rng = new Random(1);
+let next = 1000;
+const start = performance.now();
+let last = start;
+let lastCount = 0;
+console.log(`${COMPILES.toLocaleString('en')} compiles of distinct patterns, each drawn from once:`);
+for (let i = 1; i <= COMPILES; i++) {
+  compile(`<s|v>(${i}|x)C`).draw(rng);
+  if (i === next || i === COMPILES) {
+    const now = performance.now();
+    const { heap, used, patterns } = engineMemory();
+    const { rss, heapUsed } = process.memoryUsage();
+    console.log(`  ${i.toLocaleString('en').padStart(9)}: engine ${mib(heap)} taken, ${kib(used)} in use,` +
+      ` ${patterns} patterns held; process RSS ${mib(rss)}, JS heap ${mib(heapUsed)};` +
+      ` ${(((now - last) * 1000) / (i - lastCount)).toFixed(1)} µs a compile since the line before`);
+    last = now;
+    lastCount = i;
+    next *= 10;
+  }
+}
+console.log(`  all: ${(((performance.now() - start) * 1000) / COMPILES).toFixed(1)} µs a compile and draw`);
+
+const batch = compile('BVCs', { collapse: true });
+let t = performance.now();
+const names = batch.drawMany(1000000, new Random(2));
+let ms = performance.now() - t;
+console.log(`drawMany(1,000,000) of BVCs: ${ms.toFixed(0)} ms, ${((names.length / ms) * 1000 / 1e6).toFixed(2)} M names a second`);
+t = performance.now();
+const distinct = batch.distinctNames(1000000, new Random(2));
+ms = performance.now() - t;
+console.log(`distinctNames(1,000,000) of BVCs: ${ms.toFixed(0)} ms for ${distinct.length.toLocaleString('en')} names`);
+const middle = compile(findTemplate('MiddleEarth'), { collapse: true });
+const times = [];
+for (let i = 0; i < 200; i++) {
+  t = performance.now();
+  middle.distinctNames(160, new Random(i));
+  times.push(performance.now() - t);
+}
+console.log(`distinctNames(160) of MiddleEarth, the program's default job: ${(median(times) * 1000).toFixed(0)} µs (median of 200)`);

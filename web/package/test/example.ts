@@ -1,0 +1,61 @@
+// The package's declarations at work, checked by `tsc --noEmit` in CI: a
+// program as a user writes it, and the misuses the types must refuse.
+import {
+  type CompileOptions,
+  type NameCount,
+  Pattern,
+  PatternError,
+  Random,
+  builtinDictionary,
+  compile,
+  findTemplate,
+  symbols,
+  templates,
+  version,
+} from 'skelwy';
+
+const options: CompileOptions = { collapse: true, dictionary: { x: ['ka', 'to'] } };
+const pattern: Pattern = compile('!BVs<v|(dim)>x', options);
+const rng = new Random(2024n);
+const one: string = pattern.draw(rng);
+const many: string[] = pattern.drawMany(10, new Random(7));
+const distinct: string[] = pattern.distinctNames(1n << 40n);
+const counted: NameCount<number> = pattern.countNames(100000);
+const exactly: bigint = pattern.countNames(1n << 62n).count;
+const bound: 'exact' | 'more than' | 'at least' = counted.bound;
+const ways: number = pattern.countWays(1000);
+const waysBig: bigint = pattern.countWays(1000n);
+const source: string = pattern.source;
+
+try {
+  compile('a|b', { dictionary: new Map([['s', ['x']]]) });
+} catch (e) {
+  if (e instanceof PatternError) {
+    const code: 'empty stack' | 'invalid split' | 'unbalanced group' = e.code;
+    const position: number | null = e.position;
+    console.log(e.message, code, position);
+  }
+}
+
+const names: string[] = templates().map((t) => t.name);
+const letters: string[] = symbols().map((s) => `${s.letter}: ${s.meaning}`);
+const pokemon: string | null = findTemplate('Pokemon');
+const dictionary: Record<string, string[]> = { ...builtinDictionary(), x: ['ka'] };
+const text: string = version;
+console.log(one, many, distinct, exactly, bound, ways, waysBig, source, names, letters, pokemon, dictionary, text);
+
+// @ts-expect-error: a pattern is a string
+compile(42);
+// @ts-expect-error: collapse is a boolean
+compile('s', { collapse: 'yes' });
+// @ts-expect-error: no such option
+compile('s', { colapse: true });
+// @ts-expect-error: a seed is a number or a BigInt
+new Random('1');
+// @ts-expect-error: patterns come from compile()
+new Pattern();
+// @ts-expect-error: the generator is a Random
+pattern.draw(2024);
+// @ts-expect-error: a number cap counts in numbers
+const wrong: bigint = pattern.countNames(10).count;
+console.log(wrong);
