@@ -56,4 +56,4 @@ EOF
 
 echo "-- sizes and times"
 timeout 300 node measure.mjs
-timeout 300 node package/measure.mjs 100000
+timeout 300 node --expose-gc package/measure.mjs 100000

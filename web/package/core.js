@@ -54,6 +54,7 @@ function replaceEngine() {
   });
   engine = module;
   generation++;
+  for (const slot of live.keys()) finalizer.unregister(slot);
   live.clear();
   liveBytes = 0;
 }
@@ -190,20 +191,25 @@ let liveBytes = 0;
 function release(slot) {
   liveBytes -= live.get(slot);
   live.delete(slot);
+  finalizer.unregister(slot);
   if (slot.generation === generation) slot.handle.delete();
   slot.handle = null;
 }
 
-// A dead pattern's slot is freed without waiting for it to be pushed out.
+// A dead pattern's program is freed without waiting for it to be pushed
+// out. Only patterns with a program in the engine are registered, so the
+// registry stays as small as the set above even in a loop that never lets
+// its callbacks run.
 const finalizer = new FinalizationRegistry((slot) => {
   if (live.has(slot)) release(slot);
 });
 
-function admit(slot, handle) {
+function admit(slot, handle, owner) {
   slot.handle = handle;
   slot.generation = generation;
   live.set(slot, slot.bytes);
   liveBytes += slot.bytes;
+  finalizer.register(owner, slot, slot);
   for (const [old] of live) {
     if (live.size <= LIVE_COUNT && liveBytes <= LIVE_BYTES) break;
     if (old !== slot) release(old);
@@ -214,15 +220,18 @@ function compileIn(slot) {
   return run(() => engine.compile(slot.source, slot.collapse, slot.dictionary));
 }
 
-function handleOf(slot) {
+function handleOf(slot, owner) {
   if (slot.handle && slot.generation === generation) {
     // Most recently used goes last.
     live.delete(slot);
     live.set(slot, slot.bytes);
     return slot.handle;
   }
-  if (live.has(slot)) live.delete(slot);
-  admit(slot, compileIn(slot).pattern);
+  if (live.has(slot)) {
+    live.delete(slot);
+    finalizer.unregister(slot);
+  }
+  admit(slot, compileIn(slot).pattern, owner);
   return slot.handle;
 }
 
@@ -283,9 +292,8 @@ export class Pattern {
 
   /** One name. */
   draw(rng) {
-    const slot = this.#slot;
     const state = stateOf(rng);
-    const handle = handleOf(slot);
+    const handle = handleOf(this.#slot, this);
     return run(() => engine.draw(handle, state));
   }
 
@@ -293,7 +301,7 @@ export class Pattern {
   drawMany(count, rng) {
     const [high, low] = halves(count, 'count', MAX_ARRAY);
     const state = stateOf(rng);
-    const handle = handleOf(this.#slot);
+    const handle = handleOf(this.#slot, this);
     return run(() => engine.drawBatch(handle, high * TWO_32 + low, state));
   }
 
@@ -301,14 +309,14 @@ export class Pattern {
   distinctNames(count, rng) {
     const [high, low] = halves(count, 'count', MAX_I64);
     const state = stateOf(rng);
-    const handle = handleOf(this.#slot);
+    const handle = handleOf(this.#slot, this);
     return run(() => engine.distinctNames(handle, high, low, state));
   }
 
   /** How many distinct names the pattern makes, counted exactly up to `cap`. */
   countNames(cap) {
     const [high, low] = halves(cap, 'cap', MAX_U64);
-    const handle = handleOf(this.#slot);
+    const handle = handleOf(this.#slot, this);
     const { bound, ...count } = run(() => engine.countNames(handle, high, low));
     return { count: joined(count, typeof cap === 'bigint'), bound };
   }
@@ -316,7 +324,7 @@ export class Pattern {
   /** The ways through the pattern, or cap + 1 when there are more than `cap`. */
   countWays(cap) {
     const [high, low] = halves(cap, 'cap', MAX_U64 - 1n);
-    const handle = handleOf(this.#slot);
+    const handle = handleOf(this.#slot, this);
     return joined(run(() => engine.countWays(handle, high, low)), typeof cap === 'bigint');
   }
 }
@@ -341,9 +349,8 @@ export function compile(pattern, options) {
   };
   const result = compileIn(slot);
   if (!result.pattern) throw new PatternError(result.text, result.code, result.position);
-  admit(slot, result.pattern);
   const compiled = new Pattern(PRIVATE, slot);
-  finalizer.register(compiled, slot);
+  admit(slot, result.pattern, compiled);
   return compiled;
 }
 

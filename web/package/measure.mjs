@@ -1,6 +1,7 @@
 // Prints the npm package's figures on this machine: the tarball's size, the
 // time to import it in a fresh Node process, the engine's memory over many
-// compiles (1,000,000 unless given: node package/measure.mjs 200000), and
+// compiles (1,000,000 unless given: node package/measure.mjs 200000; with
+// node --expose-gc, the JS heap is collected before it is read), and
 // the speed of drawing. Figures only; nothing here passes or fails. Run from
 // web/ with the tarball installed there, as .ci/steps/50-web.sh does.
 import { execFileSync } from 'node:child_process';
@@ -57,6 +58,7 @@ for (let i = 1; i <= COMPILES; i++) {
   compile(`<s|v>(${i}|x)C`).draw(rng);
   if (i === next || i === COMPILES) {
     const now = performance.now();
+    globalThis.gc?.(); // with --expose-gc: the JS heap that is still held
     const { heap, used, patterns } = engineMemory();
     const { rss, heapUsed } = process.memoryUsage();
     console.log(`  ${i.toLocaleString('en').padStart(9)}: engine ${mib(heap)} taken, ${kib(used)} in use,` +
