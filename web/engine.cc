@@ -56,7 +56,9 @@ void Store(const skelwy::RandomSource& gen, val& words) {
   words.call<void>("set", val(emscripten::typed_memory_view(state.size(), state.data())));
 }
 
-void Seed(val words, double high, double low) { Store(skelwy::RandomSource(Join(high, low)), words); }
+void Seed(val words, double high, double low) {
+  Store(skelwy::RandomSource(Join(high, low)), words);
+}
 
 // {pattern} on success, {code, position, text} on an error; the position is
 // a byte offset into the trimmed pattern, or null where the text has none. `dictionary` is null for

@@ -11,7 +11,7 @@ import createEngine from './engine.mjs';
 let wasm; // the compiled module, kept to make a fresh instance at once
 let engine; // the instance in use
 let generation = 0; // counts the instances; a pattern's handle belongs to one
-let builtins; // what never changes: templates, symbols, version
+let builtins; // what never changes: the templates and symbol letters
 
 export let version;
 
@@ -44,8 +44,9 @@ export async function start(compileModule) {
 }
 
 // An instance whose C++ code threw (std::bad_alloc, which nothing catches)
-// is left half way through: it is dropped with every handle into it, and a
-// fresh one takes over, made synchronously from the module at hand.
+// is left half way through: it is dropped with every handle into it (so
+// that none keeps its memory alive), and a fresh one takes over, made
+// synchronously from the module at hand.
 function replaceEngine() {
   const { module } = instantiate((imports, receive) => {
     const instance = new WebAssembly.Instance(wasm, imports);
@@ -54,7 +55,10 @@ function replaceEngine() {
   });
   engine = module;
   generation++;
-  for (const slot of live.keys()) finalizer.unregister(slot);
+  for (const slot of live.keys()) {
+    finalizer.unregister(slot);
+    slot.handle = null;
+  }
   live.clear();
   liveBytes = 0;
 }
@@ -166,10 +170,10 @@ export class Random {
   }
 
   static {
-    stateOf = (rng, what = 'rng') => {
+    stateOf = (rng) => {
       if (rng === undefined) return (shared ??= new Random()).#state;
       if (typeof rng !== 'object' || rng === null || !(#state in rng)) {
-        throw new TypeError(`${what} must be a Random, not ${describe(rng)}`);
+        throw new TypeError(`rng must be a Random, not ${describe(rng)}`);
       }
       return rng.#state;
     };
