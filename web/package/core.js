@@ -102,7 +102,8 @@ const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[
 // lone surrogate has no encoding in.
 function checkText(value, what) {
   if (typeof value !== 'string') throw new TypeError(`${what} must be a string, not ${describe(value)}`);
-  const wellFormed = typeof value.isWellFormed === 'function' ? value.isWellFormed() : !LONE_SURROGATE.test(value);
+  const wellFormed =
+    typeof value.isWellFormed === 'function' ? value.isWellFormed() : !LONE_SURROGATE.test(value);
   if (!wellFormed) {
     const at = value.search(LONE_SURROGATE);
     throw new RangeError(`${what} holds a lone surrogate at index ${at}, which has no UTF-8 encoding`);
@@ -247,10 +248,14 @@ function readOptions(options) {
     throw new TypeError(`options must be an object, not ${describe(options)}`);
   }
   for (const key of Object.keys(options)) {
-    if (!OPTIONS.has(key)) throw new TypeError(`unknown option "${key}": the options are collapse and dictionary`);
+    if (!OPTIONS.has(key)) {
+      throw new TypeError(`unknown option "${key}": the options are collapse and dictionary`);
+    }
   }
   const { collapse = false, dictionary } = options;
-  if (typeof collapse !== 'boolean') throw new TypeError(`options.collapse must be a boolean, not ${describe(collapse)}`);
+  if (typeof collapse !== 'boolean') {
+    throw new TypeError(`options.collapse must be a boolean, not ${describe(collapse)}`);
+  }
   if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0 };
   return { collapse, ...readDictionary(dictionary) };
 }
@@ -269,7 +274,8 @@ function readDictionary(dictionary) {
       throw new RangeError(`a dictionary letter must be one character, not ${JSON.stringify(letter)}`);
     }
     if (!Array.isArray(texts)) {
-      throw new TypeError(`the texts of dictionary letter ${letter} must be an array, not ${describe(texts)}`);
+      const what = `the texts of dictionary letter ${letter}`;
+      throw new TypeError(`${what} must be an array, not ${describe(texts)}`);
     }
     for (const text of texts) {
       checkText(text, `a text of dictionary letter ${letter}`);

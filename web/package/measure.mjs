@@ -34,13 +34,15 @@ const bare = [];
 for (let i = 0; i < IMPORTS; i++) {
   const code = "const t = performance.now(); await import('skelwy'); console.log(performance.now() - t);";
   let t = performance.now();
-  importMs.push(Number(execFileSync('node', ['--input-type=module', '-e', code], { cwd: new URL('.', import.meta.url).pathname, encoding: 'utf8' })));
+  const cwd = new URL('.', import.meta.url).pathname;
+  importMs.push(Number(execFileSync('node', ['--input-type=module', '-e', code], { cwd, encoding: 'utf8' })));
   withImport.push(performance.now() - t);
   t = performance.now();
   execFileSync('node', ['--input-type=module', '-e', '']);
   bare.push(performance.now() - t);
 }
-console.log(`import, median of ${IMPORTS} fresh processes: ${median(importMs).toFixed(1)} ms to the engine ready;` +
+console.log(`import, median of ${IMPORTS} fresh processes:` +
+  ` ${median(importMs).toFixed(1)} ms to the engine ready;` +
   ` whole process ${median(withImport).toFixed(0)} ms against ${median(bare).toFixed(0)} ms for an empty one`);
 
 const { Random, compile, findTemplate } = await import('skelwy');
@@ -75,11 +77,13 @@ const batch = compile('BVCs', { collapse: true });
 let t = performance.now();
 const names = batch.drawMany(1000000, new Random(2));
 let ms = performance.now() - t;
-console.log(`drawMany(1,000,000) of BVCs: ${ms.toFixed(0)} ms, ${((names.length / ms) * 1000 / 1e6).toFixed(2)} M names a second`);
+const rate = (names.length / ms / 1000).toFixed(2);
+console.log(`drawMany(1,000,000) of BVCs: ${ms.toFixed(0)} ms, ${rate} M names a second`);
 t = performance.now();
 const distinct = batch.distinctNames(1000000, new Random(2));
 ms = performance.now() - t;
-console.log(`distinctNames(1,000,000) of BVCs: ${ms.toFixed(0)} ms for ${distinct.length.toLocaleString('en')} names`);
+console.log(`distinctNames(1,000,000) of BVCs: ${ms.toFixed(0)} ms` +
+  ` for ${distinct.length.toLocaleString('en')} names`);
 const middle = compile(findTemplate('MiddleEarth'), { collapse: true });
 const times = [];
 for (let i = 0; i < 200; i++) {
@@ -87,4 +91,5 @@ for (let i = 0; i < 200; i++) {
   middle.distinctNames(160, new Random(i));
   times.push(performance.now() - t);
 }
-console.log(`distinctNames(160) of MiddleEarth, the program's default job: ${(median(times) * 1000).toFixed(0)} µs (median of 200)`);
+console.log(`distinctNames(160) of MiddleEarth, the program's default job:` +
+  ` ${(median(times) * 1000).toFixed(0)} µs (median of 200)`);

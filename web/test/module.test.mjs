@@ -24,9 +24,14 @@ const PAGE = `<!doctype html>
 <script type="module">
 import { PatternError, Random, compile, version } from './skelwy/index.js';
 const cases = ${JSON.stringify(CASES)};
-const names = cases.map((c) => compile(c.pattern, { collapse: true }).distinctNames(c.count, new Random(BigInt(c.seed))));
+const draw = (c) => compile(c.pattern, { collapse: true }).distinctNames(c.count, new Random(BigInt(c.seed)));
+const names = cases.map(draw);
 let error = null;
-try { compile('(a>'); } catch (e) { error = e instanceof PatternError && { message: e.message, position: e.position }; }
+try {
+  compile('(a>');
+} catch (e) {
+  error = e instanceof PatternError && { message: e.message, position: e.position };
+}
 const worker = new Worker('./worker.js', { type: 'module' });
 // A message that comes while the worker's import is pending finds no
 // handler yet: the worker says when it is ready.

@@ -102,28 +102,41 @@ test('a pattern that does not compile throws the command line\'s error', () => {
   }
 });
 
-test('counting gives the library\'s bounds, as numbers or BigInts as the cap was', () => {
+function nativeCount(pattern, cap) {
+  const out = execFileSync(NATIVE, ['--count', pattern, String(cap)], { encoding: 'utf8' });
+  const [, count, bound, ways] = /^(\d+) (exact|more than|at least) (\d+)\n$/.exec(out);
+  return { count: BigInt(count), bound, ways: BigInt(ways) };
+}
+
+test('counting gives the library\'s counts and bounds, as numbers or BigInts as the cap was', () => {
   const cases = [
-    { pattern: '(a|b)(c|d)', cap: 100, count: 4, bound: 'exact', ways: 4 },
-    { pattern: '(a|b)(c|d)', cap: 3, count: 3, bound: 'more than', ways: 4 },
-    { pattern: '(a|ab)(c|bc)', cap: 100, count: 3, bound: 'exact', ways: 4 },
-    { pattern: 'BVCs', cap: 1000, count: 1000, bound: 'more than', ways: 1001 },
-    // A million ways to one name: too many ways to try them all.
-    { pattern: '(a|a)'.repeat(20), cap: 100000, count: 1, bound: 'at least', ways: 100001 },
-    { pattern: findTemplate('Pokemon'), cap: 1000000, count: 3888, bound: 'exact' },
+    { pattern: '(a|b)(c|d)', cap: 100, expected: { count: 4, bound: 'exact', ways: 4 } },
+    { pattern: '(a|b)(c|d)', cap: 3, expected: { count: 3, bound: 'more than', ways: 4 } },
+    { pattern: '(a|ab)(c|bc)', cap: 100, expected: { count: 3, bound: 'exact', ways: 4 } },
+    { pattern: 'BVCs', cap: 1000 },
+    // A million ways to one name.
+    { pattern: '(a|a)'.repeat(20), cap: 100000 },
+    { pattern: findTemplate('Pokemon'), cap: 1000000 },
+    { pattern: 's', cap: (1n << 64n) - 2n },
   ];
-  for (const { pattern, cap, count, bound, ways } of cases) {
+  for (const { pattern, cap, expected } of cases) {
+    const what = `${pattern} ${cap}`;
+    const native = nativeCount(pattern, cap);
+    if (expected) {
+      const { count, bound, ways } = expected;
+      assert.deepEqual(native, { count: BigInt(count), bound, ways: BigInt(ways) }, what);
+    }
     const p = compile(pattern, { collapse: true });
-    assert.deepEqual(p.countNames(cap), { count, bound }, pattern);
-    assert.deepEqual(p.countNames(BigInt(cap)), { count: BigInt(count), bound }, pattern);
-    if (ways !== undefined) {
-      assert.equal(p.countWays(cap), ways, pattern);
-      assert.equal(p.countWays(BigInt(cap)), BigInt(ways), pattern);
+    assert.deepEqual(p.countNames(BigInt(cap)), { count: native.count, bound: native.bound }, what);
+    assert.equal(p.countWays(BigInt(cap)), native.ways, what);
+    if (typeof cap === 'number') {
+      assert.deepEqual(p.countNames(cap), { count: Number(native.count), bound: native.bound }, what);
+      assert.equal(p.countWays(cap), Number(native.ways), what);
     }
   }
+  // The largest cap there is.
   const all = compile('s');
-  assert.deepEqual(all.countNames((1n << 64n) - 1n), { count: BigInt(all.distinctNames(1e6, new Random(1)).length), bound: 'exact' });
-  assert.equal(compile('BVCs').countWays((1n << 64n) - 2n) > 100000n, true);
+  assert.deepEqual(all.countNames((1n << 64n) - 1n), all.countNames((1n << 64n) - 2n));
 });
 
 test('collapse and a dictionary of one\'s own', () => {
@@ -183,7 +196,8 @@ test('the package holds its declarations, licence and both entry points', () => 
   assert.equal(manifest.type, 'module');
   assert.equal(manifest.license, 'MIT');
   assert.equal(manifest.types, './index.d.ts');
-  for (const file of ['index.d.ts', 'index.js', 'node.js', 'core.js', 'engine.mjs', 'engine.wasm', 'LICENSE', 'README.md']) {
+  const files = ['index.d.ts', 'index.js', 'node.js', 'core.js', 'engine.mjs', 'engine.wasm', 'LICENSE', 'README.md'];
+  for (const file of files) {
     assert.ok(existsSync(join(PACKAGE_DIR, file)), file);
   }
   assert.deepEqual(Object.keys(manifest.exports['.']), ['types', 'node', 'default']);
@@ -254,7 +268,9 @@ test('bad arguments throw a TypeError or a RangeError, and the engine goes on', 
 test('more patterns alive than the engine keeps draw as they did', () => {
   // Past the engine's share, a pattern's program is dropped and compiled
   // again when next used; its names must not change.
-  const patterns = Array.from({ length: 300 }, (_, i) => compile(`<s|v>(${i}|x)C`, { collapse: i % 2 === 0 }));
+  const patterns = Array.from({ length: 300 }, (_, i) =>
+    compile(`<s|v>(${i}|x)C`, { collapse: i % 2 === 0 }),
+  );
   const first = patterns.map((p, i) => p.drawMany(8, new Random(i)));
   for (let round = 0; round < 2; round++) {
     patterns.forEach((p, i) => assert.deepEqual(p.drawMany(8, new Random(i)), first[i], p.source));
@@ -268,9 +284,15 @@ test('running out of memory throws a RangeError, and the engine starts again', (
   // Names of some 600 kB each: a few thousand fill the engine's 1 GiB.
   const huge = compile('s'.repeat(200000));
   const rng = new Random(7);
-  assert.throws(() => huge.drawMany(10000, rng), (e) => e instanceof RangeError && /out of memory/.test(e.message));
+  assert.throws(
+    () => huge.drawMany(10000, rng),
+    (e) => e instanceof RangeError && /out of memory/.test(e.message),
+  );
   // The generator is as it was, and patterns compiled before still draw.
   assert.deepEqual(huge.drawMany(1, rng), huge.drawMany(1, new Random(7)));
   assert.deepEqual(kept.distinctNames(40, new Random(2024)), before);
   assert.deepEqual(compile('(foo|bar)').distinctNames(10, new Random(1)).sort(), ['bar', 'foo']);
+  // The largest count an array holds, of a one-letter pattern.
+  assert.throws(() => compile('a').drawMany(2 ** 32 - 1, rng), RangeError);
+  assert.deepEqual(kept.distinctNames(40, new Random(2024)), before);
 });
