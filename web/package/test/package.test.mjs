@@ -150,6 +150,12 @@ test('collapse and a dictionary of one\'s own', () => {
     assert.deepEqual(p.distinctNames(200, new Random(1)).sort(), ['karika', 'karis', 'katoka', 'katos']);
     assert.deepEqual(p.countNames(100), { count: 4, bound: 'exact' });
   }
+  // Texts may be empty or hold NUL, which crosses both ways.
+  assert.deepEqual(compile('x', { dictionary: { x: ['\0', ''] } }).distinctNames(50, new Random(1)).sort(), [
+    '',
+    '\0',
+  ]);
+  assert.equal(compile('a\0b').draw(), 'a\0b');
   // Any one character is a letter; the pattern keeps its own copy.
   const texts = ['ö', '𝔞'];
   const p = compile('𝔵!𝔵', { dictionary: { '𝔵': texts } });
