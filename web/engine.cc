@@ -60,6 +60,15 @@ void Seed(val words, double high, double low) {
   Store(skelwy::RandomSource(Join(high, low)), words);
 }
 
+// {high, low}: the generator's next 64 bits.
+val Next(val words) {
+  skelwy::RandomSource gen = Load(words);
+  val out = val::object();
+  SetHalves(out, gen());
+  Store(gen, words);
+  return out;
+}
+
 // {pattern} on success, {code, position, text} on an error; the position is
 // a byte offset into the trimmed pattern, or null where the text has none. `dictionary` is null for
 // the built-in letters, or an array of [code point, [texts]].
@@ -215,6 +224,7 @@ val Memory() {
 EMSCRIPTEN_BINDINGS(skelwy) {
   emscripten::class_<skelwy::Pattern>("Pattern");
   emscripten::function("seed", &Seed);
+  emscripten::function("next", &Next);
   emscripten::function("compile", &Compile);
   emscripten::function("draw", &Draw);
   emscripten::function("drawBatch", &DrawBatch);

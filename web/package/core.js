@@ -170,6 +170,11 @@ export class Random {
     run(() => engine.seed(this.#state, high, low));
   }
 
+  /** The generator's next 64 random bits, as a BigInt. */
+  nextUint64() {
+    return joined(run(() => engine.next(this.#state)), true);
+  }
+
   static {
     stateOf = (rng) => {
       if (rng === undefined) return (shared ??= new Random()).#state;

@@ -36,6 +36,8 @@ export declare class Random {
    * TypeError (not a number) or a RangeError.
    */
   constructor(seed?: bigint | number);
+  /** The generator's next 64 random bits, from 0 to 2^64 - 1: RandomSource's operator(). */
+  nextUint64(): bigint;
 }
 
 /** How many distinct names a pattern makes, as far as was counted. */

@@ -17,6 +17,7 @@ import {
 const options: CompileOptions = { collapse: true, dictionary: { x: ['ka', 'to'] } };
 const pattern: Pattern = compile('!BVs<v|(dim)>x', options);
 const rng = new Random(2024n);
+const word: bigint = rng.nextUint64();
 const one: string = pattern.draw(rng);
 const many: string[] = pattern.drawMany(10, new Random(7));
 const distinct: string[] = pattern.distinctNames(1n << 40n);
@@ -42,7 +43,7 @@ const letters: string[] = symbols().map((s) => `${s.letter}: ${s.meaning}`);
 const pokemon: string | null = findTemplate('Pokemon');
 const dictionary: Record<string, string[]> = { ...builtinDictionary(), x: ['ka'] };
 const text: string = version;
-console.log(one, many, distinct, exactly, bound, ways, waysBig, source, names, letters, pokemon, dictionary, text);
+console.log(word, one, many, distinct, exactly, bound, ways, waysBig, source, names, letters, pokemon, dictionary, text);
 
 // @ts-expect-error: a pattern is a string
 compile(42);

@@ -72,6 +72,20 @@ test('names are the C++ library\'s for the same pattern, options and seed', () =
   assert.notDeepEqual(p.drawMany(20, new Random()), p.drawMany(20, new Random()));
 });
 
+test('a Random is the library\'s RandomSource, and draws take the same words from it', () => {
+  // RandomSource(seed)'s first words, from the C++ library.
+  const zero = new Random(0);
+  assert.deepEqual([zero.nextUint64(), zero.nextUint64()], [0x99ec5f36cb75f2b4n, 0xbf6e1f784956452an]);
+  assert.equal(new Random(2n ** 64n - 1n).nextUint64(), 0x8f5520d52a7ead08n);
+  // A batch takes the words its single draws would.
+  const p = compile('!BVs<v|(dim)>');
+  const batch = new Random(9);
+  const single = new Random(9);
+  p.drawMany(25, batch);
+  for (let i = 0; i < 25; i++) p.draw(single);
+  assert.equal(batch.nextUint64(), single.nextUint64());
+});
+
 test('a pattern that does not compile throws the command line\'s error', () => {
   const cases = [
     { pattern: 'a|b', code: 'invalid split', position: 1 },
