@@ -4,7 +4,8 @@
 # builds the native program that prints what the C++ library draws; runs the
 # page's tests in the system's headless Chromium, then the package's tests in
 # Node and its declarations through tsc; installs the tarball offline into
-# an empty project and imports it there; then prints sizes and times.
+# an empty project and imports it there; then prints sizes and times. The
+# browser tests bundle the package with esbuild.
 source "$(dirname "$0")/../common.sh"
 QUIET_SECONDS=600
 
@@ -22,16 +23,17 @@ quiet "$work/native-configure.log" cmake -S web/test/native -B build/web-native 
   -DCMAKE_BUILD_TYPE=Release
 quiet "$work/native-build.log" cmake --build build/web-native
 
-echo "-- the page in headless Chromium"
+echo "-- the page, and the package on pages of its own, in headless Chromium"
+version=$(sed -n 's/^project(skelwy VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+tarball=$src/build/web/skelwy-$version.tgz
+[[ -f $tarball ]] || fail "the web preset wrote no $tarball"
 cd web
 quiet "$work/npm.log" npm ci --no-audit --no-fund
+# The package as a user installs it, for the bundler's test and the next.
+quiet "$work/npm-package.log" npm install --no-save --offline --no-audit --no-fund "$tarball"
 timeout 600 node --test --test-concurrency=1 test/
 
 echo "-- the package, installed from its tarball, in Node"
-version=$(sed -n 's/^project(skelwy VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-tarball=$src/build/web/skelwy-$version.tgz
-[[ -f $tarball ]] || fail "the web preset wrote no $tarball"
-quiet "$work/npm-package.log" npm install --no-save --offline --no-audit --no-fund "$tarball"
 timeout 300 node --test package/test/
 quiet "$work/tsc.log" npx --offline tsc -p package/test
 

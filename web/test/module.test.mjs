@@ -1,12 +1,14 @@
 // The npm package in headless Chromium, as a page of one's own uses it: a
 // plain <script type="module"> and a module Web Worker importing the
-// package's files served beside them, compared with what the C++ library
-// draws (native_names, built by .ci/steps/50-web.sh).
+// package's files served beside them, and a bundle of the package installed
+// in web/node_modules made by Debian's esbuild; compared with what the C++
+// library draws (native_names, built by .ci/steps/50-web.sh).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { WEB_DIR, launchChromium, serve } from './harness.mjs';
@@ -17,6 +19,9 @@ const CASES = [
   { pattern: '!BVs<v|(dim)>', count: 40, seed: '2024' },
   { pattern: 'BVCs', count: 300, seed: '18446744073709551615' },
 ];
+
+const nativeNames = (pattern, count, seed) =>
+  execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' }).split('\n').slice(0, -1);
 
 const PAGE = `<!doctype html>
 <title>skelwy as a module</title>
@@ -48,6 +53,13 @@ onmessage = ({ data }) => postMessage(
   data.map((c) => compile(c.pattern, { collapse: true }).distinctNames(c.count, new Random(BigInt(c.seed)))),
 );`;
 
+// What a bundler is given: the package by name. esbuild leaves the URL of
+// the .wasm as it is, relative to the bundle, so the file goes beside it.
+const BUNDLED = `import { Random, compile } from 'skelwy';
+const cases = ${JSON.stringify(CASES)};
+const draw = (c) => compile(c.pattern, { collapse: true }).distinctNames(c.count, new Random(BigInt(c.seed)));
+window.result = cases.map(draw);`;
+
 let dir;
 let server;
 let browser;
@@ -57,6 +69,14 @@ before(async () => {
   cpSync(join(WEB_DIR, 'skelwy'), join(dir, 'skelwy'), { recursive: true });
   writeFileSync(join(dir, 'index.html'), PAGE);
   writeFileSync(join(dir, 'worker.js'), WORKER);
+  const web = fileURLToPath(new URL('..', import.meta.url));
+  const args = ['--bundle', '--format=esm', '--platform=browser', `--outfile=${join(dir, 'bundle.js')}`];
+  execFileSync('esbuild', args, { cwd: web, input: BUNDLED, stdio: ['pipe', 'ignore', 'pipe'] });
+  cpSync(join(web, 'node_modules/skelwy/engine.wasm'), join(dir, 'engine.wasm'));
+  writeFileSync(
+    join(dir, 'bundle.html'),
+    '<!doctype html><link rel="icon" href="data:,"><script type="module" src="bundle.js"></script>',
+  );
   server = await serve(dir);
   browser = await launchChromium();
 });
@@ -75,12 +95,22 @@ test('the package on a page and in a module worker gives the C++ library\'s name
   await page.goto(server.url);
   const result = await (await page.waitForFunction(() => window.result, null, { timeout: 30000 })).jsonValue();
   assert.deepEqual(problems, []);
-  const expected = CASES.map(({ pattern, count, seed }) =>
-    execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' }).split('\n').slice(0, -1),
-  );
+  const expected = CASES.map(({ pattern, count, seed }) => nativeNames(pattern, count, seed));
   assert.deepEqual(result.names, expected);
   assert.deepEqual(result.worker, expected);
   assert.deepEqual(result.error, { message: 'pos: 2 error: unbalanced group', position: 2 });
   assert.match(result.version, /^\d+\.\d+\.\d+$/);
+  await page.close();
+});
+
+test('the package bundled by esbuild gives the C++ library\'s names', async () => {
+  const page = await browser.context.newPage();
+  const problems = [];
+  page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(`${server.url}bundle.html`);
+  const result = await (await page.waitForFunction(() => window.result, null, { timeout: 30000 })).jsonValue();
+  assert.deepEqual(problems, []);
+  assert.deepEqual(result, CASES.map(({ pattern, count, seed }) => nativeNames(pattern, count, seed)));
   await page.close();
 });
