@@ -35,7 +35,7 @@ timeout 600 node --test --test-concurrency=1 test/
 
 echo "-- the package, installed from its tarball, in Node"
 timeout 300 node --test package/test/
-quiet "$work/tsc.log" npx --offline tsc -p package/test
+quiet "$work/tsc.log" npx --offline tsc --noEmit -p package/test
 
 echo "-- the tarball in an empty project, offline, with no init call"
 mkdir "$work/empty"
