@@ -16,8 +16,7 @@ onmessage = ({ data: { id, pattern, count, seed, cap } }) => {
     postMessage({ type: 'count', id, ...compiled.countNames(cap) });
   } catch (e) {
     if (e instanceof PatternError) {
-      const { code, position, message } = e;
-      postMessage({ type: 'error', id, code, codeText: code, position, text: message });
+      postMessage({ type: 'error', id, codeText: e.code, position: e.position, text: e.message });
       return;
     }
     // Out of memory: the page gives up on this request and on this worker.
