@@ -93,6 +93,8 @@ test('a pattern that does not compile throws the command line\'s error', () => {
     { pattern: '(a>', code: 'unbalanced group', position: 2 },
     { pattern: '<(a>)', code: 'unbalanced group', position: 3 },
     { pattern: '(ab', code: 'unbalanced group', position: null },
+    // Left open, inside a group closed: still no place in the text.
+    { pattern: 'a(<b>(c', code: 'unbalanced group', position: null },
     { pattern: '', code: 'empty stack', position: null },
     { pattern: ' \t ', code: 'empty stack', position: null },
     // Positions are bytes of the UTF-8 of the trimmed pattern.
