@@ -15,6 +15,11 @@ namespace {
 // that the set it fills stays small.
 constexpr std::int64_t kDrawsPerWay = 16;
 constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
+// The work counting the names may take per draw it could save, in the
+// engine's units (CountOptions): a short draw's steps and bytes. Below
+// kLeastDraws draws, the draws cost less than setting out to count.
+constexpr std::uint64_t kWorkPerDraw = 2;
+constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 
 // Draws are made in batches: each name's table slot is requested as soon as
 // it is drawn, and looked up a batch later, so that a large set's cache
@@ -94,11 +99,21 @@ std::size_t CountDistinct(const Pattern& pattern, std::int64_t count) {
   // walking each way once costs a sixteenth of the draws at most. The ways
   // are counted in one pass over the program first.
   const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
-  if (pattern.CountWays(limit) > limit) return 0;
-  NameSet names;
-  const bool known =
-      pattern.ForEachWay(limit, [&names](std::string_view text) { names.Insert(text); });
-  return known ? names.size() : 0;
+  if (pattern.CountWays(limit) <= limit) {
+    NameSet names;
+    const bool known =
+        pattern.ForEachWay(limit, [&names](std::string_view text) { names.Insert(text); });
+    return known ? names.size() : 0;
+  }
+  if (count < kLeastDraws) return 0;
+  // More ways may still make few names (ways that differ only in runs the
+  // collapser evens out): the names are counted within the work of a
+  // sixteenth of the draws, and used only when counted exactly.
+  CountOptions limits;
+  limits.max_names = limit;
+  limits.max_work = limit > UINT64_MAX / kWorkPerDraw ? UINT64_MAX : limit * kWorkPerDraw;
+  const NameCount n = pattern.CountNames(limits);
+  return n.bound == NameCount::Bound::kExact ? static_cast<std::size_t>(n.count) : 0;
 }
 
 Result<NameList> Generate(std::int64_t count, std::string_view code) {

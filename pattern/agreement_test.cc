@@ -5,6 +5,7 @@
 // index function meets its choices, must be those, in the same order; and
 // walked as a random draw takes them, tables and all, each weighted by the
 // odds of its choices, they must give every name the same exact fraction.
+// Their distinct names, counted and listed, must be the evaluator's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -306,6 +307,28 @@ std::string Disagreement(const Result<Pattern>& compiled, const Result<Ways>& wa
   if (compiled->CountWays(UINT64_MAX) != want->size()) {
     return "counts " + std::to_string(compiled->CountWays(UINT64_MAX)) + " ways, not " +
            std::to_string(want->size());
+  }
+  // The distinct names, walked without going twice through what follows
+  // one state of the machine, are the evaluator's, in the order of the
+  // ways that first make them, and their count is exact.
+  std::vector<std::string> names;
+  for (const Way& w : *want) {
+    if (std::find(names.begin(), names.end(), w.text) == names.end()) names.push_back(w.text);
+  }
+  CountOptions unbounded;
+  unbounded.max_work = UINT64_MAX;
+  std::vector<std::string> visited;
+  const NameCount listed = compiled->ForEachName(unbounded, [&visited](std::string_view t) {
+    visited.emplace_back(t);
+    return true;
+  });
+  if (visited != names || listed.bound != NameCount::Bound::kExact) {
+    return "lists " + std::to_string(visited.size()) + " distinct names, not " +
+           std::to_string(names.size());
+  }
+  if (const NameCount n = compiled->CountNames(unbounded);
+      n.count != names.size() || n.bound != NameCount::Bound::kExact) {
+    return "counts " + std::to_string(n.count) + " names, not " + std::to_string(names.size());
   }
   // A random draw takes a table's text in one pick: only the odds of each
   // name must stay.

@@ -114,22 +114,40 @@ RandomSource& ThreadSource() noexcept {
   return gen;
 }
 
-// Distinct names a draw of this many draws may count first: enumerating
-// costs about a draw per way, so it pays only when the ways are few next
-// to the draws.
+// Counting first costs about a draw per way, so it pays only when the ways
+// are few next to the draws; and it is held to the work of a sixteenth of
+// them, so that many ways with few names are counted but many names cost
+// no more than the drawing they would save.
 constexpr std::int64_t kDrawsPerWay = 16;
 constexpr std::uint64_t kMostWays = std::uint64_t{1} << 22;
+constexpr std::uint64_t kWorkPerDraw = 2;
+constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
+
+// The number of distinct names of `pattern`, when finding it costs little
+// next to `count` draws; UINT64_MAX otherwise.
+std::uint64_t AllNames(const Pattern& pattern, std::int64_t count) {
+  const std::uint64_t limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMostWays);
+  if (limit == 0) return UINT64_MAX;
+  if (pattern.CountWays(limit) <= limit) {
+    // Walking each way once costs a sixteenth of the draws at most, however
+    // long each walk, and keeps no more than the names.
+    std::unordered_set<std::string> names;
+    pattern.ForEachWay(limit, [&names](std::string_view t) { names.emplace(t); });
+    return names.size();
+  }
+  if (count < kLeastDraws) return UINT64_MAX;  // fewer draws cost less than counting
+  CountOptions limits;
+  limits.max_names = limit;
+  limits.max_work = internal::SaturatingMul(limit, kWorkPerDraw);
+  const NameCount n = pattern.CountNames(limits);
+  return n.bound == NameCount::Bound::kExact ? n.count : UINT64_MAX;
+}
 
 template <typename Gen>
 std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Gen& gen) {
   std::vector<std::string> names;
   if (count <= 0) return names;
-  std::uint64_t all = UINT64_MAX;
-  const std::uint64_t limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMostWays);
-  if (limit > 0 && pattern.CountWays(limit) <= limit) {
-    const NameCount n = pattern.CountNames(limit);
-    if (n.bound == NameCount::Bound::kExact) all = n.count;
-  }
+  const std::uint64_t all = AllNames(pattern, count);
   std::unordered_set<std::string> seen;
   Batch batch;
   std::int64_t left = count;
@@ -221,36 +239,82 @@ std::uint64_t Pattern::CountWays(std::uint64_t cap) const {
   return ways > cap ? (cap == UINT64_MAX ? cap : cap + 1) : ways;
 }
 
-NameCount Pattern::CountNames(std::uint64_t cap) const {
-  // Enumerating costs a walk per way: a pattern with more ways than the cap
-  // is counted only as far as that work stays near what walking a few
-  // times the cap's ways of a short pattern costs. One with fewer ways is
-  // always counted whole.
-  const internal::Program& program = impl_->program;
-  std::uint64_t most_ways = cap > (UINT64_MAX - 1024) / 4 ? UINT64_MAX : cap * 4 + 1024;
-  if (program.ways > cap) {
-    constexpr std::uint64_t kStepsPerWay = 64;
-    const std::uint64_t budget = internal::SaturatingMul(most_ways, kStepsPerWay);
-    most_ways = std::min(most_ways, std::max<std::uint64_t>(1, budget / program.longest_walk));
-  }
-  std::unordered_set<std::string> names;
-  std::uint64_t ways = 0;
+NameCount Pattern::CountNames(const CountOptions& limits) const {
   NameCount out;
-  const bool all =
-      internal::ForEachWay<false>(program, nullptr, [&](std::string_view text, const auto&) {
-        if (names.size() > cap) return false;
-        if (++ways > most_ways) return false;
-        names.emplace(text);
+  bool more = false;
+  const internal::Walked walked =
+      internal::ForEachDistinctName(impl_->program, limits.max_work, [&](std::string_view) {
+        if (out.count == limits.max_names) {
+          more = true;
+          return false;
+        }
+        ++out.count;
         return true;
       });
-  if (names.size() > cap) return {cap, NameCount::Bound::kMoreThan};
-  out.count = names.size();
-  out.bound = all ? NameCount::Bound::kExact : NameCount::Bound::kAtLeast;
+  out.work = walked.work;
+  out.bound = more              ? NameCount::Bound::kMoreThan
+              : walked.complete ? NameCount::Bound::kExact
+                                : NameCount::Bound::kAtLeast;
+  return out;
+}
+
+NameCount Pattern::CountNames(std::uint64_t cap) const {
+  CountOptions limits;
+  limits.max_names = cap;
+  return CountNames(limits);
+}
+
+NameCount Pattern::ForEachName(const CountOptions& limits,
+                               const std::function<bool(std::string_view)>& visit) const {
+  NameCount out;
+  bool more = false, stopped = false;
+  const internal::Walked walked =
+      internal::ForEachDistinctName(impl_->program, limits.max_work, [&](std::string_view name) {
+        if (out.count == limits.max_names) {
+          more = true;
+          return false;
+        }
+        ++out.count;
+        stopped = !visit(name);
+        return !stopped;
+      });
+  out.work = walked.work;
+  out.bound = more                          ? NameCount::Bound::kMoreThan
+              : walked.complete && !stopped ? NameCount::Bound::kExact
+                                            : NameCount::Bound::kAtLeast;
+  return out;
+}
+
+NameCount Pattern::ForEachWay(const CountOptions& limits,
+                              const std::function<bool(std::string_view)>& visit) const {
+  // A walk costs the longest walk, charged before it is made.
+  const internal::Program& program = impl_->program;
+  NameCount out;
+  bool more = false, stopped = false;
+  if (program.longest_walk > limits.max_work) return {0, NameCount::Bound::kAtLeast, 0};
+  out.work = program.longest_walk;
+  const bool all =
+      internal::ForEachWay<false>(program, nullptr, [&](std::string_view text, const auto&) {
+        if (out.count == limits.max_names) {
+          more = true;
+          return false;
+        }
+        ++out.count;
+        stopped = !visit(text);
+        if (stopped || program.longest_walk > limits.max_work - out.work) return false;
+        out.work += program.longest_walk;
+        return true;
+      });
+  out.bound = more              ? NameCount::Bound::kMoreThan
+              : all && !stopped ? NameCount::Bound::kExact
+                                : NameCount::Bound::kAtLeast;
   return out;
 }
 
 bool Pattern::ForEachName(std::uint64_t max_ways,
                           const std::function<void(std::string_view)>& visit) const {
+  // Every way is walked, and only the names are kept: the work is what
+  // the caller allowed, and the memory no more than the names.
   if (impl_->program.ways > max_ways) return false;
   std::unordered_set<std::string> seen;
   internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {

@@ -142,15 +142,33 @@ class Batch::const_iterator {
 inline Batch::const_iterator Batch::begin() const noexcept { return {this, 0}; }
 inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}; }
 
-/// How many distinct names a pattern can make, as far as was counted.
+/// How far counting and visiting may go.
+///
+/// Work is counted in units of about one step of the program or one byte
+/// written, hashed or kept: a walk through the pattern costs the most any
+/// one draw of it can take, and each name or state kept costs its bytes and
+/// 64 more. No call does more than `max_work` units, and its memory stays
+/// proportional to the work it did (and so to `max_work`): well under 2
+/// bytes a unit. The default, 2^22 units, takes well under a second (about
+/// 10 to 40 ms on a 2026 x86-64 machine) and a few MB, on any pattern.
+struct CountOptions {
+  static constexpr std::uint64_t kDefaultWork = std::uint64_t{1} << 22;
+  std::uint64_t max_names = UINT64_MAX;  // names (or ways) to count or visit at most
+  std::uint64_t max_work = kDefaultWork;
+};
+
+/// How many distinct names a pattern can make (or ways, for ForEachWay), as
+/// far as was counted.
 struct NameCount {
   enum class Bound : std::uint8_t {
     kExact,     // exactly `count`
-    kMoreThan,  // more than `count`, the cap asked for
-    kAtLeast,   // at least `count`: too many ways through the pattern to count them all
+    kMoreThan,  // more than `count`, which is `max_names`: another was found
+    kAtLeast,   // at least `count`: the work ran out (or the visitor stopped)
+                // before every way was gone through; `count` names were found
   };
   std::uint64_t count = 0;
   Bound bound = Bound::kExact;
+  std::uint64_t work = 0;  // the units of work it took, at most `max_work`
 };
 
 class SKELWY_API Pattern {
@@ -209,7 +227,19 @@ class SKELWY_API Pattern {
   }
 
   /// The number of distinct names the pattern can make, counted exactly up
-  /// to `cap`.
+  /// to `limits.max_names` within `limits.max_work` (see CountOptions).
+  ///
+  /// Names are counted without walking every way where ways share what
+  /// follows: the walks go depth first, and one that reaches a point where
+  /// an earlier walk stood, with the same text so far (under the collapser,
+  /// the same text once collapsed), goes no further, since the same names
+  /// follow. So 2^61 ways that all make "a" are counted in a few hundred
+  /// units, and `(a|aa)` 23 times, collapsed, in a few thousand. Where the
+  /// names are many, the work runs out: then the bound is kMoreThan when
+  /// more than `max_names` were found, kAtLeast otherwise, and a count
+  /// given as kExact is always exact.
+  [[nodiscard]] NameCount CountNames(const CountOptions& limits) const;
+  /// CountNames({.max_names = cap}): the default work.
   [[nodiscard]] NameCount CountNames(std::uint64_t cap) const;
 
   /// The number of ways through the pattern (one per combination of
@@ -217,9 +247,22 @@ class SKELWY_API Pattern {
   /// over the program, without drawing.
   [[nodiscard]] std::uint64_t CountWays(std::uint64_t cap) const;
 
+  /// Calls `visit` once for every distinct name, in the order of the first
+  /// way that makes it, as CountNames counts them, until `visit` returns
+  /// false. Visits at most `max_names` names and stops when the work would
+  /// pass `max_work`; the count is of the names visited, and the bound as
+  /// CountNames gives it (kAtLeast when `visit` stopped).
+  NameCount ForEachName(const CountOptions& limits,
+                        const std::function<bool(std::string_view)>& visit) const;
+  /// The same for every way, so a name that several ways make comes once
+  /// for each of them; the count is of the ways visited.
+  NameCount ForEachWay(const CountOptions& limits,
+                       const std::function<bool(std::string_view)>& visit) const;
+
   /// Calls `visit` once for every distinct name, in the order of the ways
   /// through the pattern, when there are at most `max_ways` ways; returns
-  /// false, and visits nothing, when there are more.
+  /// false, and visits nothing, when there are more. Its work is bounded by
+  /// `max_ways` walks, however many names there are.
   bool ForEachName(std::uint64_t max_ways,
                    const std::function<void(std::string_view)>& visit) const;
 

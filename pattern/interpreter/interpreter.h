@@ -26,6 +26,68 @@ struct Machine {
   std::string scratch;  // for the wrappers that cannot work in place
 };
 
+/// Where a walk stands at a choice, for a chooser that looks (kSeesState):
+/// the step, the pick of its run (from 1; 0 for a step that is no run), the
+/// machine's stacks and the text so far. Two walks with the same key go on
+/// alike: the same ways follow, and make the same names.
+struct WalkState {
+  const Program& program;
+  const Machine& machine;
+  const Output& out;
+  std::size_t step;
+  std::size_t pick;
+
+  /// At least the size of the key.
+  std::size_t KeyBound() const {
+    return 4 * sizeof(std::uint64_t) + sizeof(std::uint32_t) * machine.returns.size() +
+           sizeof(std::uint64_t) * machine.wraps.size() + out.size();
+  }
+
+  /// Writes the key to `key` (cleared first), with `scratch` for the text.
+  ///
+  /// Under the collapser, the text ahead of every open wrapper is never
+  /// touched again but by the collapser of the whole draw, and collapsing
+  /// it first changes nothing the whole draw's collapse would not: a run
+  /// cut to its most stays at its most whatever follows. So that text is
+  /// keyed collapsed, and walks that differ only in runs the collapser
+  /// evens out meet. Only ASCII text is collapsed ahead: a byte that is
+  /// not ASCII may be the first of a code point the text after it ends.
+  void KeyInto(std::string& key, std::string& scratch) const {
+    const std::size_t* const wraps = machine.wraps.data();
+    const std::size_t open = machine.wraps.size();
+    std::string_view head = out.view(0).substr(0, open == 0 ? out.size() : wraps[0]);
+    const std::string_view rest = out.view(head.size());
+    std::size_t shift = 0;
+    if (program.collapse && !head.empty()) {
+      scratch.assign(head);
+      scratch.append(16, '\0');  // CollapseAscii reads up to 16 bytes past the text
+      const std::size_t n = CollapseAscii(scratch.data(), head.size());
+      if (n != kNotAscii) {
+        shift = head.size() - n;
+        head = std::string_view(scratch.data(), n);
+      }
+    }
+    key.clear();
+    const auto put = [&key](std::uint64_t v) {
+      key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    };
+    put(step);
+    put(pick);
+    put(machine.returns.size());
+    const Step* const* const returns = machine.returns.data();
+    for (std::size_t i = 0; i < machine.returns.size(); ++i) {
+      const std::uint32_t at = returns[i] == nullptr
+                                   ? UINT32_MAX
+                                   : static_cast<std::uint32_t>(returns[i] - program.steps.data());
+      key.append(reinterpret_cast<const char*>(&at), sizeof at);
+    }
+    put(open);
+    for (std::size_t i = 0; i < open; ++i) put(wraps[i] - shift);
+    key.append(head);
+    key.append(rest);
+  }
+};
+
 /// Applies `w` to the text of `out` from `start` on.
 void Finish(Wrapper w, std::size_t start, Output& out, std::string& scratch);
 
@@ -89,6 +151,21 @@ class Interpreter {
   }
 
  private:
+  // A choice at step `s` (and pick `pick` of its run, from 1), shown with
+  // the machine's state to a chooser that looks at it: the step, the two
+  // stacks and the text say all that decides the rest of the walk, except
+  // inside a table's body in a run, where the run's place is on the call
+  // stack instead.
+  std::size_t Choose(std::uint32_t n, const Step* s, std::size_t pick, const Output& out) {
+    if constexpr (Chooser::kSeesState) {
+      if (in_table_ == 0) {
+        return c_.Choose(
+            n, WalkState{p_, m_, out, static_cast<std::size_t>(s - p_.steps.data()), pick});
+      }
+    }
+    return c_.Choose(n);
+  }
+
   // Runs the body that begins at `entry` until it returns. A null return
   // address marks where this run began, so that a return needs no count
   // of the depth.
@@ -104,12 +181,12 @@ class Interpreter {
           out.AppendFixed(pool + s->at, s->n);
           break;
         case Op::kPickText: {
-          const TextRef& t = table[s->at + c_.Choose(s->n)];
+          const TextRef& t = table[s->at + Choose(s->n, s, 0, out)];
           out.AppendFixed(pool + t.offset, t.size);
           break;
         }
         case Op::kRun:
-          AppendRun(out, p_.runs[s->at]);
+          AppendRun(out, s);
           break;
         case Op::kTable:
           if constexpr (Chooser::kTables) {
@@ -123,12 +200,12 @@ class Interpreter {
             break;
           } else {
             m_.returns.Push(s);
-            s = steps + targets[s->alt_at + c_.Choose(s->alt_n)] - 1;
+            s = steps + targets[s->alt_at + Choose(s->alt_n, s, 0, out)] - 1;
             break;
           }
         case Op::kPick:
           m_.returns.Push(s);
-          s = steps + targets[s->at + c_.Choose(s->n)] - 1;
+          s = steps + targets[s->at + Choose(s->n, s, 0, out)] - 1;
           break;
         case Op::kCall:
           m_.returns.Push(s);
@@ -148,7 +225,8 @@ class Interpreter {
     }
   }
 
-  void AppendRun(Output& out, const Run& run) {
+  void AppendRun(Output& out, const Step* s) {
+    const Run& run = p_.runs[s->at];
     const RunPick* const first = p_.run_picks.data() + run.first;
     const RunPick* const last = first + run.size;
     if constexpr (Chooser::kFusedRuns) {
@@ -157,7 +235,7 @@ class Interpreter {
     } else {
       for (const RunPick* p = first; p != last; ++p) {
         if (p->alt_n == 0) {
-          const TextRef& t = p_.table[p->at + c_.Choose(p->n)];
+          const TextRef& t = p_.table[p->at + Choose(p->n, s, p - first + 1, out)];
           out.AppendFixed(p_.pool.data() + t.offset, t.size);
         } else if constexpr (Chooser::kTables) {
           const std::size_t i = c_.Choose(p->n);
@@ -171,8 +249,11 @@ class Interpreter {
           // The pick a table stands for, and the body it takes. Nothing
           // inside a table's subtree is a table itself, so this goes one
           // level deep at most.
-          const std::uint32_t body = p_.targets[p->alt_at + c_.Choose(p->alt_n)];
+          const std::uint32_t body =
+              p_.targets[p->alt_at + Choose(p->alt_n, s, p - first + 1, out)];
+          ++in_table_;
           Execute(out, p_.steps.data() + body);
+          --in_table_;
         }
       }
     }
@@ -301,6 +382,7 @@ class Interpreter {
   const Program& p_;
   Chooser& c_;
   Machine& m_;
+  std::size_t in_table_ = 0;  // table bodies being run inside a run
 };
 
 }  // namespace skelwy::internal

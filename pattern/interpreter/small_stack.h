@@ -21,6 +21,9 @@ class SmallStack {
   SmallStack& operator=(const SmallStack&) = delete;
 
   bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  /// The entries, bottom first.
+  const T* data() const { return data_; }
   T Pop() { return data_[--size_]; }
   void Push(T v) {
     if (size_ == cap_) [[unlikely]]

@@ -1,9 +1,12 @@
-// Every way through a program, one walk of the interpreter each.
+// Every way through a program, one walk of the interpreter each; and every
+// distinct name, walking each state of the machine once.
 #ifndef SKELWY_PATTERN_INTERPRETER_WAYS_H_
 #define SKELWY_PATTERN_INTERPRETER_WAYS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "pattern/interpreter/choosers.h"
@@ -35,6 +38,44 @@ bool ForEachWay(const Program& p, const Step* entry, Each&& each) {
     if (!each(out.view(0), ways.choices())) return false;
   } while (ways.Advance());
   return true;
+}
+
+/// How a walk within a budget ended: the work it took (never more than the
+/// budget), and whether it went through to the last way.
+struct Walked {
+  std::uint64_t work = 0;
+  bool complete = false;
+};
+
+/// Calls each(name) once for every distinct name of the whole draw,
+/// collapsed when the program collapses, in the order of the first way
+/// that makes it, until `each` returns false or the next walk, key or name
+/// would take the work past `most`. A walk costs the program's longest
+/// walk, and a state keyed or a name kept its bytes and
+/// PruningOdometer::kKeyCost: memory stays proportional to the work.
+template <typename Each>
+Walked ForEachDistinctName(const Program& p, std::uint64_t most, Each&& each) {
+  Walked walked;
+  PruningOdometer ways(walked.work, most);
+  Machine m;
+  std::string room;
+  std::unordered_set<std::string> names;
+  Interpreter<PruningOdometer> run(p, ways, m);
+  do {
+    if (p.longest_walk > most - walked.work) return walked;
+    walked.work += p.longest_walk;
+    ways.Rewind();
+    Output out(room, 0);
+    run.Draw(out, 1, nullptr);
+    if (ways.cut()) continue;
+    const std::string_view name = out.view(0);
+    const std::uint64_t cost = name.size() + PruningOdometer::kKeyCost;
+    if (cost > most - walked.work) return walked;
+    walked.work += cost;
+    if (names.emplace(name).second && !each(name)) return walked;
+  } while (ways.Advance());
+  walked.complete = true;
+  return walked;
 }
 
 }  // namespace skelwy::internal

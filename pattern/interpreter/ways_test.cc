@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,11 +68,18 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
     std::uint64_t names;
   };
   const Case cases[] = {
-      {"(abc)", 1, 1},     {"(a|b)", 2, 2},     {"(a|b)(c|d|e)", 6, 6},
-      {"(a|(b|c))", 3, 3}, {"(|a)", 2, 2},      {"!~(a|b)", 2, 2},
-      {"v", 6, 6},         {"vV", 6 * 22, 123},  // collapsed: "a" then "ae" is "ae" again, and so
-                                                 // on
-      {"<v|V>", 28, 22},   {"(a|a|a)", 3, 1},   {"(a|aa)(a|)", 4, 1},  // collapsed: all "a"
+      {"(abc)", 1, 1},
+      {"(a|b)", 2, 2},
+      {"(a|b)(c|d|e)", 6, 6},
+      {"(a|(b|c))", 3, 3},
+      {"(|a)", 2, 2},
+      {"!~(a|b)", 2, 2},
+      {"v", 6, 6},
+      {"vV", 6 * 22, 123},  // collapsed: "a" then "ae" is "ae" again, and so
+                            // on
+      {"<v|V>", 28, 22},
+      {"(a|a|a)", 3, 1},
+      {"(a|aa)(a|)", 4, 1},  // collapsed: all "a"
   };
   for (const Case& c : cases) {
     const Pattern p = Compiled(c.pattern);
@@ -100,17 +108,167 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
   EXPECT_EQ(ways, (std::vector<std::string>{"a", "a", "b"}));
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(twice.ForEachWay(2, [](std::string_view) { ADD_FAILURE(); }));
-  // Many ways, one name: counting gives up and says how far it got.
-  std::string doubled;
-  for (int i = 0; i < 61; ++i) doubled += "(a|a)";  // 2^61 ways, all "a"
-  const Pattern same = Compiled(doubled);
-  const NameCount some = same.CountNames(10);
-  EXPECT_EQ(some.bound, NameCount::Bound::kAtLeast);
-  EXPECT_EQ(some.count, 1u);
   // Fewer ways than the cap are counted whole, however long each walk.
   const Pattern few = Compiled("(a|b)" + std::string(100000, 'x'));
   EXPECT_EQ(few.CountNames(10).bound, NameCount::Bound::kExact);
   EXPECT_EQ(few.CountNames(10).count, 2u);
+}
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Every distinct name, from a walk of every way.
+std::vector<std::string> EveryWaysNames(const Pattern& p) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  EXPECT_TRUE(p.ForEachWay(1 << 22, [&](std::string_view t) {
+    if (seen.emplace(t).second) names.emplace_back(t);
+  }));
+  return names;
+}
+
+TEST(WaysTest, DistinctNamesAreThoseOfEveryWayInTheSameOrder) {
+  // Walks that meet where an earlier one stood go no further; what they
+  // skip must be no name the others miss, wherever the walks meet: inside
+  // and around wrappers, in runs and tables, across the collapser's runs,
+  // in text that is not ASCII or not UTF-8.
+  const char* const patterns[] = {
+      "(a|aa)(a|aa)(a|aa)(b|bb|bbb)(b|)",
+      "(a|aa)!(a|aa)(a|A)",   // a capitalizer between runs
+      "~(a|aa)(a|ab)(b|ba)",  // reversed at the end
+      "(a|ab)~((b|ba)(a|ab))(a|)",
+      "(ab|a)(b|bc)(c|)",         // different texts, the same text after the next
+      "(h|hh|hhh)<v|(h)>(h|hh)",  // symbols, a group of groups
+      "(a|b)(a|(b|a))(a|(a|b))",
+      "(\xC3|\xC3\xA9)(\xA9|)(a|aa)",                // bytes that are halves of a code point
+      "(\xC3\xA9|\xC3\xA9\xC3\xA9)(\xC3\xA9|)(a|)",  // runs of a two-byte letter
+      "!((a|aa)(a|aa))(a|aa)",
+      "(ss|s)(s|)",
+      "(a|aa)(b|ab)~",  // wrappers left at the end take the whole name
+      "(a|aa)(h|hh)(a|)!",
+  };
+  for (const bool collapse : {true, false}) {
+    for (const char* text : patterns) {
+      const Pattern p = Compiled(text, collapse);
+      const std::vector<std::string> want = EveryWaysNames(p);
+      std::vector<std::string> got;
+      const NameCount visited = p.ForEachName(CountOptions{}, [&](std::string_view t) {
+        got.emplace_back(t);
+        return true;
+      });
+      EXPECT_EQ(got, want) << text << (collapse ? " collapsed" : "");
+      EXPECT_EQ(visited.bound, NameCount::Bound::kExact) << text;
+      const NameCount counted = p.CountNames(UINT64_MAX);
+      EXPECT_EQ(counted.count, want.size()) << text;
+      EXPECT_EQ(counted.bound, NameCount::Bound::kExact) << text;
+    }
+  }
+}
+
+TEST(WaysTest, ManyWaysWithFewNamesAreCountedWithinTheWork) {
+  // Each holds more ways than a walk of every way could go through, and
+  // few names: 2^61 ways of "a"; 2^23 that the collapser makes "a"; 4^30
+  // that it makes "ah" repeated; 2^40 with ten names.
+  struct Case {
+    std::string pattern;
+    std::uint64_t names;
+  };
+  const Case cases[] = {
+      {Repeat("(a|a)", 61), 1},
+      {Repeat("(a|aa)", 23), 1},
+      {Repeat("((a|aa)(h|hh))", 30), 1},
+      {Repeat("(a|aa)", 40) + "(b|c|d|e|f|g|k|l|m|n)", 10},
+  };
+  for (const Case& c : cases) {
+    const Pattern p = Compiled(c.pattern);
+    ASSERT_GT(p.CountWays(1 << 22), std::uint64_t{1} << 22) << c.pattern;
+    const NameCount n = p.CountNames(UINT64_MAX);
+    EXPECT_EQ(n.bound, NameCount::Bound::kExact) << c.pattern;
+    EXPECT_EQ(n.count, c.names) << c.pattern;
+    EXPECT_LE(n.work, CountOptions::kDefaultWork) << c.pattern;
+    EXPECT_GT(n.work, 0u) << c.pattern;
+  }
+}
+
+TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
+  // Patterns with millions of names: any cap, and every budget, ends
+  // within its work, with a count that a walk of the names confirms.
+  const std::string patterns[] = {"ssss", std::string(20, 's'),
+                                  Repeat("((a|b)", 2000) + Repeat(")", 2000)};
+  for (const std::string& text : patterns) {
+    const Pattern p = Compiled(text);
+    for (const std::uint64_t work :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{5000}, CountOptions::kDefaultWork}) {
+      for (const std::uint64_t cap : {std::uint64_t{10}, std::uint64_t{10'000'000}, UINT64_MAX}) {
+        CountOptions limits;
+        limits.max_names = cap;
+        limits.max_work = work;
+        const NameCount n = p.CountNames(limits);
+        EXPECT_LE(n.work, work) << text << " " << work << " " << cap;
+        EXPECT_LE(n.count, cap);
+        if (n.bound == NameCount::Bound::kMoreThan) {
+          EXPECT_EQ(n.count, cap);
+        } else {
+          EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast) << text << " " << work << " " << cap;
+        }
+        // The names counted are there to visit, in the same work.
+        std::uint64_t visited = 0;
+        const NameCount v =
+            p.ForEachName(limits, [&](std::string_view) { return ++visited, true; });
+        EXPECT_EQ(v.count, n.count);
+        EXPECT_EQ(visited, n.count);
+        EXPECT_EQ(v.bound, n.bound);
+        EXPECT_EQ(v.work, n.work);
+      }
+    }
+    // Some names fit in the default work, and the cap of 10 is reached.
+    EXPECT_GT(p.CountNames(UINT64_MAX).count, 0u) << text;
+    EXPECT_EQ(p.CountNames(10).bound, NameCount::Bound::kMoreThan) << text;
+  }
+}
+
+TEST(WaysTest, AVisitorStopsTheWalk) {
+  const Pattern p = Compiled("(a|b|c|d)(x|y)");
+  std::vector<std::string> names;
+  const auto upto = [&names](std::size_t n) {
+    return [&names, n](std::string_view t) {
+      names.emplace_back(t);
+      return names.size() < n;
+    };
+  };
+  NameCount n = p.ForEachName(CountOptions{}, upto(3));
+  EXPECT_EQ(names, (std::vector<std::string>{"ax", "ay", "bx"}));
+  EXPECT_EQ(n.count, 3u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast);
+  names.clear();
+  n = p.ForEachWay(CountOptions{}, upto(2));
+  EXPECT_EQ(names, (std::vector<std::string>{"ax", "ay"}));
+  EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast);
+  // The cap stops it too, and says there are more; without either, every
+  // name, exactly.
+  names.clear();
+  CountOptions five;
+  five.max_names = 5;
+  n = p.ForEachName(five, upto(100));
+  EXPECT_EQ(names.size(), 5u);
+  EXPECT_EQ(n.count, 5u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kMoreThan);
+  names.clear();
+  n = p.ForEachWay(CountOptions{}, upto(100));
+  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(n.count, 8u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kExact);
+  // Every way within the work, and no walk past it.
+  CountOptions tight;
+  tight.max_work = 3 * PatternAccess::ProgramOf(p).longest_walk;
+  names.clear();
+  n = p.ForEachWay(tight, upto(100));
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast);
+  EXPECT_LE(n.work, tight.max_work);
 }
 
 TEST(WaysTest, WaysCarryTheirChoices) {
