@@ -45,7 +45,9 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
 
 /// The number of distinct names that `pattern` can yield, when finding it
 /// costs little next to `count` draws: when it has at most one way through
-/// it per 16 draws. 0 when it is not worth finding.
+/// it per 16 draws, or, from 16,384 draws on, when at most that many names
+/// are counted exactly within two units of work per 16 draws. 0 when it is
+/// not worth finding or not found.
 std::size_t CountDistinct(const Pattern& pattern, std::int64_t count);
 
 /// Compiles `code` with run collapsing on and draws `count` names from a

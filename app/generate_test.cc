@@ -62,6 +62,15 @@ TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
   // costs what a draw does.
   const std::string deep = std::string(2000, '(') + "a|b" + std::string(2000, ')');
   EXPECT_EQ(CountDistinct(Compiled(deep), 32), 2u);
+  // Too many ways to walk, few names: counted within the work of a
+  // sixteenth of the draws, when there are enough draws to save.
+  std::string runs;
+  for (int i = 0; i < 23; ++i) runs += "(a|aa)";
+  EXPECT_EQ(CountDistinct(Compiled(runs), std::int64_t{1} << 20), 1u);
+  EXPECT_EQ(CountDistinct(Compiled(runs + "(b|c)"), std::int64_t{1} << 20), 2u);
+  EXPECT_EQ(CountDistinct(Compiled(runs), 1000), 0u);
+  // And many names give up within that work.
+  EXPECT_EQ(CountDistinct(Compiled("ssss"), INT64_MAX), 0u);
   // With no early stop, a pattern that yields fewer names than the set
   // could hold draws every time.
   RandomSource gen(3);
@@ -72,11 +81,19 @@ TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
 TEST(GenerateTest, ALargestCountPrintsEveryPossibleName) {
   // The set fills, then nothing more can come: the run ends with every name
   // the pattern can yield, rather than drawing 2^63 - 1 times.
-  for (const std::string code : {"Pokemon", "(a|b)"}) {
+  // 2^23 ways that all collapse to "a" are too many to walk, but their
+  // one name is counted first too.
+  std::string one_name;
+  for (int i = 0; i < 23; ++i) one_name += "(a|aa)";
+  for (const std::string& code : {std::string("Pokemon"), std::string("(a|b)"), one_name}) {
     const Template* t = FindTemplate(code);
     const Pattern p = Compiled(t != nullptr ? t->pattern : std::string_view(code));
     std::set<std::string> all;
-    ASSERT_TRUE(p.ForEachName(1 << 20, [&](std::string_view n) { all.emplace(n); }));
+    const NameCount n = p.ForEachName(CountOptions{}, [&](std::string_view n) {
+      all.emplace(n);
+      return true;
+    });
+    ASSERT_EQ(n.bound, NameCount::Bound::kExact) << code;
     const testing::Outcome o = testing::RunSkelwy({"-c", "9223372036854775807", code});
     EXPECT_EQ(o.status, 0) << code;
     EXPECT_EQ(o.err, "") << code;

@@ -214,15 +214,22 @@ TEST(DeepTest, EnumeratesDeepPatterns) {
   // Every way of a deep pattern with few of them, on a small stack.
   std::vector<std::string> names;
   bool listed = false;
+  NameCount counted;
   OnSmallStack([&] {
     Result<Pattern> p =
         Pattern::Compile(Repeat("(", kDeep) + "(a|b)" + Repeat("|c)", kDeep / 1000) +
                          Repeat(")", kDeep - kDeep / 1000));
     ASSERT_TRUE(p.ok());
     listed = p->ForEachName(1 << 20, [&names](std::string_view t) { names.emplace_back(t); });
+    // And walking each state once, which keys the whole depth of the stack.
+    CountOptions unbounded;
+    unbounded.max_work = UINT64_MAX;
+    counted = p->CountNames(unbounded);
   });
   EXPECT_TRUE(listed);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(counted.count, 3u);
+  EXPECT_EQ(counted.bound, NameCount::Bound::kExact);
 }
 
 }  // namespace

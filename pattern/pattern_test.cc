@@ -74,6 +74,11 @@ TEST(PatternTest, DistinctNamesStopOnceEveryNameIsDrawn) {
   const std::vector<std::string> names = p.DistinctNames(INT64_MAX, gen);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
             (std::set<std::string>{"ac", "ad", "bc", "bd"}));
+  // Ways too many to walk (2^24), names few: counted within the work, and
+  // drawing stops as well.
+  std::string runs;
+  for (int i = 0; i < 23; ++i) runs += "(a|aa)";
+  EXPECT_EQ(Compiled(runs + "(b|c)").DistinctNames(INT64_MAX, gen).size(), 2u);
   RandomSource none(1);
   EXPECT_TRUE(p.DistinctNames(0, none).empty());
   EXPECT_TRUE(p.DistinctNames(-5, none).empty());

@@ -146,11 +146,14 @@ inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}
 ///
 /// Work is counted in units of about one step of the program or one byte
 /// written, hashed or kept: a walk through the pattern costs the most any
-/// one draw of it can take, and each name or state kept costs its bytes and
-/// 64 more. No call does more than `max_work` units, and its memory stays
-/// proportional to the work it did (and so to `max_work`): well under 2
-/// bytes a unit. The default, 2^22 units, takes well under a second (about
-/// 10 to 40 ms on a 2026 x86-64 machine) and a few MB, on any pattern.
+/// one draw of it can take (charged before the walk), and each name or
+/// state kept costs its bytes and 64 more. No call does more than
+/// `max_work` units, and its memory stays proportional to the work it did,
+/// and so to `max_work`, whatever `max_names` is. The default, 2^22 units,
+/// is a call of 10 to 20 ms that adds under 3 MB to the compiled pattern,
+/// on any pattern (x86-64, bench/count.sh); a pattern whose single walk
+/// costs more than the work allows is not walked at all, and comes back
+/// "at least 0".
 struct CountOptions {
   static constexpr std::uint64_t kDefaultWork = std::uint64_t{1} << 22;
   std::uint64_t max_names = UINT64_MAX;  // names (or ways) to count or visit at most
@@ -233,11 +236,12 @@ class SKELWY_API Pattern {
   /// follows: the walks go depth first, and one that reaches a point where
   /// an earlier walk stood, with the same text so far (under the collapser,
   /// the same text once collapsed), goes no further, since the same names
-  /// follow. So 2^61 ways that all make "a" are counted in a few hundred
-  /// units, and `(a|aa)` 23 times, collapsed, in a few thousand. Where the
-  /// names are many, the work runs out: then the bound is kMoreThan when
-  /// more than `max_names` were found, kAtLeast otherwise, and a count
-  /// given as kExact is always exact.
+  /// follow. So the 2^61 ways of `(a|a)` 61 times, all "a", are counted in
+  /// 34,924 units, and `(a|aa)` 23 times, collapsed to "a", in 9,070.
+  /// Where the names are many, the work runs out: then the bound is
+  /// kMoreThan when more than `max_names` names were found, and kAtLeast,
+  /// with the names found, otherwise (with the default work, "ssss" gives
+  /// at least 36,491 in 16 ms). A count given as kExact is exact.
   [[nodiscard]] NameCount CountNames(const CountOptions& limits) const;
   /// CountNames({.max_names = cap}): the default work.
   [[nodiscard]] NameCount CountNames(std::uint64_t cap) const;
