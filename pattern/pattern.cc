@@ -287,27 +287,22 @@ NameCount Pattern::ForEachName(const CountOptions& limits,
 
 NameCount Pattern::ForEachWay(const CountOptions& limits,
                               const std::function<bool(std::string_view)>& visit) const {
-  // A walk costs the longest walk, charged before it is made.
-  const internal::Program& program = impl_->program;
   NameCount out;
   bool more = false, stopped = false;
-  if (program.longest_walk > limits.max_work) return {0, NameCount::Bound::kAtLeast, 0};
-  out.work = program.longest_walk;
-  const bool all =
-      internal::ForEachWay<false>(program, nullptr, [&](std::string_view text, const auto&) {
+  const internal::Walked walked =
+      internal::ForEachWayWithin(impl_->program, limits.max_work, [&](std::string_view text) {
         if (out.count == limits.max_names) {
           more = true;
           return false;
         }
         ++out.count;
         stopped = !visit(text);
-        if (stopped || program.longest_walk > limits.max_work - out.work) return false;
-        out.work += program.longest_walk;
-        return true;
+        return !stopped;
       });
-  out.bound = more              ? NameCount::Bound::kMoreThan
-              : all && !stopped ? NameCount::Bound::kExact
-                                : NameCount::Bound::kAtLeast;
+  out.work = walked.work;
+  out.bound = more                          ? NameCount::Bound::kMoreThan
+              : walked.complete && !stopped ? NameCount::Bound::kExact
+                                            : NameCount::Bound::kAtLeast;
   return out;
 }
 

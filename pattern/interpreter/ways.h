@@ -47,6 +47,28 @@ struct Walked {
   bool complete = false;
 };
 
+/// Calls each(text) for every way through the whole draw, as ForEachWay
+/// does, until `each` returns false or the next walk, at the program's
+/// longest walk, would take the work past `most`.
+template <typename Each>
+Walked ForEachWayWithin(const Program& p, std::uint64_t most, Each&& each) {
+  Walked walked;
+  Odometer<false> ways;
+  Machine m;
+  std::string room;
+  Interpreter<Odometer<false>> run(p, ways, m);
+  do {
+    if (p.longest_walk > most - walked.work) return walked;
+    walked.work += p.longest_walk;
+    ways.Rewind();
+    Output out(room, 0);
+    run.Draw(out, 1, nullptr);
+    if (!each(out.view(0))) return walked;
+  } while (ways.Advance());
+  walked.complete = true;
+  return walked;
+}
+
 /// Calls each(name) once for every distinct name of the whole draw,
 /// collapsed when the program collapses, in the order of the first way
 /// that makes it, until `each` returns false or the next walk, key or name

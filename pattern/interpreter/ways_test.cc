@@ -269,6 +269,13 @@ TEST(WaysTest, AVisitorStopsTheWalk) {
   EXPECT_EQ(names.size(), 3u);
   EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast);
   EXPECT_LE(n.work, tight.max_work);
+  // Work for every walk, and none for one more: still every way, exactly.
+  tight.max_work = 8 * PatternAccess::ProgramOf(p).longest_walk;
+  names.clear();
+  n = p.ForEachWay(tight, upto(100));
+  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kExact);
+  EXPECT_EQ(n.work, tight.max_work);
 }
 
 TEST(WaysTest, WaysCarryTheirChoices) {
