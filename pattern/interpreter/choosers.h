@@ -125,7 +125,9 @@ class Odometer {
 /// miss, and the names come first in the same order as the Odometer's.
 ///
 /// A key costs its bytes and kKeyCost more of `work`, and is kept only
-/// while `work` stays within `most`: the keys are its memory.
+/// while `work` stays within `most` and the keys' own work within
+/// `keys_most`, so that work is left for walks when keys are long: the
+/// keys are its memory.
 class PruningOdometer {
  public:
   static constexpr bool kTables = false;
@@ -134,7 +136,8 @@ class PruningOdometer {
   static constexpr std::uint64_t kKeyCost = 64;
   using Choice = Odometer<false>::Choice;
 
-  PruningOdometer(std::uint64_t& work, std::uint64_t most) : work_(work), most_(most) {}
+  PruningOdometer(std::uint64_t& work, std::uint64_t most, std::uint64_t keys_most)
+      : work_(work), most_(most), keys_most_(keys_most) {}
 
   std::size_t Choose(std::uint32_t n) {
     if (cut_) return 0;
@@ -146,8 +149,9 @@ class PruningOdometer {
     if (cut_) return 0;
     if (pos_ < choices_.size()) return choices_[pos_++].index;
     const std::uint64_t cost = at.KeyBound() + kKeyCost;
-    if (work_ <= most_ && cost <= most_ - work_) {
+    if (work_ <= most_ && cost <= most_ - work_ && cost <= keys_most_ - keys_work_) {
       work_ += cost;
+      keys_work_ += cost;
       at.KeyInto(key_, scratch_);
       if (!seen_.insert(key_).second) {
         // Every way on from here is walked already: this choice is spent.
@@ -179,6 +183,8 @@ class PruningOdometer {
  private:
   std::uint64_t& work_;
   const std::uint64_t most_;
+  const std::uint64_t keys_most_;
+  std::uint64_t keys_work_ = 0;
   std::vector<Choice> choices_;
   std::size_t pos_ = 0;
   bool cut_ = false;

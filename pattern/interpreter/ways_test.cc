@@ -196,8 +196,11 @@ TEST(WaysTest, ManyWaysWithFewNamesAreCountedWithinTheWork) {
 TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
   // Patterns with millions of names: any cap, and every budget, ends
   // within its work, with a count that a walk of the names confirms.
+  // The last two have long names, whose keys could take all the work
+  // from the walk's name.
   const std::string patterns[] = {"ssss", std::string(20, 's'),
-                                  Repeat("((a|b)", 2000) + Repeat(")", 2000)};
+                                  Repeat("((a|b)", 2000) + Repeat(")", 2000),
+                                  std::string(2000, 'i') + std::string(2000, '!')};
   for (const std::string& text : patterns) {
     const Pattern p = Compiled(text);
     for (const std::uint64_t work :
@@ -263,14 +266,14 @@ TEST(WaysTest, AVisitorStopsTheWalk) {
   EXPECT_EQ(n.bound, NameCount::Bound::kExact);
   // Every way within the work, and no walk past it.
   CountOptions tight;
-  tight.max_work = 3 * PatternAccess::ProgramOf(p).longest_walk;
+  tight.max_work = 3 * WalkCost(PatternAccess::ProgramOf(p));
   names.clear();
   n = p.ForEachWay(tight, upto(100));
   EXPECT_EQ(names.size(), 3u);
   EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast);
   EXPECT_LE(n.work, tight.max_work);
   // Work for every walk, and none for one more: still every way, exactly.
-  tight.max_work = 8 * PatternAccess::ProgramOf(p).longest_walk;
+  tight.max_work = 8 * WalkCost(PatternAccess::ProgramOf(p));
   names.clear();
   n = p.ForEachWay(tight, upto(100));
   EXPECT_EQ(names.size(), 8u);

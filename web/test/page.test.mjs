@@ -95,8 +95,8 @@ test('names follow the pattern as it is typed', async () => {
     { pattern: '(a|b)(c|d)', names: ['ac', 'ad', 'bc', 'bd'], count: '4 distinct names' },
     { pattern: '!(foo)', names: ['Foo'], count: '1 distinct name' },
     { pattern: '(a~(bc)d)', names: ['dcba'], count: '1 distinct name' },
-    // A million ways to one name: too many ways to try them all.
-    { pattern: '(a|a)'.repeat(20), names: ['a'], count: 'at least 1 distinct name' },
+    // A million ways to one name: where they meet, they are walked once.
+    { pattern: '(a|a)'.repeat(20), names: ['a'], count: '1 distinct name' },
     // As deep as one command-line argument goes: no stack to overflow.
     { pattern: '(!a'.repeat(32765) + ')'.repeat(32765), names: ['Aa'], count: '1 distinct name' },
   ];
