@@ -150,10 +150,11 @@ inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}
 /// state kept costs its bytes and 64 more. No call does more than
 /// `max_work` units, and its memory stays proportional to the work it did,
 /// and so to `max_work`, whatever `max_names` is. The default, 2^22 units,
-/// is a call of 10 to 20 ms that adds under 3 MB to the compiled pattern,
-/// on any pattern (x86-64, bench/count.sh); a pattern whose single walk
-/// costs more than the work allows is not walked at all, and comes back
-/// "at least 0".
+/// is a call of 10 to 20 ms that adds under 3 MB to the compiled
+/// pattern, on any pattern (x86-64, bench/count.sh). A pattern one walk of
+/// which, and its name, cost more than the work allows is not walked at
+/// all, and comes back "at least 0". Keys of states take at most half the
+/// work.
 struct CountOptions {
   static constexpr std::uint64_t kDefaultWork = std::uint64_t{1} << 22;
   std::uint64_t max_names = UINT64_MAX;  // names (or ways) to count or visit at most
@@ -237,11 +238,11 @@ class SKELWY_API Pattern {
   /// an earlier walk stood, with the same text so far (under the collapser,
   /// the same text once collapsed), goes no further, since the same names
   /// follow. So the 2^61 ways of `(a|a)` 61 times, all "a", are counted in
-  /// 34,924 units, and `(a|aa)` 23 times, collapsed to "a", in 9,070.
+  /// 27,298 units, and `(a|aa)` 23 times, collapsed to "a", in 7,942.
   /// Where the names are many, the work runs out: then the bound is
   /// kMoreThan when more than `max_names` names were found, and kAtLeast,
   /// with the names found, otherwise (with the default work, "ssss" gives
-  /// at least 36,491 in 16 ms). A count given as kExact is exact.
+  /// at least 36,813 in 9 to 16 ms). A count given as kExact is exact.
   [[nodiscard]] NameCount CountNames(const CountOptions& limits) const;
   /// CountNames({.max_names = cap}): the default work.
   [[nodiscard]] NameCount CountNames(std::uint64_t cap) const;
