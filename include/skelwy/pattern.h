@@ -257,12 +257,12 @@ class SKELWY_API Pattern {
   /// false. Visits at most `max_names` names and stops when the work would
   /// pass `max_work`; the count is of the names visited, and the bound as
   /// CountNames gives it (kAtLeast when `visit` stopped).
-  NameCount ForEachName(const CountOptions& limits,
-                        const std::function<bool(std::string_view)>& visit) const;
+  [[nodiscard]] NameCount ForEachName(const CountOptions& limits,
+                                      const std::function<bool(std::string_view)>& visit) const;
   /// The same for every way, so a name that several ways make comes once
   /// for each of them; the count is of the ways visited.
-  NameCount ForEachWay(const CountOptions& limits,
-                       const std::function<bool(std::string_view)>& visit) const;
+  [[nodiscard]] NameCount ForEachWay(const CountOptions& limits,
+                                     const std::function<bool(std::string_view)>& visit) const;
 
   /// Calls `visit` once for every distinct name, in the order of the ways
   /// through the pattern, when there are at most `max_ways` ways; returns
