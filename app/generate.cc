@@ -15,9 +15,10 @@ namespace {
 // that the set it fills stays small.
 constexpr std::int64_t kDrawsPerWay = 16;
 constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
-// The work counting the names may take per draw it could save, in the
-// engine's units (CountOptions): a short draw's steps and bytes. Below
-// kLeastDraws draws, the draws cost less than setting out to count.
+// The work counting the names may take for each way the check above
+// allows, in the engine's units (CountOptions): at 2 to 4 ns a unit, under
+// 1% of the time of the draws it could save. Below kLeastDraws draws,
+// setting out to count costs more than it could save.
 constexpr std::uint64_t kWorkPerDraw = 2;
 constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 
@@ -107,8 +108,8 @@ std::size_t CountDistinct(const Pattern& pattern, std::int64_t count) {
   }
   if (count < kLeastDraws) return 0;
   // More ways may still make few names (ways that differ only in runs the
-  // collapser evens out): the names are counted within the work of a
-  // sixteenth of the draws, and used only when counted exactly.
+  // collapser evens out): the names are counted within a small share of
+  // the draws' work, and used only when counted exactly.
   CountOptions limits;
   limits.max_names = limit;
   limits.max_work = limit > UINT64_MAX / kWorkPerDraw ? UINT64_MAX : limit * kWorkPerDraw;

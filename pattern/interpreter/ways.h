@@ -166,8 +166,8 @@ Walked ForEachWayWithin(const Program& p, std::uint64_t most, Each&& each) {
 /// to the work. States are keyed with at most half of `most`.
 template <typename Each>
 Walked ForEachDistinctName(const Program& p, std::uint64_t most, Each&& each) {
-  // A walk's name, at most as long as the walk, always finds its work
-  // left: the keys leave it, and leave half the work to the walks.
+  // The keys leave a walk's name the work of the walk, which it needs but
+  // for a text that a capitalizer lengthens, and half the work to walks.
   const std::uint64_t walk = WalkCost(p);
   const std::uint64_t name = SaturatingAdd(walk, PruningOdometer::kKeyCost);
   Walked walked;
@@ -183,8 +183,12 @@ Walked ForEachDistinctName(const Program& p, std::uint64_t most, Each&& each) {
     Output out(room, 0);
     run.Draw(out, 1, nullptr);
     if (ways.cut()) continue;
+    // A capitalizer may lengthen its text ("\u0390" to three code points),
+    // past what WalkCost counted.
     const std::string_view text = out.view(0);
-    walked.work += text.size() + PruningOdometer::kKeyCost;
+    const std::uint64_t cost = SaturatingAdd(text.size(), PruningOdometer::kKeyCost);
+    if (cost > most - walked.work) return walked;
+    walked.work += cost;
     if (names.emplace(text).second && !each(text)) return walked;
   } while (ways.Advance());
   walked.complete = true;

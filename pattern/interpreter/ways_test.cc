@@ -231,6 +231,19 @@ TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
     EXPECT_GT(p.CountNames(UINT64_MAX).count, 0u) << text;
     EXPECT_EQ(p.CountNames(10).bound, NameCount::Bound::kMoreThan) << text;
   }
+  // Names longer than their walks were counted (the capitalizer makes
+  // each two-byte "\u0390" six): still within the work, at every limit.
+  const Pattern longer = Compiled("(a|b)!(" + Repeat("\xCE\x90 ", 200) + ")", false);
+  const std::size_t every = EveryWaysNames(longer).size();
+  for (std::uint64_t work = 0; work < 10000; work += 7) {
+    CountOptions limits;
+    limits.max_work = work;
+    const NameCount n = longer.CountNames(limits);
+    EXPECT_LE(n.work, work);
+    if (n.bound == NameCount::Bound::kExact) {
+      EXPECT_EQ(n.count, every);
+    }
+  }
 }
 
 TEST(WaysTest, AVisitorStopsTheWalk) {
