@@ -4,7 +4,8 @@
 // member is safe to call concurrently, and the randomness comes from the
 // generator handed to each call (or from the pattern's index function).
 // Nothing here throws but std::bad_alloc, when memory runs out or a count
-// asks for more than memory can hold, and what an index function throws.
+// asks for more than memory can hold, and what an index function or a
+// visitor throws.
 // A throw leaves the output a draw was appending to (AppendTo's string,
 // DrawBatch's Batch) as it was before the call, and the pattern as usable
 // as before.
