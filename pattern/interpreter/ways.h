@@ -3,17 +3,15 @@
 #ifndef SKELWY_PATTERN_INTERPRETER_WAYS_H_
 #define SKELWY_PATTERN_INTERPRETER_WAYS_H_
 
-#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/program/program.h"
-#include "pattern/tree/tree.h"
 
 namespace skelwy::internal {
 
@@ -46,87 +44,8 @@ bool ForEachWay(const Program& p, const Step* entry, Each&& each) {
 /// included, in steps and bytes written, with a wrapper's bytes counted
 /// again where it finishes: what a walk is charged before it is made.
 /// Found from the program as laid out, without the wrappers it leaves out,
-/// in one pass: a body calls only bodies laid out after it, so the bodies
-/// are measured from the last; a call back, which the layout never makes,
-/// would count as too much work to walk.
-inline std::uint64_t WalkCost(const Program& p) {
-  struct Cost {
-    std::uint64_t work = 0;
-    std::uint64_t bytes = 0;
-  };
-  const std::size_t size = p.steps.size();
-  std::vector<Cost> at(size);  // each body's, at its first step
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i == 0 || p.steps[i - 1].op == Op::kReturn) starts.push_back(i);
-  }
-  const auto longest = [&p](std::uint32_t first, std::uint32_t n) {
-    std::uint64_t most = 0;
-    for (std::uint32_t i = 0; i < n; ++i)
-      most = std::max<std::uint64_t>(most, p.table[first + i].size);
-    return Cost{SaturatingAdd(1, most), most};
-  };
-  const auto callees = [&](std::size_t from, std::uint32_t first, std::uint32_t n) {
-    Cost most{2, 0};
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint32_t body = p.targets[first + i];
-      if (body <= from) return Cost{UINT64_MAX, UINT64_MAX};
-      most.work = std::max(most.work, SaturatingAdd(2, at[body].work));
-      most.bytes = std::max(most.bytes, at[body].bytes);
-    }
-    return most;
-  };
-  std::vector<std::uint64_t> wraps;
-  for (std::size_t b = starts.size(); b-- > 0;) {
-    const std::size_t first = starts[b];
-    Cost c;
-    wraps.clear();
-    const auto add = [&c](const Cost& part) {
-      c.work = SaturatingAdd(c.work, part.work);
-      c.bytes = SaturatingAdd(c.bytes, part.bytes);
-    };
-    for (std::size_t i = first; i < size && p.steps[i].op != Op::kReturn; ++i) {
-      const Step& s = p.steps[i];
-      switch (s.op) {
-        case Op::kText:
-          add({SaturatingAdd(1, s.n), s.n});
-          break;
-        case Op::kPickText:
-          add(longest(s.at, s.n));
-          break;
-        case Op::kTable:
-          add(callees(first, s.alt_at, s.alt_n));
-          break;
-        case Op::kPick:
-          add(callees(first, s.at, s.n));
-          break;
-        case Op::kRun:
-          for (std::uint32_t k = 0; k < p.runs[s.at].size; ++k) {
-            const RunPick& r = p.run_picks[p.runs[s.at].first + k];
-            add(r.alt_n == 0 ? longest(r.at, r.n) : callees(first, r.alt_at, r.alt_n));
-          }
-          break;
-        case Op::kCall:
-          add(s.at > first ? Cost{SaturatingAdd(1, at[s.at].work), at[s.at].bytes}
-                           : Cost{UINT64_MAX, UINT64_MAX});
-          break;
-        case Op::kWrap:
-          wraps.push_back(c.bytes);
-          add({1, 0});
-          break;
-        case Op::kUnwrap:
-          add({SaturatingAdd(1, c.bytes - (wraps.empty() ? 0 : wraps.back())), 0});
-          if (!wraps.empty()) wraps.pop_back();
-          break;
-        case Op::kReturn:
-          break;
-      }
-    }
-    at[first] = c;
-  }
-  const Cost whole = size == 0 ? Cost{} : at[0];
-  return SaturatingAdd(SaturatingAdd(1, whole.work), p.collapse ? whole.bytes : 0);
-}
+/// in one pass.
+std::uint64_t WalkCost(const Program& p);
 
 /// How a walk within a budget ended: the work it took (never more than the
 /// budget), and whether it went through to the last way.
@@ -135,28 +54,13 @@ struct Walked {
   bool complete = false;
 };
 
+/// What is called with each way's or name's text; false stops the walk.
+using Visit = std::function<bool(std::string_view)>;
+
 /// Calls each(text) for every way through the whole draw, as ForEachWay
 /// does, until `each` returns false or the next walk, at WalkCost, would
 /// take the work past `most`.
-template <typename Each>
-Walked ForEachWayWithin(const Program& p, std::uint64_t most, Each&& each) {
-  const std::uint64_t walk = WalkCost(p);
-  Walked walked;
-  Odometer<false> ways;
-  Machine m;
-  std::string room;
-  Interpreter<Odometer<false>> run(p, ways, m);
-  do {
-    if (walk > most - walked.work) return walked;
-    walked.work += walk;
-    ways.Rewind();
-    Output out(room, 0);
-    run.Draw(out, 1, nullptr);
-    if (!each(out.view(0))) return walked;
-  } while (ways.Advance());
-  walked.complete = true;
-  return walked;
-}
+Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Visit& each);
 
 /// Calls each(name) once for every distinct name of the whole draw,
 /// collapsed when the program collapses, in the order of the first way
@@ -164,36 +68,7 @@ Walked ForEachWayWithin(const Program& p, std::uint64_t most, Each&& each) {
 /// the work past `most`. A walk costs WalkCost, and a state keyed or a name
 /// kept its bytes and PruningOdometer::kKeyCost: memory stays proportional
 /// to the work. States are keyed with at most half of `most`.
-template <typename Each>
-Walked ForEachDistinctName(const Program& p, std::uint64_t most, Each&& each) {
-  // The keys leave a walk's name the work of the walk, which it needs but
-  // for a text that a capitalizer lengthens, and half the work to walks.
-  const std::uint64_t walk = WalkCost(p);
-  const std::uint64_t name = SaturatingAdd(walk, PruningOdometer::kKeyCost);
-  Walked walked;
-  PruningOdometer ways(walked.work, most > name ? most - name : 0, most / 2);
-  Machine m;
-  std::string room;
-  std::unordered_set<std::string> names;
-  Interpreter<PruningOdometer> run(p, ways, m);
-  do {
-    if (walk > most - walked.work || name > most - walked.work - walk) return walked;
-    walked.work += walk;
-    ways.Rewind();
-    Output out(room, 0);
-    run.Draw(out, 1, nullptr);
-    if (ways.cut()) continue;
-    // A capitalizer may lengthen its text ("\u0390" to three code points),
-    // past what WalkCost counted.
-    const std::string_view text = out.view(0);
-    const std::uint64_t cost = SaturatingAdd(text.size(), PruningOdometer::kKeyCost);
-    if (cost > most - walked.work) return walked;
-    walked.work += cost;
-    if (names.emplace(text).second && !each(text)) return walked;
-  } while (ways.Advance());
-  walked.complete = true;
-  return walked;
-}
+Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Visit& each);
 
 }  // namespace skelwy::internal
 
