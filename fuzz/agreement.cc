@@ -178,6 +178,26 @@ std::string CheckEveryWay(const Pattern& p, Script& script) {
   return failure;
 }
 
+// The distinct names walked with the walks that meet cut off, and their
+// count, must be those of every way, in the same order, and exact.
+std::string CheckPruned(const Pattern& p, const std::vector<std::string>& names) {
+  CountOptions unbounded;
+  unbounded.max_work = UINT64_MAX;
+  std::vector<std::string> pruned;
+  const NameCount listed = p.ForEachName(unbounded, [&pruned](std::string_view name) {
+    pruned.emplace_back(name);
+    return true;
+  });
+  if (pruned != names || listed.bound != NameCount::Bound::kExact) {
+    return "the names walked once a state are not those of every way";
+  }
+  const NameCount counted = p.CountNames(unbounded);
+  if (counted.count != names.size() || counted.bound != NameCount::Bound::kExact) {
+    return "the names counted are not those of every way";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string Agreement(std::string_view input) {
@@ -202,8 +222,15 @@ std::string Agreement(std::string_view input) {
   }
 
   std::set<std::string> all;
-  const bool few = random->ForEachName(kFewWays, [&](std::string_view name) { all.emplace(name); });
+  std::vector<std::string> listed;
+  const bool few = random->ForEachName(kFewWays, [&](std::string_view name) {
+    all.emplace(name);
+    listed.emplace_back(name);
+  });
   const std::set<std::string>* names = few ? &all : nullptr;
+  if (few) {
+    if (std::string f = CheckPruned(*random, listed); !f.empty()) return f;
+  }
 
   if (std::string f = CheckRandom(*random, seed, names); !f.empty()) return f;
   if (std::string f = CheckBudget(*random, *other, seed); !f.empty()) return f;
