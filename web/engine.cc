@@ -9,6 +9,7 @@
 #include <emscripten/val.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -130,8 +131,16 @@ val DistinctNames(const skelwy::Pattern& pattern, double high, double low, val s
 }
 
 // {high, low, bound}: bound is "exact", "more than" (the cap) or "at least".
+// "More than" the cap is given where it can be: a name takes about a
+// hundred units of work to find (BVCs: 100,001 names in 10.1 M), so the
+// work allowed is 128 units a name of the cap, for caps up to 2^17 (at
+// most 16.8 M units, some 50 ms), and the library's default at least.
 val CountNames(const skelwy::Pattern& pattern, double high, double low) {
-  const skelwy::NameCount n = pattern.CountNames(Join(high, low));
+  skelwy::CountOptions limits;
+  limits.max_names = Join(high, low);
+  limits.max_work = std::max(skelwy::CountOptions::kDefaultWork,
+                             std::min<std::uint64_t>(limits.max_names, 1 << 17) * 128);
+  const skelwy::NameCount n = pattern.CountNames(limits);
   val out = val::object();
   SetHalves(out, n.count);
   switch (n.bound) {
