@@ -32,6 +32,13 @@ std::set<std::string> AllNames(const Pattern& p) {
   return all;
 }
 
+// A plain function as a visitor: kept by address, not copied.
+std::vector<std::string>* g_visited = nullptr;
+bool KeepTwo(std::string_view name) {
+  g_visited->emplace_back(name);
+  return g_visited->size() < 2;
+}
+
 std::vector<std::string> Texts(const Batch& b) { return {b.begin(), b.end()}; }
 
 // Patterns that reach each way of drawing: one fused run, tables, plain
@@ -315,6 +322,25 @@ TEST(ApiTest, ResultAndIndexFunctionAsAUserMeetsThem) {
   three += p.Draw();
   EXPECT_EQ(three, "cab");
   EXPECT_TRUE(counting == nullptr);  // NOLINT: moved from, it holds nothing
+}
+
+TEST(ApiTest, AVisitorMayBeAFunctionOrAStdFunctionAndStopsTheWalk) {
+  const Pattern p = Compiled("(a|b|c|d)");
+  std::vector<std::string> visited;
+  g_visited = &visited;
+  NameCount n = p.ForEachName(CountOptions{}, KeepTwo);
+  EXPECT_EQ(visited, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(n.count, 2u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast);
+  std::vector<std::string> all;
+  const std::function<void(std::string_view)> keep = [&all](std::string_view s) {
+    all.emplace_back(s);
+  };
+  EXPECT_TRUE(p.ForEachWay(4, keep));
+  EXPECT_EQ(all, (std::vector<std::string>{"a", "b", "c", "d"}));
+  n = p.ForEachName(CountOptions{}, [](std::string_view) { return true; });
+  EXPECT_EQ(n.count, 4u);
+  EXPECT_EQ(n.bound, NameCount::Bound::kExact);
 }
 
 }  // namespace

@@ -266,8 +266,7 @@ NameCount Pattern::CountNames(std::uint64_t cap) const {
   return CountNames(limits);
 }
 
-NameCount Pattern::ForEachName(const CountOptions& limits,
-                               const std::function<bool(std::string_view)>& visit) const {
+NameCount Pattern::ForEachName(const CountOptions& limits, Visitor<bool> visit) const {
   NameCount out;
   bool more = false, stopped = false;
   const internal::Walked walked =
@@ -287,8 +286,7 @@ NameCount Pattern::ForEachName(const CountOptions& limits,
   return out;
 }
 
-NameCount Pattern::ForEachWay(const CountOptions& limits,
-                              const std::function<bool(std::string_view)>& visit) const {
+NameCount Pattern::ForEachWay(const CountOptions& limits, Visitor<bool> visit) const {
   NameCount out;
   bool more = false, stopped = false;
   const internal::Walked walked =
@@ -308,8 +306,7 @@ NameCount Pattern::ForEachWay(const CountOptions& limits,
   return out;
 }
 
-bool Pattern::ForEachName(std::uint64_t max_ways,
-                          const std::function<void(std::string_view)>& visit) const {
+bool Pattern::ForEachName(std::uint64_t max_ways, Visitor<void> visit) const {
   // Every way is walked, and only the names are kept: the work is what
   // the caller allowed, and the memory no more than the names.
   if (impl_->program.ways > max_ways) return false;
@@ -321,8 +318,7 @@ bool Pattern::ForEachName(std::uint64_t max_ways,
   return true;
 }
 
-bool Pattern::ForEachWay(std::uint64_t max_ways,
-                         const std::function<void(std::string_view)>& visit) const {
+bool Pattern::ForEachWay(std::uint64_t max_ways, Visitor<void> visit) const {
   if (impl_->program.ways > max_ways) return false;
   internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
     visit(text);

@@ -32,7 +32,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "skelwy/language.h"
 #include "skelwy/options.h"
 #include "skelwy/random.h"
+#include "skelwy/visitor.h"
 
 namespace skelwy {
 
@@ -258,23 +258,20 @@ class SKELWY_API Pattern {
   /// false. Visits at most `max_names` names and stops when the work would
   /// pass `max_work`; the count is of the names visited, and the bound as
   /// CountNames gives it (kAtLeast when `visit` stopped).
-  [[nodiscard]] NameCount ForEachName(const CountOptions& limits,
-                                      const std::function<bool(std::string_view)>& visit) const;
+  [[nodiscard]] NameCount ForEachName(const CountOptions& limits, Visitor<bool> visit) const;
   /// The same for every way, so a name that several ways make comes once
   /// for each of them; the count is of the ways visited.
-  [[nodiscard]] NameCount ForEachWay(const CountOptions& limits,
-                                     const std::function<bool(std::string_view)>& visit) const;
+  [[nodiscard]] NameCount ForEachWay(const CountOptions& limits, Visitor<bool> visit) const;
 
   /// Calls `visit` once for every distinct name, in the order of the ways
   /// through the pattern, when there are at most `max_ways` ways; returns
   /// false, and visits nothing, when there are more. Its work is bounded by
   /// `max_ways` walks, however many names there are.
-  bool ForEachName(std::uint64_t max_ways,
-                   const std::function<void(std::string_view)>& visit) const;
+  bool ForEachName(std::uint64_t max_ways, Visitor<void> visit) const;
 
   /// The same for every way, so a name that several ways make comes once
   /// for each of them: for a caller that keeps the names in a set of its own.
-  bool ForEachWay(std::uint64_t max_ways, const std::function<void(std::string_view)>& visit) const;
+  bool ForEachWay(std::uint64_t max_ways, Visitor<void> visit) const;
 
   /// Whether the options gave an index function.
   [[nodiscard]] bool has_index_function() const noexcept;

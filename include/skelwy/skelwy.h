@@ -15,6 +15,7 @@
 #include "skelwy/random.h"
 #include "skelwy/templates.h"
 #include "skelwy/version.h"
+#include "skelwy/visitor.h"
 #endif
 
 #endif  // SKELWY_SKELWY_H_
