@@ -7,8 +7,9 @@ Usage: gen_unicode_tables.py [DATA_DIR [OUTPUT]]
             (default /usr/share/unicode, the Debian package unicode-data)
   OUTPUT    file to write (default unicode/unicode_tables.cc); "-" for stdout
 
-Every code point gets one record (word class, Case_Ignorable, printable, full
-lowercase and titlecase mappings). Records are deduplicated and found through
+Every code point gets one record (word class, Case_Ignorable, printable,
+whether title casing it twice is casing it once, full lowercase and titlecase
+mappings). Records are deduplicated and found through
 a three-stage index whose blocks are deduplicated too, so the tables stay
 small and a lookup is three loads. The output depends only on the data files.
 """
@@ -42,6 +43,9 @@ FLAG_CASE_IGNORABLE = 1 << 2
 FLAG_PRINTABLE = 1 << 3
 FLAG_LOWER_SPECIAL = 1 << 4
 FLAG_TITLE_SPECIAL = 1 << 5
+FLAG_CASE_STABLE = 1 << 6
+
+SIGMA = 0x03A3
 
 
 def fail(message):
@@ -191,6 +195,35 @@ def build_records(category, upper, lower, title, props, word_break, special):
     recs = Records()
     record_of = [0] * NUM_CODE_POINTS
     mid_word = []
+
+    def maps(cp):
+        if cp in special:
+            return special[cp]
+        return [lower.get(cp, cp)], [title.get(cp, upper.get(cp, cp))]
+
+    def stable(cp):
+        """Whether a title casing of a text holding cp, inside another one,
+        changes nothing the outer one does not redo: cp's images (its title
+        and lower forms) are single code points that the outer casing treats
+        exactly as cp, in every state of its walk. Sigma takes its own rule;
+        a case-ignorable letter is copied unchanged by the sigma look-ahead,
+        so it must be its own image."""
+        if cp not in cased:
+            return True
+        lower_map, title_map = maps(cp)
+        if len(lower_map) != 1 or len(title_map) != 1 or cp == SIGMA:
+            return False
+        for image in (lower_map[0], title_map[0]):
+            if image == SIGMA or image not in cased:
+                return False
+            if (image in ignorable) != (cp in ignorable):
+                return False
+            if cp in ignorable and image != cp:
+                return False
+            if maps(image) != (lower_map, title_map):
+                return False
+        return True
+
     for cp in range(NUM_CODE_POINTS):
         if cp in cased:
             word_class = CASED
@@ -206,12 +239,11 @@ def build_records(category, upper, lower, title, props, word_break, special):
             flags |= FLAG_CASE_IGNORABLE
         if category[cp][0] in "LMNPS" or cp == 0x20:
             flags |= FLAG_PRINTABLE
+        if stable(cp):
+            flags |= FLAG_CASE_STABLE
         lower_value = title_value = 0
         if word_class == CASED:
-            lower_map = [lower.get(cp, cp)]
-            title_map = [title.get(cp, upper.get(cp, cp))]
-            if cp in special:
-                lower_map, title_map = special[cp]
+            lower_map, title_map = maps(cp)
             lower_special, lower_value = recs.mapping(cp, lower_map)
             title_special, title_value = recs.mapping(cp, title_map)
             if lower_special:

@@ -40,6 +40,8 @@ WordClass WordClassOf(char32_t r) {
 
 bool IsCaseIgnorable(char32_t r) { return (RecordOf(r).flags & ucd::kCaseIgnorable) != 0; }
 
+bool IsCaseStable(char32_t r) { return (RecordOf(r).flags & ucd::kCaseStable) != 0; }
+
 CaseMapping FullTitlecase(char32_t r) {
   const CharRecord& rec = RecordOf(r);
   return Mapping(r, rec.title, (rec.flags & ucd::kTitleSpecial) != 0);

@@ -27,6 +27,13 @@ WordClass WordClassOf(char32_t r);
 /// Property Case_Ignorable.
 bool IsCaseIgnorable(char32_t r);
 
+/// Whether title casing a text that holds r inside another title casing
+/// changes nothing the outer one does not redo: true for every code point
+/// that is not cased, and for the cased ones whose title and lower forms are
+/// single code points that the outer casing treats exactly as r (most
+/// letters; not U+00DF, U+0131, the sigmas or U+0345, say).
+bool IsCaseStable(char32_t r);
+
 /// A full case mapping: one to three code points.
 struct CaseMapping {
   std::array<char32_t, 3> cp;
@@ -61,6 +68,7 @@ inline constexpr std::uint8_t kCaseIgnorable = 1 << 2;
 inline constexpr std::uint8_t kPrintable = 1 << 3;
 inline constexpr std::uint8_t kLowerSpecial = 1 << 4;
 inline constexpr std::uint8_t kTitleSpecial = 1 << 5;
+inline constexpr std::uint8_t kCaseStable = 1 << 6;
 
 struct CharRecord {
   // Each mapping is the difference target - r, or, when its Special flag is

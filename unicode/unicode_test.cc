@@ -102,6 +102,42 @@ TEST(UnicodeTest, ValuesBeyondUnicodeHaveNoProperties) {
   }
 }
 
+// The stable set, derived again from the mappings and properties it is made
+// of: a cased code point's two images must each be one cased code point
+// with the same two mappings and the same Case_Ignorable, never the capital
+// sigma, and a case-ignorable one must be its own image.
+TEST(UnicodeTest, CaseStableIsWhereTitleCasingComposes) {
+  const auto derived = [](char32_t r) {
+    if (WordClassOf(r) != WordClass::kCased) return true;
+    const CaseMapping lower = FullLowercase(r), title = FullTitlecase(r);
+    if (lower.size != 1 || title.size != 1 || r == 0x03A3) return false;
+    for (const char32_t image : {lower.cp[0], title.cp[0]}) {
+      if (image == 0x03A3 || WordClassOf(image) != WordClass::kCased) return false;
+      if (IsCaseIgnorable(image) != IsCaseIgnorable(r)) return false;
+      if (IsCaseIgnorable(r) && image != r) return false;
+      if (FullLowercase(image).view() != lower.view()) return false;
+      if (FullTitlecase(image).view() != title.view()) return false;
+    }
+    return true;
+  };
+  Mismatches m;
+  for (char32_t r = 0; r <= kMaxCodePoint; ++r) {
+    if (IsCaseStable(r) != derived(r)) m.Add(r, IsCaseStable(r) ? "stable" : "not stable");
+  }
+  m.Expect("IsCaseStable");
+  // Letters, digraphs, uncased scripts and marks; then expansions, the
+  // sigmas, dotless i and the Kelvin sign (whose lower form titles to K),
+  // and U+0345, which titles to a letter that is not case-ignorable.
+  for (const char32_t r : {U'a', U'Z', U'\u00E9', U'\u01C4', U'\u01C5', U'\u01C6', U'\u4E2D',
+                           U'\u0301', U'\uFFFD', U'\u02B0'}) {
+    EXPECT_TRUE(IsCaseStable(r)) << Hex(r);
+  }
+  for (const char32_t r : {U'\u00DF', U'\uFB00', U'\u0149', U'\u03A3', U'\u03C3', U'\u03C2',
+                           U'\u0131', U'\u212A', U'\u0345', U'\u0130'}) {
+    EXPECT_FALSE(IsCaseStable(r)) << Hex(r);
+  }
+}
+
 // Exhaustive comparison with ICU, whose data for ICU 72 is Unicode 15.0.0.
 
 #ifdef SKELWY_HAVE_ICU
