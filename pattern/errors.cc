@@ -13,6 +13,8 @@ std::string_view ToString(ErrorCode code) noexcept {
       return "invalid split";
     case ErrorCode::kUnbalancedGroup:
       return "unbalanced group";
+    case ErrorCode::kWorkLimit:
+      return "work limit";
   }
   return "unknown error";
 }

@@ -28,23 +28,41 @@ using internal::Program;
 
 // Runs `count` draws of `p` into `room` from byte `used` on, with the
 // pattern's index function when it has one and `gen` otherwise.
+// Counts in `over_limit`, when given, the draws that went past the work
+// limit.
 template <typename Gen>
 std::size_t DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::string& room,
-                     std::size_t used, std::size_t count, std::size_t* bounds) {
+                     std::size_t used, std::size_t count, std::size_t* bounds,
+                     std::size_t* over_limit = nullptr) {
   Machine m;
   Output out(room, used);
+  std::size_t over = 0;
   if (index) {
     internal::IndexChooser chooser(index);
-    Interpreter<internal::IndexChooser>(p, chooser, m).Draw(out, count, bounds);
+    Interpreter<internal::IndexChooser> run(p, chooser, m);
+    run.Draw(out, count, bounds);
+    over = run.over_limit();
   } else {
     internal::RandomChooser<Gen> chooser(gen);
-    Interpreter<internal::RandomChooser<Gen>>(p, chooser, m).Draw(out, count, bounds);
+    Interpreter<internal::RandomChooser<Gen>> run(p, chooser, m);
+    run.Draw(out, count, bounds);
+    over = run.over_limit();
   }
+  if (over_limit != nullptr) *over_limit = over;
   return out.size();
 }
 
 // Drawing writes only past the text already in `out`, so cutting it back
 // undoes a draw that throws: the text is as it was, as Pattern promises.
+template <typename Gen>
+Result<std::string> TryAppend(const Program& p, const IndexFunction& index, Gen& gen) {
+  std::string out;
+  std::size_t over = 0;
+  out.resize(DrawInto(p, index, gen, out, 0, 1, nullptr, &over));
+  if (over != 0) return Error(ErrorCode::kWorkLimit);
+  return out;
+}
+
 template <typename Gen>
 void Append(const Program& p, const IndexFunction& index, std::string& out, Gen& gen) {
   const std::size_t before = out.size();
@@ -174,6 +192,7 @@ Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& option
   if (!root.ok()) return root.error();
   auto impl = std::make_unique<Impl>();
   impl->program = internal::LayOut(tree, *root, options.table_budget);
+  impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;
   return Pattern(impl.release());
 }
@@ -211,6 +230,13 @@ std::string Pattern::Draw() const {
     return Draw(unused);
   }
   return Draw(ThreadSource());
+}
+
+Result<std::string> Pattern::TryDraw(RandomSource& gen) const {
+  return TryAppend(impl_->program, impl_->index, gen);
+}
+Result<std::string> Pattern::TryDraw(BitSource& gen) const {
+  return TryAppend(impl_->program, impl_->index, gen);
 }
 
 void Pattern::AppendTo(std::string& out, RandomSource& gen) const {

@@ -19,7 +19,7 @@
 
 namespace skelwy {
 
-/// Why a pattern does not compile.
+/// Why a pattern does not compile, or a draw gave no name.
 enum class ErrorCode : std::uint8_t {
   /// An empty pattern, a closing bracket with no group open.
   kEmptyStack = 1,
@@ -28,10 +28,12 @@ enum class ErrorCode : std::uint8_t {
   /// A group closed by the other kind of bracket, or left open at the end
   /// of the pattern.
   kUnbalancedGroup,
+  /// A draw would have taken more work than Options::draw_work_limit.
+  kWorkLimit,
 };
 
-/// The fixed text of a code: "empty stack", "invalid split" or
-/// "unbalanced group".
+/// The fixed text of a code: "empty stack", "invalid split",
+/// "unbalanced group" or "work limit".
 [[nodiscard]] SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
 
 /// A compile error: its code and, where the error belongs to one character

@@ -199,6 +199,16 @@ class SKELWY_API Pattern {
   /// with its child, as with any generator in memory.
   [[nodiscard]] std::string Draw() const;
 
+  /// One name, or ErrorCode::kWorkLimit when the draw would take more work
+  /// than the options' draw_work_limit.
+  [[nodiscard]] Result<std::string> TryDraw(RandomSource& gen) const;
+  [[nodiscard]] Result<std::string> TryDraw(BitSource& gen) const;
+  template <UniformRandomBitGenerator G>
+  [[nodiscard]] Result<std::string> TryDraw(G& gen) const {
+    BitSource bits(gen);
+    return TryDraw(bits);
+  }
+
   /// Appends one name to `out`: the same draws and text as Draw(gen).
   void AppendTo(std::string& out, RandomSource& gen) const;
   void AppendTo(std::string& out, BitSource& gen) const;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/output.h"
@@ -18,12 +19,32 @@
 
 namespace skelwy::internal {
 
+/// A wrapper whose text is being written: where its text begins in the
+/// output, or, for a reversal of valid UTF-8, its mark.
+struct OpenWrapper {
+  std::size_t at;
+  Wrapper w;
+};
+
+/// Where a reversal's text begins or ends in the output, and the mark at
+/// its other end.
+struct ReversalMark {
+  std::size_t pos;
+  std::size_t partner;
+};
+
 /// What a run of the interpreter keeps between steps, and between the draws
 /// of a batch.
 struct Machine {
   SmallStack<const Step*> returns;
-  SmallStack<std::size_t> wraps;
+  SmallStack<OpenWrapper> wraps;
+  // The reversals of the open nest, not yet written out.
+  std::vector<ReversalMark> marks;
   std::string scratch;  // for the wrappers that cannot work in place
+  // Bytes the wrappers may still go over in this draw, and whether a draw
+  // went past them (its text is then dropped).
+  std::uint64_t work_left = UINT64_MAX;
+  bool over = false;
 };
 
 /// Where a walk stands at a choice, for a chooser that looks (kSeesState):
@@ -39,8 +60,8 @@ struct WalkState {
 
   /// At least the size of the key.
   std::size_t KeyBound() const {
-    return 4 * sizeof(std::uint64_t) + sizeof(std::uint32_t) * machine.returns.size() +
-           sizeof(std::uint64_t) * machine.wraps.size() + out.size();
+    return 5 * sizeof(std::uint64_t) + sizeof(std::uint32_t) * machine.returns.size() +
+           2 * sizeof(std::uint64_t) * (machine.wraps.size() + machine.marks.size()) + out.size();
   }
 
   /// Writes the key to `key` (cleared first), with `scratch` for the text.
@@ -53,9 +74,14 @@ struct WalkState {
   /// evens out meet. Only ASCII text is collapsed ahead: a byte that is
   /// not ASCII may be the first of a code point the text after it ends.
   void KeyInto(std::string& key, std::string& scratch) const {
-    const std::size_t* const wraps = machine.wraps.data();
+    const OpenWrapper* const wraps = machine.wraps.data();
     const std::size_t open = machine.wraps.size();
-    std::string_view head = out.view(0).substr(0, open == 0 ? out.size() : wraps[0]);
+    // Where each open wrapper's text begins; a reversal of valid UTF-8
+    // holds its mark, and the marks of its nest come after that.
+    const auto start = [&](const OpenWrapper& o) {
+      return o.w == Wrapper::kReverse && program.valid ? machine.marks[o.at].pos : o.at;
+    };
+    std::string_view head = out.view(0).substr(0, open == 0 ? out.size() : start(wraps[0]));
     const std::string_view rest = out.view(head.size());
     std::size_t shift = 0;
     if (program.collapse && !head.empty()) {
@@ -82,7 +108,15 @@ struct WalkState {
       key.append(reinterpret_cast<const char*>(&at), sizeof at);
     }
     put(open);
-    for (std::size_t i = 0; i < open; ++i) put(wraps[i] - shift);
+    for (std::size_t i = 0; i < open; ++i) {
+      put(start(wraps[i]) - shift);
+      put(static_cast<std::uint64_t>(wraps[i].w));
+    }
+    put(machine.marks.size());
+    for (const ReversalMark& m : machine.marks) {
+      put(m.pos - shift);
+      put(m.partner);
+    }
     key.append(head);
     key.append(rest);
   }
@@ -90,6 +124,15 @@ struct WalkState {
 
 /// Applies `w` to the text of `out` from `start` on.
 void Finish(Wrapper w, std::size_t start, Output& out, std::string& scratch);
+
+/// A kWrap step: notes where the wrapper's text begins.
+void Wrap(const Program& p, Wrapper w, const Output& out, Machine& m);
+/// The kUnwrap step `s`: applies the innermost open wrapper to its text. A
+/// reversal of valid UTF-8 inside another is left to the outer one, which
+/// writes the text of the whole nest once, each piece in its orientation.
+/// A capitalizer takes the wrappers closed right after it over the same
+/// text too, and returns how many steps it took besides its own.
+std::size_t Unwrap(const Program& p, const Step* s, Output& out, Machine& m);
 
 /// The collapser on the text of `out` from `start` on, decided in place for
 /// ASCII text, as nearly every name is.
@@ -125,7 +168,10 @@ class Interpreter {
     if (!drawn) {
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t start = out.size();
+        if (p_.work_limit != 0) m_.work_left = p_.work_limit;
         Execute(out, p_.steps.data());
+        if (m_.over) [[unlikely]]
+          DropOver(out, start);
         if (p_.collapse && !later) Collapse(start, out, m_.scratch);
         if (bounds != nullptr) {
           bounds[2 * i] = start;
@@ -140,6 +186,10 @@ class Interpreter {
       }
     }
   }
+
+  /// How many draws went past the program's work limit; their texts are
+  /// empty.
+  std::size_t over_limit() const { return over_limit_; }
 
   /// Appends the text of the kPick step at `entry`, with what it calls,
   /// without the collapser.
@@ -216,10 +266,10 @@ class Interpreter {
           if (s == nullptr) return;
           break;
         case Op::kWrap:
-          m_.wraps.Push(out.size());
+          Wrap(p_, s->wrapper, out, m_);
           break;
         case Op::kUnwrap:
-          Finish(s->wrapper, m_.wraps.Pop(), out, m_.scratch);
+          s += Unwrap(p_, s, out, m_);
           break;
       }
     }
@@ -379,10 +429,18 @@ class Interpreter {
     out.Truncate(size);
   }
 
+  // A draw that went past the work limit leaves no text.
+  void DropOver(Output& out, std::size_t start) {
+    out.Truncate(start);
+    m_.over = false;
+    ++over_limit_;
+  }
+
   const Program& p_;
   Chooser& c_;
   Machine& m_;
   std::size_t in_table_ = 0;  // table bodies being run inside a run
+  std::size_t over_limit_ = 0;
 };
 
 }  // namespace skelwy::internal

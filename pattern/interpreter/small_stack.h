@@ -24,6 +24,9 @@ class SmallStack {
   std::size_t size() const { return size_; }
   /// The entries, bottom first.
   const T* data() const { return data_; }
+  const T& Top() const { return data_[size_ - 1]; }
+  /// The entry `i` below the top.
+  const T& Below(std::size_t i) const { return data_[size_ - 1 - i]; }
   T Pop() { return data_[--size_]; }
   void Push(T v) {
     if (size_ == cap_) [[unlikely]]

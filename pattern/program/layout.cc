@@ -12,6 +12,8 @@
 
 #include "pattern/interpreter/ways.h"
 #include "pattern/random/bounded.h"
+#include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::internal {
 namespace {
@@ -201,50 +203,94 @@ std::vector<std::uint32_t> OnePickChoices(const Tree& tree, NodeId root) {
   return one_pick;
 }
 
-// Whether every text a node can yield is ASCII, children before parents.
-std::vector<bool> AsciiNodes(const Tree& tree) {
-  std::vector<bool> ascii(tree.size(), true);
+// Whether a text is valid UTF-8 whose code points all let a title casing
+// inside another one stand idle (IsCaseStable).
+bool IsCaseStableText(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const Rune r = DecodeRune(text, pos);
+    if (!r.valid || !IsCaseStable(r.r)) return false;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Rune r = DecodeRune(text, pos);
+    if (!r.valid) return false;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return true;
+}
+
+// What is known of every text a node can yield, children before parents:
+// whether it is valid UTF-8, and whether its code points are all case
+// stable. Texts of valid UTF-8 joined are valid UTF-8 with the same code
+// points, and the wrappers keep both: a reversal reorders code points, and
+// a stable code point's title and lower forms are stable.
+struct TextKinds {
+  std::vector<bool> valid;
+  std::vector<bool> stable;
+};
+
+TextKinds KindsOf(const Tree& tree) {
+  TextKinds k{std::vector<bool>(tree.size()), std::vector<bool>(tree.size())};
   for (NodeId id = 0; id < tree.size(); ++id) {
     const Node& n = tree.node(id);
+    bool valid = true, stable = true;
+    const auto text = [&](std::string_view t) {
+      const bool s = IsCaseStableText(t);
+      stable = stable && s;
+      valid = valid && (s || IsValidUtf8(t));
+    };
     switch (n.kind) {
       case NodeKind::kText:
-        ascii[id] = IsAscii(tree.text(n.first));
+        text(tree.text(n.first));
         break;
       case NodeKind::kList:
-        for (const std::uint32_t t : tree.list(n.first))
-          ascii[id] = ascii[id] && IsAscii(tree.text(t));
+        for (const std::uint32_t t : tree.list(n.first)) text(tree.text(t));
         break;
       case NodeKind::kSequence:
       case NodeKind::kChoice:
-        for (const NodeId c : tree.children(n)) ascii[id] = ascii[id] && ascii[c];
+        for (const NodeId c : tree.children(n)) {
+          valid = valid && k.valid[c];
+          stable = stable && k.stable[c];
+        }
         break;
       case NodeKind::kCapitalize:
       case NodeKind::kReverse:
       case NodeKind::kCollapse:
-        ascii[id] = ascii[n.first];
+        valid = k.valid[n.first];
+        stable = k.stable[n.first];
         break;
       case NodeKind::kEmpty:
         break;
     }
+    k.valid[id] = valid;
+    k.stable[id] = stable;
   }
-  return ascii;
+  return k;
 }
 
 // The wrappers that cannot change a draw, which the program leaves out:
-// title casing ASCII text inside a capitalizer that title-cases it again
-// (in ASCII casing changes no letter into a non-letter, and the outer pass
-// sets every letter's case afresh from the word it is in), and two
-// reversals of ASCII text in a row. Deep nesting of either would otherwise
-// cost time quadratic in the depth at every draw. Parents before children.
-std::vector<bool> IdleWrappers(const Tree& tree, NodeId root) {
-  const std::vector<bool> ascii = AsciiNodes(tree);
+// title casing case-stable text inside a capitalizer that title-cases it
+// again (each cased code point becomes one that the outer pass treats
+// exactly as the original, and the outer pass sets every letter's case
+// afresh from the word it is in), and two reversals of valid UTF-8 in a row.
+// Deep nesting of either would otherwise cost time quadratic in the depth
+// at every draw. Parents before children.
+std::vector<bool> IdleWrappers(const Tree& tree, NodeId root, const TextKinds& kinds) {
   std::vector<bool> idle(tree.size()), recased(tree.size()), reached(tree.size());
   reached[root] = true;
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
     if (!reached[id]) continue;
     const Node& n = tree.node(id);
-    if (n.kind == NodeKind::kCapitalize && recased[id] && ascii[id]) idle[id] = true;
-    if (n.kind == NodeKind::kReverse && !idle[id] && ascii[id] &&
+    if (n.kind == NodeKind::kCapitalize && recased[id] && kinds.stable[id]) idle[id] = true;
+    if (n.kind == NodeKind::kReverse && !idle[id] && kinds.valid[id] &&
         tree.node(n.first).kind == NodeKind::kReverse) {
       idle[id] = true;
       idle[n.first] = true;
@@ -266,9 +312,9 @@ class Builder {
  public:
   // A plain builder (one_pick nullptr) lays every choice among groups out
   // as a kPick and fuses nothing: the program that tables are found from.
-  Builder(const Tree& tree, const std::vector<bool>& idle,
+  Builder(const Tree& tree, const std::vector<bool>& idle, bool valid,
           const std::vector<std::uint32_t>* one_pick, const Expansions* expansions)
-      : tree_(tree), one_pick_(one_pick), expansions_(expansions), idle_(idle) {}
+      : tree_(tree), one_pick_(one_pick), expansions_(expansions), valid_(valid), idle_(idle) {}
 
   Program Build(NodeId root) {
     p_.ways = tree_.node(root).ways;
@@ -312,8 +358,9 @@ class Builder {
         p_.literals.push_back(literal);
       }
     }
-    // The wrappers keep ASCII text ASCII.
+    // The wrappers keep ASCII text ASCII, and valid UTF-8 valid.
     p_.ascii = IsAscii(p_.pool);
+    p_.valid = valid_;
     // A collapser that can change no draw is left out.
     if (p_.collapse && p_.one_run && p_.ascii && !MayCollapse(p_)) p_.collapse = false;
     p_.pool.append(kTextSlack, '\0');
@@ -460,6 +507,7 @@ class Builder {
   const Tree& tree_;
   const std::vector<std::uint32_t>* one_pick_;
   const Expansions* expansions_;
+  const bool valid_;  // every text the root can yield is valid UTF-8
   Program p_;
   std::vector<NodeId> bodies_;
   std::vector<Work> work_;
@@ -474,13 +522,13 @@ class Builder {
 // table's L entries, in the order of the ways, as the pick's digits find it.
 Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
                       const std::vector<std::uint64_t>& walks, const std::vector<bool>& idle,
-                      const std::vector<std::uint32_t>& one_pick) {
+                      const std::vector<std::uint32_t>& one_pick, bool valid) {
   Expansions out;
   if (budget < kLeastBudget) return out;
   if (std::all_of(one_pick.begin(), one_pick.end(), [](std::uint32_t o) { return o == 0; }))
     return out;
 
-  Builder plain(tree, idle, nullptr, nullptr);
+  Builder plain(tree, idle, valid, nullptr, nullptr);
   const Program p = plain.Build(root);
   std::uint64_t entries_left = std::min<std::uint64_t>(kTableEntries, budget);
   std::uint64_t work_left = kTableWork;
@@ -513,12 +561,30 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
 
 }  // namespace
 
+Program LayOutPlain(const Tree& tree, NodeId root) {
+  const std::vector<bool> idle(tree.size(), false);
+  Builder builder(tree, idle, false, nullptr, nullptr);
+  Program p = builder.Build(root);
+  p.longest_walk = LongestWalks(tree)[root];
+  return p;
+}
+
 Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
   const std::vector<std::uint64_t> walks = LongestWalks(tree);
-  const std::vector<bool> idle = IdleWrappers(tree, root);
+  // Without a capitalizer or a reverser, which most templates are, what
+  // the texts are does not matter.
+  bool wrapped = false;
+  for (NodeId id = 0; id < tree.size() && !wrapped; ++id) {
+    const NodeKind k = tree.node(id).kind;
+    wrapped = k == NodeKind::kCapitalize || k == NodeKind::kReverse;
+  }
+  const TextKinds kinds = wrapped ? KindsOf(tree) : TextKinds{};
+  const std::vector<bool> idle =
+      wrapped ? IdleWrappers(tree, root, kinds) : std::vector<bool>(tree.size());
+  const bool valid = wrapped && kinds.valid[root];
   const std::vector<std::uint32_t> one_pick = OnePickChoices(tree, root);
-  const Expansions expansions = PlanTables(tree, root, table_budget, walks, idle, one_pick);
-  Builder builder(tree, idle, &one_pick, &expansions);
+  const Expansions expansions = PlanTables(tree, root, table_budget, walks, idle, one_pick, valid);
+  Builder builder(tree, idle, valid, &one_pick, &expansions);
   Program p = builder.Build(root);
   p.longest_walk = walks[root];
   return p;

@@ -19,6 +19,11 @@ namespace skelwy::internal {
 /// changes no draw. Works without recursion.
 Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget);
 
+/// The same tree read plainly, for checking the program's shortcuts
+/// against: no tables and no runs, every wrapper applied at its own level
+/// to the whole of its text, none left out.
+Program LayOutPlain(const Tree& tree, NodeId root);
+
 }  // namespace skelwy::internal
 
 #endif  // SKELWY_PATTERN_PROGRAM_LAYOUT_H_

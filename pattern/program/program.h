@@ -112,12 +112,17 @@ struct Program {
   bool collapse = false;  // apply the collapser to each whole draw
   bool one_run = false;   // the whole draw is one kRun
   bool ascii = false;     // every text of the pool, and so every draw, is ASCII
+  // Every text of the pool is valid UTF-8, and so is every draw: reversals
+  // are then orientations, written out once for a whole nest of them.
+  bool valid = false;
   // The ways through the pattern, one per combination of choices,
   // saturated at UINT64_MAX.
   std::uint64_t ways = 1;
   // The most work one draw can take, in steps and bytes written, saturated:
   // what a walk costs.
   std::uint64_t longest_walk = 1;
+  // The most bytes the wrappers of one draw may go over, 0 for no limit.
+  std::uint64_t work_limit = 0;
 
   std::string_view text(const TextRef& t) const {
     return std::string_view(pool.data() + t.offset, t.size);

@@ -1,5 +1,6 @@
 #include "pattern/wrappers/capitalizer.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,17 @@ constexpr char32_t kFinalSigma = 0x03C2;
 // How far a capital sigma looks for a cased letter that would make it medial.
 constexpr int kSigmaLookAhead = 31;
 
+// The classes of the ASCII code points, read once from the tables: most
+// text is ASCII, and one table load a byte is far cheaper than the lookup.
+const std::array<WordClass, 128>& AsciiClasses() {
+  static const std::array<WordClass, 128> classes = [] {
+    std::array<WordClass, 128> c{};
+    for (char32_t r = 0; r < 128; ++r) c[r] = WordClassOf(r);
+    return c;
+  }();
+  return classes;
+}
+
 void AppendMapping(const CaseMapping& m, std::string& out) {
   for (std::size_t i = 0; i < m.size; ++i) AppendRune(m.cp[i], out);
 }
@@ -26,7 +38,28 @@ class TitleCaser {
   TitleCaser(std::string_view in, std::string& out) : in_(in), out_(out) {}
 
   void Run() {
+    const std::array<WordClass, 128>& ascii = AsciiClasses();
     while (pos_ < in_.size()) {
+      const auto b = static_cast<unsigned char>(in_[pos_]);
+      if (b < 0x80) {
+        // The same walk for an ASCII code point, whose cased ones are the
+        // letters: title and lower case are upper and lower case there.
+        const WordClass cls = ascii[b];
+        if (cls == WordClass::kMidWord && prev_mid_word_) in_word_ = false;
+        prev_mid_word_ = cls == WordClass::kMidWord;
+        char c = static_cast<char>(b);
+        if (cls == WordClass::kCased) {
+          const bool upper = b <= 'Z';
+          if (!in_word_ && !upper) c = static_cast<char>(b - 'a' + 'A');
+          if (in_word_ && upper) c = static_cast<char>(b - 'A' + 'a');
+          in_word_ = true;
+        } else if (cls == WordClass::kWordBreak) {
+          in_word_ = false;
+        }
+        out_ += c;
+        ++pos_;
+        continue;
+      }
       const Rune rune = DecodeRune(in_, pos_);
       const WordClass cls = rune.valid ? WordClassOf(rune.r) : WordClass::kWordBreak;
       if (cls == WordClass::kMidWord && prev_mid_word_) in_word_ = false;

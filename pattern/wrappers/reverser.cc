@@ -25,4 +25,19 @@ void reverse(std::string_view in, std::string& out) {
   }
 }
 
+void AppendReversedValid(std::string_view in, std::string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + in.size());
+  char* w = out.data() + at;
+  std::size_t end = in.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    if (static_cast<unsigned char>(in[start]) >= 0x80) {
+      while ((static_cast<unsigned char>(in[start]) & 0xC0) == 0x80) --start;
+    }
+    for (std::size_t i = start; i < end; ++i) *w++ = in[i];
+    end = start;
+  }
+}
+
 }  // namespace skelwy::internal

@@ -11,6 +11,9 @@ namespace skelwy::internal {
 /// becomes one U+FFFD. `in` must not point into `out`.
 void reverse(std::string_view in, std::string& out);
 
+/// The same for `in` known to be valid UTF-8, with no check.
+void AppendReversedValid(std::string_view in, std::string& out);
+
 }  // namespace skelwy::internal
 
 #endif  // SKELWY_PATTERN_WRAPPERS_REVERSER_H_
