@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "fuzz/targets.h"
+#include "pattern/compiler/compile.h"
 #include "pattern/interpreter/ways.h"
 #include "pattern/pattern_impl.h"
+#include "pattern/program/layout.h"
 #include "pattern/random/bounded.h"
+#include "pattern/tree/tree.h"
 #include "skelwy/skelwy.h"
 
 namespace skelwy::fuzz {
@@ -198,6 +201,32 @@ std::string CheckPruned(const Pattern& p, const std::vector<std::string>& names)
   return "";
 }
 
+// The first ways, as an index function meets them, must make the names of
+// the plain reading of the tree, every wrapper at its own level and none
+// left out: what the program's shortcuts over wrappers must keep.
+constexpr std::size_t kPlainWays = 64;
+
+std::string CheckPlain(const Pattern& p, std::string_view input, bool collapse) {
+  internal::Tree tree;
+  const Result<internal::NodeId> root = internal::CompileTree(input, nullptr, collapse, tree);
+  if (!root.ok()) return "the tree does not compile";
+  const internal::Program plain = internal::LayOutPlain(tree, *root);
+  using Way = std::pair<std::string, std::vector<std::uint32_t>>;
+  const auto first = [](const internal::Program& program) {
+    std::vector<Way> ways;
+    internal::ForEachWay<false>(program, nullptr, [&](std::string_view text, const auto& choices) {
+      Way& w = ways.emplace_back(std::string(text), std::vector<std::uint32_t>());
+      for (const auto& c : choices) w.second.push_back(c.index);
+      return ways.size() < kPlainWays;
+    });
+    return ways;
+  };
+  if (first(PatternAccess::ProgramOf(p)) != first(plain)) {
+    return "the program's wrappers make other names than each applied at its own level";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string Agreement(std::string_view input) {
@@ -234,6 +263,7 @@ std::string Agreement(std::string_view input) {
 
   if (std::string f = CheckRandom(*random, seed, names); !f.empty()) return f;
   if (std::string f = CheckBudget(*random, *other, seed); !f.empty()) return f;
+  if (std::string f = CheckPlain(*random, input, options.collapse); !f.empty()) return f;
   // Answers out of range and negative ones too, which are folded back in.
   std::vector<std::int64_t> answers;
   for (const char c : input) answers.push_back(static_cast<signed char>(c) * std::int64_t{40503});

@@ -18,10 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/compiler/compile.h"
 #include "pattern/interpreter/ways.h"
 #include "pattern/pattern_impl.h"
+#include "pattern/program/layout.h"
 #include "pattern/program/program.h"
 #include "pattern/random/bounded.h"
+#include "pattern/tree/tree.h"
+#include "pattern/wrappers/capitalizer.h"
+#include "pattern/wrappers/collapser.h"
+#include "pattern/wrappers/reverser.h"
 #include "skelwy/dictionary.h"
 #include "skelwy/error.h"
 #include "skelwy/options.h"
@@ -80,26 +86,25 @@ std::string Describe(const Distribution& d) {
   return s;
 }
 
-// The test's texts are ASCII letters only, one word each, which makes
-// English title casing first letter upper, the rest lower.
-std::string TitleCased(std::string t) {
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (i == 0 && c >= 'a' && c <= 'z') t[i] = static_cast<char>(c - 'a' + 'A');
-    if (i > 0 && c >= 'A' && c <= 'Z') t[i] = static_cast<char>(c - 'A' + 'a');
-  }
-  return t;
+// The wrappers on one text, as their own tests pin them down; the evaluator
+// applies each at its own level to the whole of its text, which is what
+// the program's shortcuts (wrappers left out, reversals written out once
+// for a whole nest) must agree with.
+std::string TitleCased(const std::string& t) {
+  std::string out;
+  internal::TitleCase(t, out);
+  return out;
 }
 
-std::string Collapsed(std::string_view t) {
+std::string Reversed(const std::string& t) {
   std::string out;
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    run = i > 0 && t[i] == t[i - 1] ? run + 1 : 1;
-    const bool to_one = std::string_view("ahijquvwxy").find(t[i]) != std::string_view::npos;
-    if (run <= (to_one ? 1u : 2u)) out += t[i];
-  }
+  internal::reverse(t, out);
   return out;
+}
+
+std::string Collapsed(std::string t) {
+  internal::CollapseTail(t, 0);
+  return t;
 }
 
 // One way through a pattern: the index taken and the count offered at each
@@ -147,7 +152,7 @@ Distribution Weighed(const Ways& ways) {
 Ways Wrapped(Ways ways, std::string_view wrappers) {
   for (Way& w : ways) {
     for (const char c : wrappers) {
-      w.text = c == '!' ? TitleCased(w.text) : std::string(w.text.rbegin(), w.text.rend());
+      w.text = c == '!' ? TitleCased(w.text) : Reversed(w.text);
     }
   }
   return ways;
@@ -341,9 +346,14 @@ std::string Disagreement(const Result<Pattern>& compiled, const Result<Ways>& wa
 
 // Which of the random draw's fast paths a program takes.
 struct Coverage {
+  std::size_t patterns = 0;
+  std::size_t compiled = 0;
   std::size_t tables = 0;          // a kTable step
   std::size_t runs = 0;            // a kRun step
   std::size_t tables_in_runs = 0;  // a table among a run's picks
+  // A reversal inside another, with text between their ends, which the
+  // program writes out as a nest.
+  std::size_t nested_reversals = 0;
 
   void Add(const internal::Program& p) {
     const auto has = [&p](internal::Op op) {
@@ -354,6 +364,21 @@ struct Coverage {
     runs += has(internal::Op::kRun);
     tables_in_runs += std::any_of(p.run_picks.begin(), p.run_picks.end(),
                                   [](const internal::RunPick& r) { return r.alt_n != 0; });
+    // Steps in layout order: a reversal's kWrap, then another kWrap of a
+    // reversal before the first one's kUnwrap.
+    int open = 0;
+    bool nest = false;
+    for (const internal::Step& s : p.steps) {
+      if (s.op == internal::Op::kWrap && s.wrapper == internal::Wrapper::kReverse) {
+        nest = nest || open > 0;
+        ++open;
+      } else if (s.op == internal::Op::kUnwrap && s.wrapper == internal::Wrapper::kReverse) {
+        --open;
+      } else if (s.op == internal::Op::kReturn) {
+        open = 0;
+      }
+    }
+    nested_reversals += nest && p.valid;
   }
 };
 
@@ -369,23 +394,22 @@ constexpr std::size_t kLongest = 5;
 constexpr std::size_t kLongest = 6;
 #endif
 
-TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
-  // "kaa" collapses into "ka", "A" is unchanged by title casing, "a" is
-  // listed twice, and the empty text is a choice like any other.
-  const Dictionary dictionary = {{U's', {"ka", "kaa", "A"}}, {U'v', {"a", "e", "a", ""}}};
+// Compiles every pattern of up to `longest` characters over kAlphabet with
+// `dictionary`, collapsed and not, and checks each against the evaluator.
+Coverage Sweep(const Dictionary& dictionary, std::size_t longest) {
   Options options;
   options.dictionary = &dictionary;
   options.table_budget = std::size_t{1} << 20;
 
-  std::size_t patterns = 0, compiled = 0, failures = 0;
+  std::size_t failures = 0;
   Coverage coverage;
   std::string pattern;
   std::vector<std::size_t> digits;
-  for (std::size_t length = 0; length <= kLongest && failures < 10; ++length) {
+  for (std::size_t length = 0; length <= longest && failures < 10; ++length) {
     digits.assign(length, 0);
     pattern.assign(length, kAlphabet[0]);
     for (bool more = true; more && failures < 10;) {
-      ++patterns;
+      ++coverage.patterns;
       const Result<Ways> plain = Evaluator(pattern, dictionary).Run();
       for (const bool collapse : {false, true}) {
         Result<Ways> want = plain;
@@ -399,7 +423,7 @@ TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
           ++failures;
         }
         if (!p.ok()) continue;
-        ++compiled;
+        ++coverage.compiled;
         coverage.Add(PatternAccess::ProgramOf(*p));
       }
       // The next pattern of this length, as an odometer over the alphabet.
@@ -415,15 +439,165 @@ TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
       }
     }
   }
-  // The sweep reaches the tables and the fused runs, not only plain picks.
+  return coverage;
+}
+
+TEST(AgreementTest, EveryShortPatternMakesExactlyItsNames) {
+  // "kaa" collapses into "ka", "A" is unchanged by title casing, "a" is
+  // listed twice, and the empty text is a choice like any other.
+  const Dictionary dictionary = {{U's', {"ka", "kaa", "A"}}, {U'v', {"a", "e", "a", ""}}};
+  const Coverage coverage = Sweep(dictionary, kLongest);
+  // The sweep reaches the tables and the fused runs, not only plain picks,
+  // and reversals written out as a nest.
   EXPECT_GT(coverage.tables, 0u);
   EXPECT_GT(coverage.runs, 0u);
   EXPECT_GT(coverage.tables_in_runs, 0u);
-  RecordProperty("patterns", std::to_string(patterns));
-  RecordProperty("compiled", std::to_string(compiled));
+  EXPECT_GT(coverage.nested_reversals, 0u);
+  RecordProperty("patterns", std::to_string(coverage.patterns));
+  RecordProperty("compiled", std::to_string(coverage.compiled));
   RecordProperty("tables", std::to_string(coverage.tables));
   RecordProperty("runs", std::to_string(coverage.runs));
   RecordProperty("tables_in_runs", std::to_string(coverage.tables_in_runs));
+}
+
+TEST(AgreementTest, EveryShortPatternOverOtherScriptsMakesExactlyItsNames) {
+  // Letters whose casing composes (é, the digraph ǅ) and ones whose casing
+  // does not (ß and ﬀ expand, the sigmas take their own rule), a combining
+  // mark that reversal moves in front of its letter, and ideographs, which
+  // end a word. Then texts that are not valid UTF-8 alone but join into
+  // code points ("\xC3" and "\xA9é" make "éé"), which a reversal must decode
+  // whole.
+  const Dictionary scripts = {{U's', {"ǅé", "ßΣ", "e\u0301中"}}, {U'v', {"é", "σ", "", "ﬀ"}}};
+  const Dictionary bytes = {{U's', {"\xC3", "a\xA9"}}, {U'v', {"\xA9é", "\xE4\xB8", "\xAD"}}};
+  for (const Dictionary* d : {&scripts, &bytes}) {
+    const Coverage coverage = Sweep(*d, kLongest - 1);
+    EXPECT_GT(coverage.compiled, 0u);
+    if (d == &scripts) {
+      EXPECT_GT(coverage.nested_reversals, 0u);
+    }
+  }
+}
+
+// A random pattern of about `size` characters that compiles: groups closed
+// in order, a "|" only inside one, over the letters of `letters`.
+std::string RandomPattern(RandomSource& rng, std::size_t size,
+                          const std::vector<std::string>& letters) {
+  std::string p;
+  std::string open;  // the closing bracket of each open group
+  const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  while (p.size() < size) {
+    switch (below(8)) {
+      case 0:
+        p += below(2) == 0 ? '(' : '<';
+        open += p.back() == '(' ? ')' : '>';
+        break;
+      case 1:
+        if (!open.empty()) {
+          p += open.back();
+          open.pop_back();
+        }
+        break;
+      case 2:
+        if (!open.empty()) p += '|';
+        break;
+      case 3:
+        p += below(2) == 0 ? '!' : '~';
+        break;
+      default:
+        p += letters[below(letters.size())];
+        break;
+    }
+  }
+  while (!open.empty()) {
+    p += open.back();
+    open.pop_back();
+  }
+  return p;
+}
+
+// Why the program's first ways differ from those of the plain reading of
+// the same tree, every wrapper at its own level, or "".
+std::string PlainDisagreement(const std::string& pattern, const Dictionary& d, bool collapse,
+                              std::size_t table_budget, std::size_t* nested = nullptr) {
+  Options options;
+  options.dictionary = &d;
+  options.collapse = collapse;
+  options.table_budget = table_budget;
+  const Result<Pattern> p = Pattern::Compile(pattern, options);
+  internal::Tree tree;
+  const Result<internal::NodeId> root = internal::CompileTree(pattern, &d, collapse, tree);
+  if (!p.ok() || !root.ok()) return "does not compile";
+  const internal::Program plain = internal::LayOutPlain(tree, *root);
+  const internal::Program& program = PatternAccess::ProgramOf(*p);
+  if (nested != nullptr) {
+    Coverage c;
+    c.Add(program);
+    *nested += c.nested_reversals;
+  }
+  Ways want, got;
+  const auto first = [](Ways& ways) {
+    return [&ways](std::string_view text, const auto& choices) {
+      Way& w = ways.emplace_back(Way{std::string(text), {}});
+      for (const auto& ch : choices) w.choices.push_back({ch.index, ch.n});
+      return ways.size() < 64;
+    };
+  };
+  internal::ForEachWay<false>(plain, nullptr, first(want));
+  internal::ForEachWay<false>(program, nullptr, first(got));
+  if (got == want) return "";
+  const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  return "way " + std::to_string(g - got.begin()) + " is " +
+         (g == got.end() ? "missing" : Describe(*g)) + ", not " +
+         (w == want.end() ? "there" : Describe(*w));
+}
+
+const Dictionary& Scripts() {
+  static const Dictionary d = {{U's', {"ǅé", "ßΣ", "e\u0301中", "ka"}},
+                               {U'v', {"é", "σ", "", "ﬀ", "a"}}};
+  return d;
+}
+
+// Deeper nests than the sweep reaches: each way's text must be what the
+// plain reading of the same tree gives.
+TEST(AgreementTest, DeepWrapperNestsMakeThePlainNames) {
+  const Dictionary bytes = {{U's', {"\xC3", "a\xA9", "k"}}, {U'v', {"\xA9é", "\xE4\xB8", "\xAD"}}};
+  const std::vector<std::string> letters = {"s", "v", "a", "k", "é", "ß", "中", "Σ", "\u0301"};
+  RandomSource rng(21);
+  std::size_t failures = 0, nested = 0;
+  for (int i = 0; i < 4000 && failures < 5; ++i) {
+    const Dictionary& d = i % 4 == 3 ? bytes : Scripts();
+    const std::string pattern = RandomPattern(rng, 8 + static_cast<std::size_t>(i % 40), letters);
+    const bool collapse = i % 2 == 0;
+    const std::size_t budget = i % 3 == 0 ? 0 : std::size_t{1} << 20;
+    if (const std::string why = PlainDisagreement(pattern, d, collapse, budget, &nested);
+        !why.empty()) {
+      ADD_FAILURE() << "\"" << pattern << "\"" << (collapse ? " collapsed" : "") << ": " << why;
+      ++failures;
+    }
+  }
+  EXPECT_GT(nested, 100u);
+}
+
+// Tall stacks of wrappers with no text between, which are applied a pass
+// of their repeating unit at a time until the text comes back: units of
+// one, two and three, of both parities, over letters whose casing does not
+// compose, and a sigma whose look-ahead leaves a letter for the next pass
+// to title ("ΑΣ^" then U+0345, which the second pass titles to U+0399).
+TEST(AgreementTest, TallWrapperStacksMakeThePlainNames) {
+  const std::string over[] = {"(ßa ﬀo)", "<s|v>", "(ΑΣ^\u0345)", "(ab)", "(a|ß)"};
+  const std::string units[] = {"!", "!~", "~!", "!!~", "!~~", "~!~!!"};
+  for (const std::string& text : over) {
+    for (const std::string& unit : units) {
+      for (const int times : {1, 2, 3, 4, 7, 10}) {
+        std::string stack;
+        for (int i = 0; i < times; ++i) stack += unit;
+        for (const std::string& pattern :
+             {stack + text, "a(" + stack + text + ")b", text + stack}) {
+          EXPECT_EQ(PlainDisagreement(pattern, Scripts(), false, 0), "") << pattern;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

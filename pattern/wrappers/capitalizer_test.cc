@@ -95,6 +95,42 @@ TEST(TitleCaseTest, Cases) {
   }
 }
 
+// ASCII text takes a path of its own; every short text over letters of both
+// cases, the three mid-word marks, word-neutral digits and underscore, and
+// word breaks must follow the walk: a word begins at its first letter, and
+// a break or a second mid-word mark in a row ends it.
+TEST(TitleCaseTest, AsciiFollowsTheWalk) {
+  const std::string alphabet = "aZq'.:7_ -^";
+  const auto walk = [](const std::string& in) {
+    std::string out;
+    bool in_word = false, prev_mid = false;
+    for (const char c : in) {
+      const bool mid = c == '\'' || c == '.' || c == ':';
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      const bool neutral = (c >= '0' && c <= '9') || c == '_';
+      if (mid && prev_mid) in_word = false;
+      prev_mid = mid;
+      if (letter) {
+        const char lower = c >= 'a' ? c : static_cast<char>(c - 'A' + 'a');
+        out += in_word ? lower : static_cast<char>(lower - 'a' + 'A');
+        in_word = true;
+      } else {
+        out += c;
+        if (!mid && !neutral) in_word = false;
+      }
+    }
+    return out;
+  };
+  std::string text;
+  for (std::size_t n = 0; n < 100000; ++n) {
+    text.clear();
+    for (std::size_t k = n; k > 0; k /= alphabet.size() + 1) {
+      if (k % (alphabet.size() + 1) != 0) text += alphabet[k % (alphabet.size() + 1) - 1];
+    }
+    ASSERT_EQ(Titled(text), walk(text)) << "input: \"" << text << "\"";
+  }
+}
+
 TEST(TitleCaseTest, AppendsToWhatOutHolds) {
   std::string out = "Σ";
   TitleCase("σ b", out);
