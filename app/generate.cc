@@ -26,6 +26,10 @@ constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 // it is drawn, and looked up a batch later, so that a large set's cache
 // misses overlap with the drawing.
 constexpr std::int64_t kBatch = 32;
+// Long names are drawn fewer to a batch, so that each of the two batches in
+// flight holds about this much text: the set keeps every name once, and two
+// batches of 32 names of half a megabyte each would hold 32 MB more.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 
 // One batch of draws: the names back to back, where each ends, their keys.
 struct Drawn {
@@ -34,6 +38,10 @@ struct Drawn {
   std::size_t size = 0;
 
   std::string_view name(std::size_t k) const { return names[k]; }
+  // The bytes the batch's names span, gaps between them included.
+  std::size_t bytes() const {
+    return size == 0 ? 0 : static_cast<std::size_t>(names[size - 1].end() - names[0].begin());
+  }
   void Draw(const Pattern& pattern, RandomSource& gen, std::size_t n, const NameSet& set) {
     size = n;
     names.clear();
@@ -73,18 +81,30 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
   // few misses the processor keeps in flight.
   Drawn batches[2];
   std::int64_t left = count;
-  const auto next = [&left] {
-    const std::int64_t n = std::min(left, kBatch);
+  std::int64_t per_batch = kBatch;
+  const auto next = [&left, &per_batch] {
+    const std::int64_t n = std::min(left, per_batch);
     left -= n;
     return static_cast<std::size_t>(n);
   };
+  const auto fit = [&per_batch](const Drawn& d) {
+    const std::size_t bytes = d.bytes();
+    if (bytes > kBatchBytes) {
+      per_batch = std::max<std::int64_t>(
+          1, static_cast<std::int64_t>(static_cast<std::size_t>(per_batch) * kBatchBytes / bytes));
+    }
+  };
   batches[0].Draw(pattern, gen, next(), set);
   batches[0].Prefetch(set);
+  fit(batches[0]);
   for (int b = 0;; b ^= 1) {
     const Drawn& ready = batches[b];
     Drawn& coming = batches[b ^ 1];
     coming.size = 0;
-    if (left > 0) coming.Draw(pattern, gen, next(), set);
+    if (left > 0) {
+      coming.Draw(pattern, gen, next(), set);
+      fit(coming);
+    }
     set.WillOfferAtMost(static_cast<std::uint64_t>(left) + ready.size + coming.size);
     for (std::size_t k = 0; k < ready.size; ++k) {
       if (k < coming.size) set.Prefetch(coming.keys[k]);
