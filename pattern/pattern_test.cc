@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -131,6 +132,56 @@ TEST(PatternTest, ManyThreadsDrawFromOnePattern) {
   }
   for (std::thread& th : threads) th.join();
   for (std::size_t t = 0; t < got.size(); ++t) EXPECT_EQ(got[t], Singles(p, t, 2000)) << t;
+}
+
+// The work limit ends a draw whose wrappers would go over more bytes than
+// it allows, and no other: capitalizers nested around ß case the text at
+// every level, nested reversers and case-stable capitalizers go over it
+// a few times, however deep.
+TEST(PatternTest, TheWorkLimitEndsOnlyCostlyDraws) {
+  // `open` nested `depth` times, each of its groups closed at the end.
+  const auto nest = [](std::string_view open, int depth) {
+    std::string p = "(a|b)";
+    for (int i = 0; i < depth; ++i) p += open;
+    const auto groups = static_cast<std::size_t>(std::count(open.begin(), open.end(), '('));
+    return p + std::string(groups * static_cast<std::size_t>(depth), ')');
+  };
+  const auto compiled = [](const std::string& text, std::uint64_t limit) {
+    Options o;
+    o.draw_work_limit = limit;
+    return *Pattern::Compile(text, o);
+  };
+  const std::string costly = nest("(!\u00DF", 200);
+  RandomSource plain_gen(5), limited_gen(5);
+  const std::string name = compiled(costly, 0).Draw(plain_gen);
+  ASSERT_GT(name.size(), 400u);
+  // Many times the name's bytes: each level cases
+  // everything inside it.
+  const Pattern limited = compiled(costly, 20 * name.size());
+  const Result<std::string> over = limited.TryDraw(limited_gen);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().code(), ErrorCode::kWorkLimit);
+  EXPECT_EQ(over.error().Text(), "work limit");
+  // The draw made its choices all the same: the next one draws alike.
+  EXPECT_EQ(limited_gen(), plain_gen());
+  EXPECT_EQ(limited.Draw(limited_gen), "");
+  Batch batch;
+  limited.DrawBatch(3, limited_gen, batch);
+  EXPECT_EQ(batch.size(), 3u);
+  EXPECT_EQ(batch[1], "");
+  // A limit it stays within, and none, give the same names.
+  RandomSource a(6), b(6);
+  EXPECT_EQ(*compiled(costly, std::uint64_t{1} << 40).TryDraw(a), compiled(costly, 0).Draw(b));
+
+  for (const std::string& linear :
+       {nest("(~\u00E9", 2000), nest("(~\u4E2D(!a", 1000), nest("(!\u00E9", 2000),
+        "(a|b)" + std::string(3000, '~') + "(" + std::string(2000, 'e') + ")"}) {
+    RandomSource gen(7), again(7);
+    const std::string drawn = compiled(linear, 0).Draw(gen);
+    const Result<std::string> within = compiled(linear, 4 * drawn.size()).TryDraw(again);
+    ASSERT_TRUE(within.ok()) << linear.substr(0, 20);
+    EXPECT_EQ(*within, drawn);
+  }
 }
 
 }  // namespace
