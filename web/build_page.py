@@ -62,7 +62,8 @@ def section(man, name):
 
 
 def blocks(lines):
-    """The section as (kind, html) blocks: h, p, dt, dd, li and symbols."""
+    """The section as (kind, html) blocks: h, p, dt, dd, li and symbols; and
+    the symbol letters it lists."""
     out = []
     current = None
     term_next = False
@@ -116,10 +117,48 @@ def blocks(lines):
             continue
         if parts or kind == "h":
             items.append((kind, " ".join(parts)))
-    return items
+    return items, symbol_letters(out)
 
 
-def render(items):
+# Bold text in the prose is a pattern or what one gives; the patterns load
+# into the field when clicked. A pattern shows itself by a character of the
+# language's own, or by symbol letters set apart by a blank ("s s"); a
+# one-character one ("|", "!") is the character being described, and a
+# quoted error message is not a pattern.
+SPECIAL = set("()<>|!~")
+
+
+def is_example(text, letters):
+    if len(text) < 2 or "error:" in text:
+        return False
+    if SPECIAL & set(text):
+        return True
+    return " " in text and all(c in letters or c == " " for c in text)
+
+
+def examples(text, letters):
+    def button(m):
+        if not is_example(html.unescape(m.group(1)), letters):
+            return m.group(0)
+        return (f'<button type="button" class="example" title="Load this pattern">'
+                f"{m.group(1)}</button>")
+
+    return re.sub(r"<b>([^<]*)</b>", button, text)
+
+
+def symbol_letters(items_raw):
+    """The letters the man page lists under its symbol letters."""
+    letters = set()
+    subsection = None
+    for kind, parts in items_raw:
+        if kind == "h":
+            subsection = parts[0]
+        elif subsection == SYMBOLS_SECTION and kind == "dt":
+            letters |= set(html.unescape(re.sub(r"<[^>]*>", "", " ".join(parts))).strip())
+    return letters
+
+
+def render(items, letters=frozenset()):
     """HTML for the blocks: each subsection a <details>, the first one open."""
     out = []
     open_list = None
@@ -139,8 +178,10 @@ def render(items):
             sections += 1
         elif kind == "symbols":
             out.append('<dl id="symbols" class="symbols"></dl>')
+        elif kind == "dt":
+            out.append(f"<dt>{text}</dt>")
         else:
-            out.append(f"<{kind}>{text}</{kind}>")
+            out.append(f"<{kind}>{examples(text, letters)}</{kind}>")
     if open_list:
         out.append(f"</{open_list}>")
     if sections:
@@ -162,7 +203,8 @@ def main():
     # page has none to fill in.
     if any(re.search(r"@[A-Z_]+@", line) for line in lines):
         raise SystemExit("build_page.py: a value to fill in stands in the PATTERN LANGUAGE section")
-    page = template.replace(marker, render(blocks(lines)))
+    items, letters = blocks(lines)
+    page = template.replace(marker, render(items, letters))
     with open(output_path, "w", encoding="utf-8") as f:
         f.write(page)
 

@@ -1,11 +1,16 @@
 // The playground page: reads the controls, asks the engine's worker for
 // names and shows what comes back. Only the latest input's results are
-// shown; a run that takes too long is stopped by ending its worker.
+// shown; a run that takes too long is stopped by ending its worker. Names
+// on screen that no longer belong to the input are marked out of date.
+import { Editor } from './editor.js';
+import { markCurrent, renderExplain } from './explain.js';
+import { StoredList } from './store.js';
 import {
   MAX_COUNT,
   MAX_SEED,
   countOf,
   describeCount,
+  errorWords,
   formatFragment,
   markRange,
   parseCount,
@@ -13,23 +18,37 @@ import {
   parseSeed,
   randomSeed,
 } from './text.js';
+import { openBracket, partsOf, tokenize } from './tokens.js';
 
 const DEBOUNCE_MS = 150;
 const SHOW_WORKING_MS = 200;
 // Distinct names are counted exactly up to this many: counting a million
 // takes the engine about a second, too long to redo at every key.
 const COUNT_CAP = 100_000;
+// The Explain view counts each part up to this, and estimates the whole
+// pattern's names from two batches of this many draws.
+const PART_CAP = 10_000;
+const ESTIMATE_BATCH = 10_000;
+const SAMPLES = 8;
 const DEFAULT_TEMPLATE = 'MiddleEarth';
+const RUNNING = ['waiting', 'working', 'counting', 'explaining'];
 
 const $ = (id) => document.getElementById(id);
 const ui = {
   form: $('controls'),
   pattern: $('pattern'),
+  colours: $('pattern-colours'),
+  bracketNote: $('bracket-note'),
   template: $('template'),
   count: $('count'),
+  countError: $('count-error'),
   seed: $('seed'),
+  seedError: $('seed-error'),
   newNames: $('new-names'),
   stop: $('stop'),
+  undoLine: $('undo-line'),
+  undoText: $('undo-text'),
+  undo: $('undo'),
   status: $('status'),
   error: $('error'),
   errorText: $('error-text'),
@@ -38,21 +57,46 @@ const ui = {
   errorWhere: $('error-where'),
   results: $('results'),
   nameCount: $('name-count'),
+  staleNote: $('stale-note'),
   copy: $('copy'),
   download: $('download'),
+  copyLink: $('copy-link'),
+  tabNames: $('tab-names'),
+  tabExplain: $('tab-explain'),
+  namesView: $('names-view'),
   names: $('names'),
+  explain: $('explain'),
+  explainSummary: $('explain-summary'),
+  parts: $('parts'),
+  kept: $('kept'),
+  keptEmpty: $('kept-empty'),
+  copyKept: $('copy-kept'),
+  clearKept: $('clear-kept'),
+  recentList: $('recent-list'),
+  clearRecent: $('clear-recent'),
   symbols: $('symbols'),
   version: $('version'),
+  toReference: $('to-reference'),
+  referenceHeading: $('reference-heading'),
 };
 
 let templates = [];
+let meanings = new Map(); // symbol letter -> what it stands for
 let engine = null; // { worker, ready }
 let nextId = 1;
-let current = null; // the latest request: { id, pattern, count, seed }
-let busy = false; // the worker has not finished `current`
+let current = null; // the latest request: { id, pattern, count, seed, started }
+let posted = false; // the worker holds `current`
 let debounce = 0;
 let workingTimer = 0;
+let shown = null; // the input the names on screen belong to
 let shownNames = [];
+let explained = null; // the pattern the Explain view shows
+let split = null; // that pattern's parts
+let addressed = false; // a finished run has set the address
+let ownPattern = null; // the pattern a template replaced, for Undo
+const editor = new Editor(ui.pattern, ui.colours, ui.bracketNote);
+const recent = new StoredList('skelwy:recent-patterns', 20);
+const kept = new StoredList('skelwy:kept-names', 200);
 
 function startEngine() {
   const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
@@ -82,60 +126,98 @@ function restartEngine() {
   startEngine().catch(showLoadFailure);
 }
 
+// Ends whatever the worker is doing for a request that is no longer wanted.
+function abandon() {
+  clearTimeout(debounce);
+  clearTimeout(workingTimer);
+  if (posted) restartEngine();
+  posted = false;
+  current = null;
+}
+
 function setState(state) {
   ui.results.dataset.state = state;
-  ui.results.setAttribute('aria-busy', String(state === 'waiting' || state === 'working'));
-  ui.stop.disabled = !(state === 'working' || state === 'counting');
+  const running = RUNNING.includes(state);
+  ui.results.setAttribute('aria-busy', String(running));
+  // Stop is there from the first moment a run is due, so that Escape and
+  // Stop end it whatever it is doing.
+  ui.stop.disabled = !running;
 }
 
 function setStatus(text) {
   ui.status.textContent = text;
 }
 
+// The input as typed, each field checked: { input } or { problems }.
 function readInput() {
   const count = parseCount(ui.count.value);
   const seed = parseSeed(ui.seed.value);
-  ui.count.setAttribute('aria-invalid', String(count === null));
-  ui.seed.setAttribute('aria-invalid', String(seed === null));
-  if (count === null) {
-    setStatus(`Draws must be a whole number from 1 to ${MAX_COUNT.toLocaleString('en')}.`);
-    return null;
-  }
-  if (seed === null) {
-    setStatus(`The seed must be a whole number from 0 to ${MAX_SEED}.`);
-    return null;
-  }
-  return { pattern: ui.pattern.value, count, seed };
+  const problems = [];
+  fieldError(ui.count, ui.countError, 'count-help', count === null && `Draws must be a whole number from 1 to ${MAX_COUNT.toLocaleString('en')}.`);
+  fieldError(ui.seed, ui.seedError, 'seed-help', seed === null && `The seed must be a whole number from 0 to ${MAX_SEED}.`);
+  if (count === null) problems.push(ui.countError.textContent);
+  if (seed === null) problems.push(ui.seedError.textContent);
+  return problems.length ? { problems } : { input: { pattern: ui.pattern.value, count, seed } };
 }
 
-// Called on every edit: the run itself waits until typing pauses.
+function fieldError(field, note, help, text) {
+  field.setAttribute('aria-invalid', String(Boolean(text)));
+  note.hidden = !text;
+  note.textContent = text || '';
+  field.setAttribute('aria-describedby', text ? `${help} ${note.id}` : help);
+}
+
+const sameInput = (a, b) => a && b && a.pattern === b.pattern && a.count === b.count && a.seed === b.seed;
+
+// The names on screen are current only for the input they came from.
+function markStale() {
+  const { input } = readInputQuietly();
+  const stale = shown !== null && !sameInput(shown, input);
+  ui.results.dataset.stale = String(stale);
+  ui.staleNote.hidden = !stale;
+  if (stale) ui.names.setAttribute('aria-describedby', 'stale-note');
+  else ui.names.removeAttribute('aria-describedby');
+  const none = shownNames.length === 0 || stale;
+  ui.copy.disabled = ui.download.disabled = ui.copyLink.disabled = none;
+  for (const b of ui.names.querySelectorAll('.copy-one')) b.disabled = stale;
+  if (stale) ui.explain.dataset.stale = 'true';
+  else delete ui.explain.dataset.stale;
+}
+
+function readInputQuietly() {
+  const count = parseCount(ui.count.value);
+  const seed = parseSeed(ui.seed.value);
+  return { input: count === null || seed === null ? null : { pattern: ui.pattern.value, count, seed } };
+}
+
+// Called on every edit: the run itself waits until typing pauses, but the
+// page is busy with it (and Stop ends it) from now.
 function scheduleRun() {
   clearTimeout(debounce);
+  markStale();
   setState('waiting');
   debounce = setTimeout(run, DEBOUNCE_MS);
 }
 
 async function run() {
-  clearTimeout(debounce);
-  const input = readInput();
+  const { input, problems } = readInput();
   if (!input) {
+    abandon();
+    markStale();
     setState('invalid');
+    setStatus(problems.join(' '));
     return;
   }
-  history.replaceState(null, '', formatFragment(input));
   syncTemplate(input.pattern);
   // Work still going on is for input that has changed: end it. (A request
   // not yet posted to a starting engine is simply never posted.)
-  if (busy) {
-    finish();
-    restartEngine();
-  }
+  abandon();
   const request = { id: nextId++, ...input, started: performance.now() };
   current = request;
+  markStale();
   setState('waiting');
-  clearTimeout(workingTimer);
   workingTimer = setTimeout(() => {
-    if (current === request && busy) {
+    if (current === request) {
       hideError(); // it was for the input before
       setState('working');
       setStatus('Working… (Stop or Escape ends it)');
@@ -148,7 +230,7 @@ async function run() {
     return;
   }
   if (current !== request) return;
-  busy = true;
+  posted = true;
   engine.worker.postMessage({
     id: request.id,
     pattern: request.pattern,
@@ -162,20 +244,26 @@ function onEngineMessage({ data }) {
   // Results for input that has since changed are dropped.
   if (!current || data.id !== current.id) return;
   switch (data.type) {
-    case 'error':
+    case 'error': {
+      const { pattern } = current;
       finish();
-      showError(data);
+      showError(data, pattern);
       break;
+    }
     case 'names':
       showNames(data.names);
       performance.measure('skelwy:names', { start: current.started, detail: data.names.length });
       setState(ui.results.dataset.state === 'working' ? 'counting' : 'names');
       break;
     case 'count':
-      finish();
       ui.nameCount.textContent = `The pattern can make ${describeCount(data)}.`;
-      setState('done');
-      setStatus(`${countOf(shownNames.length, 'name')}.`);
+      shown.counted = data;
+      if (explainOpen()) askExplain();
+      else done();
+      break;
+    case 'explained':
+      showExplain(data);
+      done();
       break;
     case 'failed':
       finish();
@@ -189,67 +277,244 @@ function onEngineMessage({ data }) {
 }
 
 function finish() {
-  busy = false;
+  posted = false;
   clearTimeout(workingTimer);
+  current = null;
+}
+
+// A finished run: the address becomes its link, a new entry in the
+// browser's history, so that Back brings back the names before.
+function done() {
+  finish();
+  setState('done');
+  setStatus(`${countOf(shownNames.length, 'name')}.`);
+  const link = formatFragment(shown);
+  if (location.hash !== link) {
+    if (addressed) history.pushState(null, '', link);
+    else history.replaceState(null, '', link);
+  }
+  addressed = true;
+  remember(shown.pattern);
 }
 
 function stop() {
-  if (!busy) return;
-  finish();
-  restartEngine();
-  if (ui.results.dataset.state === 'counting' || ui.results.dataset.state === 'names') {
-    ui.nameCount.textContent = 'Not counted: stopped.';
-  } else {
-    clearNames();
-  }
+  if (!RUNNING.includes(ui.results.dataset.state)) return;
+  const counting = ['counting', 'names', 'explaining'].includes(ui.results.dataset.state);
+  abandon();
+  if (counting && shown && !shown.counted) ui.nameCount.textContent = 'Not counted: stopped.';
   setState('stopped');
+  markStale();
   setStatus('Stopped. Edit the pattern to go on.');
 }
 
 function clearNames() {
+  shown = null;
   shownNames = [];
   ui.names.replaceChildren();
   ui.nameCount.textContent = '';
-  ui.copy.disabled = ui.download.disabled = true;
+  markStale();
 }
 
 function showNames(names) {
   hideError();
+  shown = { pattern: current.pattern, count: current.count, seed: current.seed };
   shownNames = names;
   const items = document.createDocumentFragment();
-  for (const name of names) {
-    const li = document.createElement('li');
-    li.textContent = name;
-    items.append(li);
-  }
+  names.forEach((name, i) => items.append(nameItem(name, i)));
   ui.names.replaceChildren(items);
   ui.nameCount.textContent = 'Counting…';
-  ui.copy.disabled = ui.download.disabled = names.length === 0;
+  markStale();
   setStatus(`${countOf(names.length, 'name')}.`);
 }
 
-function showError({ codeText, position, text }) {
+// A name with its own Copy and Keep. Only the first name's buttons are in
+// the Tab order; arrow keys move between names (see onNamesKey).
+function nameItem(name, i) {
+  const li = document.createElement('li');
+  const text = document.createElement('span');
+  text.className = 'name';
+  text.id = `name-${i}`;
+  text.textContent = name;
+  li.append(text, miniButton('copy-one', 'Copy', text.id, i), keepButton(name, text.id, i));
+  return li;
+}
+
+// Its face is drawn by the style sheet, so that a name's item holds the
+// name as its only text (what a screen reader or a copy of the list gets).
+function miniButton(className, label, describedBy, i) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = `mini ${className}`;
+  b.setAttribute('aria-label', label);
+  b.setAttribute('aria-describedby', describedBy);
+  if (i !== undefined && i > 0) b.tabIndex = -1;
+  return b;
+}
+
+function keepButton(name, describedBy, i) {
+  const b = miniButton('keep-one', 'Keep', describedBy, i);
+  setKept(b, kept.has(name));
+  return b;
+}
+
+function setKept(button, on) {
+  button.setAttribute('aria-pressed', String(on));
+}
+
+function onNamesClick(e) {
+  const b = e.target.closest('button');
+  if (!b) return;
+  const name = b.parentElement.querySelector('.name').textContent;
+  if (b.classList.contains('copy-one')) copyText(name, `Copied ${name}.`);
+  else if (b.classList.contains('keep-one')) {
+    const on = b.getAttribute('aria-pressed') !== 'true';
+    if (on) kept.add(name);
+    else kept.remove(name);
+    setKept(b, on);
+    showKept();
+  }
+}
+
+// Up and Down move to the same button of the name before or after; Left
+// and Right between a name's two buttons.
+function onNamesKey(e) {
+  const b = e.target.closest('button.mini');
+  if (!b) return;
+  const li = b.parentElement;
+  const index = [...li.querySelectorAll('button')].indexOf(b);
+  let target = null;
+  if (e.key === 'ArrowDown') target = li.nextElementSibling?.querySelectorAll('button')[index];
+  else if (e.key === 'ArrowUp') target = li.previousElementSibling?.querySelectorAll('button')[index];
+  else if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') target = li.querySelectorAll('button')[1 - index];
+  if (!target) return;
+  e.preventDefault();
+  for (const x of ui.names.querySelectorAll('button[tabindex="0"], button:not([tabindex])')) x.tabIndex = -1;
+  target.tabIndex = 0;
+  target.focus();
+}
+
+function showKept() {
+  const items = kept.items.map((name, i) => {
+    const li = document.createElement('li');
+    const text = document.createElement('span');
+    text.className = 'name';
+    text.id = `kept-${i}`;
+    text.textContent = name;
+    const copy = miniButton('copy-one', 'Copy', text.id);
+    copy.addEventListener('click', () => copyText(name, `Copied ${name}.`));
+    const remove = miniButton('remove-one', 'Remove', text.id);
+    remove.addEventListener('click', () => {
+      kept.remove(name);
+      showKept();
+      for (const s of ui.names.querySelectorAll('.name')) {
+        if (s.textContent === name) setKept(s.parentElement.querySelector('.keep-one'), false);
+      }
+    });
+    li.append(text, copy, remove);
+    return li;
+  });
+  ui.kept.replaceChildren(...items);
+  ui.keptEmpty.hidden = items.length > 0;
+  ui.copyKept.disabled = ui.clearKept.disabled = items.length === 0;
+}
+
+function remember(pattern) {
+  if (pattern.trim() === '') return;
+  recent.add(pattern);
+  showRecent();
+}
+
+function showRecent() {
+  ui.recentList.replaceChildren(
+    ...recent.items.map((pattern) => {
+      const li = document.createElement('li');
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'quiet load';
+      const code = document.createElement('code');
+      code.textContent = pattern;
+      b.append(code);
+      b.addEventListener('click', () => loadPattern(pattern));
+      li.append(b);
+      return li;
+    }),
+  );
+  ui.clearRecent.disabled = recent.items.length === 0;
+}
+
+function loadPattern(pattern) {
+  if (ui.pattern.value !== pattern) keepOwnPattern(`Loaded a pattern in place of yours.`);
+  ui.pattern.value = pattern;
+  editor.update();
+  ui.pattern.focus();
+  run();
+}
+
+// Before a template or an example replaces a pattern of the user's own,
+// it is kept for Undo (and among the recent patterns).
+function keepOwnPattern(text) {
+  const value = ui.pattern.value;
+  const own = value.trim() !== '' && !templates.some((t) => t.pattern === value);
+  if (own && ownPattern === null) {
+    ownPattern = value;
+    remember(value);
+  }
+  if (ownPattern !== null) {
+    ui.undoText.textContent = text;
+    ui.undoLine.hidden = false;
+  }
+}
+
+function undoReplace() {
+  if (ownPattern === null) return;
+  ui.pattern.value = ownPattern;
+  forgetOwnPattern();
+  editor.update();
+  ui.pattern.focus();
+  run();
+}
+
+function forgetOwnPattern() {
+  ownPattern = null;
+  ui.undoLine.hidden = true;
+}
+
+function showError({ codeText, position, text }, pattern) {
   clearNames();
+  // A group left open: the library names its bracket; an older one does
+  // not, and then the innermost open bracket is the one.
+  let at = position;
+  if ((at === null || at === undefined) && codeText === 'unbalanced group') {
+    at = byteOffset(pattern, openBracket(tokenize(pattern, [...meanings.keys()])));
+  }
+  const range = markRange(pattern, at);
+  const ch = range ? pattern.slice(range.start, range.end) : null;
+  const character = range ? [...pattern.slice(0, range.start)].length + 1 : null; // as a person counts
   ui.pattern.setAttribute('aria-invalid', 'true');
-  ui.pattern.setAttribute('aria-describedby', 'error pattern-help');
+  ui.pattern.setAttribute('aria-describedby', 'pattern-help error');
   ui.error.hidden = false;
   ui.errorText.textContent = text;
-  // The words for the cause are the language reference's own.
-  const term = [...document.querySelectorAll('.reference dt')].find(
-    (dt) => dt.textContent.trim() === codeText,
-  );
-  const why = term?.nextElementSibling.textContent.replace(/;$/, '.');
-  ui.errorWhy.textContent = why ? `That is: ${why}` : '';
-  const range = markRange(current.pattern, position);
+  const words = errorWords(codeText, ch, character);
+  ui.errorWhy.textContent = `That is: ${words}`;
   ui.errorWhereLine.hidden = range === null;
-  if (range) showMark(current.pattern, range);
+  if (range) showMark(pattern, range, character);
+  editor.setError(range);
   setState('error');
-  setStatus(`The pattern does not compile: ${text}`);
+  // Said once, here; the box at the field is not a live region.
+  setStatus(`The pattern does not compile: ${words}`);
+}
+
+// The byte offset, in the trimmed UTF-8 the engine reads, of the character
+// at UTF-16 index `index`.
+function byteOffset(pattern, index) {
+  if (index === null) return null;
+  const lead = pattern.length - pattern.trimStart().length;
+  return new TextEncoder().encode(pattern.slice(lead, index)).length;
 }
 
 // The pattern around the faulty character, with that character marked; a
 // click selects it in the field.
-function showMark(pattern, { start, end }) {
+function showMark(pattern, { start, end }, character) {
   const context = 24;
   const from = Math.max(0, start - context);
   const to = Math.min(pattern.length, end + context);
@@ -261,7 +526,6 @@ function showMark(pattern, { start, end }) {
     mark,
     pattern.slice(end, to) + (to < pattern.length ? '…' : ''),
   );
-  const character = [...pattern.slice(0, start)].length + 1; // as a person counts them
   ui.errorWhere.replaceChildren(`At character ${character}: `, code);
   ui.errorWhere.onclick = () => {
     ui.pattern.focus();
@@ -273,6 +537,58 @@ function hideError() {
   ui.error.hidden = true;
   ui.pattern.setAttribute('aria-invalid', 'false');
   ui.pattern.setAttribute('aria-describedby', 'pattern-help');
+  editor.setError(null);
+}
+
+const explainOpen = () => ui.tabExplain.getAttribute('aria-selected') === 'true';
+
+// Asks the engine about each part of the pattern whose names are shown.
+function askExplain() {
+  const pattern = shown.pattern;
+  split = partsOf(pattern, [...meanings.keys()]);
+  if (!split) {
+    done();
+    return;
+  }
+  if (!current) {
+    current = { id: nextId++, ...shown, started: performance.now() };
+    setState('explaining');
+  } else setState(ui.results.dataset.state === 'names' ? 'names' : 'explaining');
+  posted = true;
+  engine.worker.postMessage({
+    type: 'explain',
+    id: current.id,
+    pattern,
+    texts: split.parts.map((p) => ({ text: p.text, alternatives: (p.alternatives ?? []).map((a) => a.text) })),
+    seed: shown.seed,
+    cap: PART_CAP,
+    samples: SAMPLES,
+    batch: ESTIMATE_BATCH,
+  });
+}
+
+function showExplain(data) {
+  // The count the names line gives is the one the summary starts from.
+  const whole = { ...data.whole, ...shown.counted };
+  renderExplain({ list: ui.parts, summary: ui.explainSummary }, split, { ...data, whole }, meanings, (part) => {
+    editor.setHighlight({ start: part.start, end: part.end });
+    ui.pattern.focus();
+    ui.pattern.setSelectionRange(part.start, part.end);
+  });
+  explained = shown.pattern;
+  markStale();
+}
+
+function selectTab(tab) {
+  const explain = tab === ui.tabExplain;
+  ui.tabNames.setAttribute('aria-selected', String(!explain));
+  ui.tabExplain.setAttribute('aria-selected', String(explain));
+  ui.tabNames.tabIndex = explain ? -1 : 0;
+  ui.tabExplain.tabIndex = explain ? 0 : -1;
+  ui.namesView.hidden = explain;
+  ui.explain.hidden = !explain;
+  if (!explain) editor.setHighlight(null);
+  if (explain && shown && explained !== shown.pattern && ui.results.dataset.state === 'done') askExplain();
 }
 
 function syncTemplate(pattern) {
@@ -280,21 +596,21 @@ function syncTemplate(pattern) {
   ui.template.value = index < 0 ? '' : String(index);
 }
 
-function namesText() {
-  return shownNames.join('\n') + '\n';
+function namesText(names) {
+  return names.join('\n') + '\n';
 }
 
-async function copyNames() {
+async function copyText(text, said) {
   try {
-    await navigator.clipboard.writeText(namesText());
-    setStatus(`Copied ${countOf(shownNames.length, 'name')}.`);
+    await navigator.clipboard.writeText(text);
+    setStatus(said);
   } catch {
     setStatus('The browser did not allow copying.');
   }
 }
 
 function downloadNames() {
-  const url = URL.createObjectURL(new Blob([namesText()], { type: 'text/plain;charset=utf-8' }));
+  const url = URL.createObjectURL(new Blob([namesText(shownNames)], { type: 'text/plain;charset=utf-8' }));
   const a = document.createElement('a');
   a.href = url;
   a.download = 'skelwy-names.txt';
@@ -302,12 +618,21 @@ function downloadNames() {
   setTimeout(() => URL.revokeObjectURL(url), 0);
 }
 
+// The fields as a link gives them; false when they already say so.
 function applyFragment() {
   const { pattern, count, seed } = parseFragment(location.hash);
   const fallback = templates.find((t) => t.name === DEFAULT_TEMPLATE);
-  ui.pattern.value = pattern ?? fallback?.pattern ?? '';
-  ui.count.value = count !== undefined && parseCount(count) !== null ? count : ui.count.value;
-  ui.seed.value = seed !== undefined && parseSeed(seed) !== null ? parseSeed(seed) : randomSeed();
+  const next = {
+    pattern: pattern ?? fallback?.pattern ?? '',
+    count: count !== undefined && parseCount(count) !== null ? count : ui.count.value,
+    seed: seed !== undefined && parseSeed(seed) !== null ? parseSeed(seed) : randomSeed(),
+  };
+  if (next.pattern === ui.pattern.value && next.count === ui.count.value && next.seed === ui.seed.value) return false;
+  ui.pattern.value = next.pattern;
+  ui.count.value = next.count;
+  ui.seed.value = next.seed;
+  editor.update();
+  return true;
 }
 
 function showLoadFailure(e) {
@@ -327,19 +652,14 @@ function fillReference(symbols) {
   }
 }
 
-async function main() {
-  let info;
-  try {
-    info = await startEngine();
-  } catch (e) {
-    showLoadFailure(e);
-    return;
+// The reference's examples load into the field when clicked.
+function wireExamples() {
+  for (const b of document.querySelectorAll('.reference button.example')) {
+    b.addEventListener('click', () => loadPattern(b.textContent));
   }
-  templates = info.templates;
-  ui.version.textContent = info.version;
-  templates.forEach((t, i) => ui.template.add(new Option(t.name, String(i))));
-  fillReference(info.symbols);
+}
 
+function wire() {
   ui.form.addEventListener('submit', (e) => {
     e.preventDefault();
     run();
@@ -351,13 +671,17 @@ async function main() {
       run();
     }
   });
+  ui.pattern.addEventListener('input', forgetOwnPattern);
   for (const field of [ui.pattern, ui.count, ui.seed]) field.addEventListener('input', scheduleRun);
   ui.template.addEventListener('change', () => {
     const t = templates[Number(ui.template.value)];
     if (!t) return;
+    keepOwnPattern(`The template ${t.name} replaced your pattern.`);
     ui.pattern.value = t.pattern;
+    editor.update();
     run();
   });
+  ui.undo.addEventListener('click', undoReplace);
   ui.newNames.addEventListener('click', () => {
     ui.seed.value = randomSeed();
     run();
@@ -366,15 +690,77 @@ async function main() {
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') stop();
   });
-  ui.copy.addEventListener('click', copyNames);
+  ui.copy.addEventListener('click', () => copyText(namesText(shownNames), `Copied ${countOf(shownNames.length, 'name')}.`));
   ui.download.addEventListener('click', downloadNames);
-  window.addEventListener('hashchange', () => {
-    applyFragment();
-    run();
+  ui.copyLink.addEventListener('click', () => copyText(location.href, 'Copied the link to these names.'));
+  ui.names.addEventListener('click', onNamesClick);
+  ui.names.addEventListener('keydown', onNamesKey);
+  ui.copyKept.addEventListener('click', () => copyText(namesText(kept.items), `Copied ${countOf(kept.items.length, 'kept name')}.`));
+  ui.clearKept.addEventListener('click', () => {
+    kept.clear();
+    showKept();
+    for (const b of ui.names.querySelectorAll('.keep-one')) setKept(b, false);
+    setStatus('Cleared the kept names.');
   });
+  ui.clearRecent.addEventListener('click', () => {
+    recent.clear();
+    showRecent();
+    setStatus('Cleared the recent patterns.');
+  });
+  for (const tab of [ui.tabNames, ui.tabExplain]) {
+    tab.addEventListener('click', () => selectTab(tab));
+    tab.addEventListener('keydown', (e) => {
+      if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
+      const other = tab === ui.tabNames ? ui.tabExplain : ui.tabNames;
+      selectTab(other);
+      other.focus();
+    });
+  }
+  editor.onCaret = (at) => {
+    if (explainOpen()) markCurrent(ui.parts, at);
+  };
+  // Back and Forward, and links followed in the page.
+  const fromAddress = () => {
+    if (applyFragment()) run();
+  };
+  window.addEventListener('popstate', fromAddress);
+  window.addEventListener('hashchange', fromAddress);
+}
+
+async function main() {
+  ui.toReference.addEventListener('click', () => {
+    ui.referenceHeading.scrollIntoView({ block: 'start' });
+    ui.referenceHeading.focus({ preventScroll: true });
+  });
+  // A module worker does not start from a file: say what to do instead.
+  if (location.protocol === 'file:') {
+    $('file-notice').hidden = false;
+    setState('failed');
+    setStatus('The engine cannot start from a file; see the note above.');
+    return;
+  }
+  setStatus('Loading the engine…');
+  let info;
+  try {
+    info = await startEngine();
+  } catch (e) {
+    showLoadFailure(e);
+    return;
+  }
+  templates = info.templates;
+  meanings = new Map(info.symbols.map(({ letter, meaning }) => [letter, meaning]));
+  editor.letters = [...meanings.keys()];
+  ui.version.textContent = info.version;
+  templates.forEach((t, i) => ui.template.add(new Option(t.name, String(i))));
+  fillReference(info.symbols);
+  wireExamples();
+  wire();
+  showKept();
+  showRecent();
 
   for (const el of [ui.pattern, ui.template, ui.count, ui.seed, ui.newNames]) el.disabled = false;
   applyFragment();
+  editor.update();
   await run();
 }
 

@@ -91,3 +91,50 @@ export function describeCount({ count, bound }) {
     bound === 'more than' ? `${count.toLocaleString('en')} distinct names` : countOf(count, 'distinct name');
   return bound === 'exact' ? phrase : `${bound} ${phrase}`;
 }
+
+// What went wrong, in a reader's words: the engine's cause, told apart by
+// the character at fault, `ch`, the `character`-th of the pattern (or
+// none).
+export function errorWords(codeText, ch, character) {
+  const the = ch ? `the ${ch} at character ${character}` : '';
+  switch (codeText) {
+    case 'empty stack':
+      return ch ? `${the} closes no group: no group is open there.` : 'the pattern is empty.';
+    case 'unbalanced group':
+      if (ch === '(' || ch === '<') {
+        return `${the} opens a group that is never closed: add ${ch === '(' ? ')' : '>'} where it should end.`;
+      }
+      if (ch === ')' || ch === '>') {
+        const wanted = ch === ')' ? '>' : ')';
+        return `${the} stands where the open group needs ${wanted}: a group is closed by its own kind of bracket.`;
+      }
+      return 'a group is left open, or closed by the wrong kind of bracket.';
+    case 'invalid split':
+      return `${the || 'a |'} stands outside every group: alternatives go inside ( ) or < >.`;
+    default:
+      return 'the engine does not accept it.';
+  }
+}
+
+// "1,200", "about 3.4 million": a figure read at a glance.
+export function roughly(n) {
+  if (n < 1e6) return Math.round(n).toLocaleString('en');
+  const units = [
+    [1e18, 'quintillion'],
+    [1e15, 'quadrillion'],
+    [1e12, 'trillion'],
+    [1e9, 'billion'],
+    [1e6, 'million'],
+  ];
+  const [size, word] = units.find(([u]) => n >= u);
+  return `${Number((n / size).toPrecision(2)).toLocaleString('en')} ${word}`;
+}
+
+// How many distinct names two independent batches of draws point to, by
+// capture and recapture (Chapman's form): the names a second batch shares
+// with the first tell what share of all names one batch finds. Names drawn
+// unevenly repeat more often, so the figure leans low.
+export function estimateNames({ first, second, shared }) {
+  if (shared === 0) return { atLeast: first * second };
+  return { about: ((first + 1) * (second + 1)) / (shared + 1) - 1 };
+}

@@ -7,8 +7,14 @@ import { wellFormed } from './text.js';
 postMessage({ type: 'ready', version, templates: templates(), symbols: symbols() });
 
 // One request at a time: compile, then the names, then how many distinct
-// names there are, each posted as soon as it is known.
-onmessage = ({ data: { id, pattern, count, seed, cap } }) => {
+// names there are, each posted as soon as it is known. An Explain request
+// asks the same of each of a pattern's parts.
+onmessage = ({ data }) => {
+  if (data.type === 'explain') explain(data);
+  else draw(data);
+};
+
+function draw({ id, pattern, count, seed, cap }) {
   try {
     // Error positions then count the bytes the page expects.
     const compiled = compile(wellFormed(pattern), { collapse: true });
@@ -23,4 +29,44 @@ onmessage = ({ data: { id, pattern, count, seed, cap } }) => {
     postMessage({ type: 'failed', id });
     close();
   }
-};
+}
+
+// How the engine reads each text: its ways, its distinct names up to `cap`
+// and a few of them; for the whole pattern too, and when its names are too
+// many to count, the two batches of draws an estimate of their number needs.
+function explain({ id, pattern, texts, seed, cap, samples, batch }) {
+  const ask = (text, sampleCount) => {
+    let compiled;
+    try {
+      compiled = compile(wellFormed(text), { collapse: true });
+    } catch (e) {
+      if (e instanceof PatternError) return { error: e.message };
+      throw e;
+    }
+    return {
+      ways: compiled.countWays(Number.MAX_SAFE_INTEGER),
+      ...compiled.countNames(cap),
+      sample: compiled.distinctNames(sampleCount, new Random(BigInt(seed))),
+    };
+  };
+  try {
+    const whole = ask(pattern, samples);
+    if (!whole.error && whole.bound !== 'exact') {
+      const compiled = compile(wellFormed(pattern), { collapse: true });
+      // Two independent batches: how many names they share tells how many
+      // there are (capture and recapture).
+      const first = compiled.distinctNames(batch, new Random(BigInt(seed)));
+      const second = new Set(compiled.distinctNames(batch, new Random(BigInt(seed) ^ 0x9e3779b97f4a7c15n)));
+      whole.batch = { size: batch, first: first.length, second: second.size, shared: first.filter((n) => second.has(n)).length };
+    }
+    const parts = texts.map(({ text, alternatives }) => ({
+      ...ask(text, samples),
+      alternatives: alternatives.map((alt) => ask(alt, 3)),
+    }));
+    postMessage({ type: 'explained', id, whole, parts });
+  } catch {
+    // Out of memory: as for names.
+    postMessage({ type: 'failed', id });
+    close();
+  }
+}

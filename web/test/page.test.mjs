@@ -133,7 +133,9 @@ test('a bad pattern shows the error and marks where it is', async () => {
     { pattern: 'a)', text: 'pos: 1 error: empty stack', at: 1 },
     { pattern: '(a>', text: 'pos: 2 error: unbalanced group', at: 2 },
     { pattern: '<(a>)', text: 'pos: 3 error: unbalanced group', at: 3 },
-    { pattern: '(ab', text: 'unbalanced group', at: null },
+    // A group left open: its bracket is marked.
+    { pattern: '(ab', text: 'unbalanced group', at: 0 },
+    { pattern: 'x(a)<b(c)', text: 'unbalanced group', at: 4 },
     { pattern: '', text: 'empty stack', at: null },
     { pattern: '   ', text: 'empty stack', at: null },
     // Positions are bytes of the trimmed pattern; the page marks characters.
