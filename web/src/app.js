@@ -310,7 +310,10 @@ function stop() {
 function clearNames() {
   shown = null;
   shownNames = [];
+  explained = null;
   ui.names.replaceChildren();
+  ui.parts.replaceChildren();
+  ui.explainSummary.textContent = '';
   ui.nameCount.textContent = '';
   markStale();
 }
@@ -732,13 +735,6 @@ async function main() {
     ui.referenceHeading.scrollIntoView({ block: 'start' });
     ui.referenceHeading.focus({ preventScroll: true });
   });
-  // A module worker does not start from a file: say what to do instead.
-  if (location.protocol === 'file:') {
-    $('file-notice').hidden = false;
-    setState('failed');
-    setStatus('The engine cannot start from a file; see the note above.');
-    return;
-  }
   setStatus('Loading the engine…');
   let info;
   try {

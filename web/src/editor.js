@@ -78,7 +78,7 @@ export class Editor {
     const text = this.field.value;
     const cuts = new Set([0, text.length]);
     const ranges = [
-      ['error', this.error],
+      ['fault', this.error],
       ['picked', this.highlight],
     ];
     for (const [, r] of ranges) if (r) cuts.add(r.start).add(r.end);

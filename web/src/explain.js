@@ -36,11 +36,13 @@ function what(part, meanings) {
   return part.wraps ? `${words}; ${wrapsText(part.wraps)}` : words;
 }
 
+// "12 ways, 9 distinct texts"; a symbol letter's are entries.
 function countText(r, noun) {
   if (r.error) return `does not compile alone: ${r.error}`;
-  const distinct =
-    r.bound === 'exact' ? countOf(r.count, `distinct ${noun}`) : describeCount(r).replace(/names?$/, `${noun}s`);
-  return `${waysText(r.ways)}, ${distinct}`;
+  const plural = noun === 'entr' ? 'entries' : `${noun}s`;
+  const one = noun === 'entr' ? 'entry' : noun;
+  const phrase = describeCount(r).replace(/names?$/, (m) => (m === 'name' ? one : plural));
+  return `${waysText(r.ways)}, ${phrase}`;
 }
 
 function sampleLine(sample, label) {
@@ -54,31 +56,37 @@ function sampleLine(sample, label) {
 }
 
 // The summary for the whole pattern: its exact number of names when the
-// engine could count them, else a range with how each end was found.
+// engine could count them, else a range with how each end was found, and
+// an estimate.
 export function summaryText(whole, parts, hasWholeWraps) {
   if (whole.bound === 'exact') {
     return `This pattern makes exactly ${countOf(whole.count, 'distinct name')}, from ${waysText(whole.ways)} through it.`;
   }
-  const most = [];
   // The product of the parts' counts bounds the names from above, unless
   // the whole name is capitalised or reversed after joining them (which can
   // change how runs of a letter are shortened).
+  let most = { n: whole.ways, how: 'its ways' };
   if (!hasWholeWraps && parts.every((p) => p.bound === 'exact')) {
     const product = parts.reduce((n, p) => n * p.count, 1);
-    if (product < whole.ways) most.push(`${roughly(product)} (the parts' counts multiplied)`);
+    if (product <= most.n) most = { n: product, how: "the parts' counts multiplied" };
   }
-  if (most.length === 0) most.push(whole.ways > MAX_WAYS ? `${roughly(whole.ways)}+ (its ways)` : `${roughly(whole.ways)} (its ways)`);
-  const counted = `More than ${whole.count.toLocaleString('en')} distinct names were counted`;
-  const { size } = whole.batch;
+  if (whole.bound === 'at least' && most.n === whole.count) {
+    return `This pattern makes exactly ${countOf(whole.count, 'distinct name')}: that many were found, and ${most.how} allow no more.`;
+  }
+  const least =
+    whole.bound === 'more than'
+      ? `More than ${whole.count.toLocaleString('en')} distinct names were counted`
+      : `Too many ways to count every name; ${countOf(whole.count, 'distinct name')} were found`;
+  const upper = most.n > MAX_WAYS ? `more than ${roughly(MAX_WAYS)}` : roughly(most.n);
   const estimate = estimateNames(whole.batch);
   const guess =
     estimate.about !== undefined
-      ? `about ${roughly(estimate.about)}`
-      : `more than ${roughly(estimate.atLeast)}`;
+      ? `about ${roughly(Math.min(Math.max(estimate.about, whole.count), most.n))}`
+      : `more than ${roughly(Math.min(estimate.atLeast, most.n))}`;
   return (
-    `${whole.bound === 'at least' ? 'Too many ways to count every name. ' : ''}${counted}; ` +
-    `at most ${most[0]}. Estimate: ${guess} distinct names, from how many names two batches of ` +
-    `${size.toLocaleString('en')} draws share (capture and recapture; uneven odds make it lean low).`
+    `${least}; at most ${upper} (${most.how}). Estimate: ${guess} distinct names, from how many ` +
+    `names two batches of ${whole.batch.size.toLocaleString('en')} draws share (capture and ` +
+    'recapture; uneven odds make it lean low).'
   );
 }
 
@@ -86,6 +94,7 @@ export function summaryText(whole, parts, hasWholeWraps) {
 // chosen. Each part's element keeps its range, for the field's caret.
 export function renderExplain({ list, summary }, split, result, meanings, onPick) {
   summary.textContent = summaryText(result.whole, result.parts, split.whole !== null);
+  summary.dataset.ways = result.whole.ways;
   const items = [];
   split.parts.forEach((part, i) => {
     const r = result.parts[i];
@@ -97,7 +106,7 @@ export function renderExplain({ list, summary }, split, result, meanings, onPick
     pick.type = 'button';
     pick.append(element('code', `kind-${part.kind}`, part.source), ` ${what(part, meanings)}`);
     pick.addEventListener('click', () => onPick(part));
-    li.append(pick, element('p', 'ways', countText(r, part.kind === 'symbol' ? 'entry' : 'text')));
+    li.append(pick, element('p', 'ways', countText(r, part.kind === 'symbol' ? 'entr' : 'text')));
     if (!r.error && r.sample.length) li.append(sampleLine(r.sample, 'Such as'));
     if (part.kind === 'group' && part.alternatives.length > 1) {
       const alts = element('ol', 'alternatives');
@@ -129,12 +138,15 @@ export function renderExplain({ list, summary }, split, result, meanings, onPick
   list.replaceChildren(...items);
 }
 
-// Marks the part holding the field's caret at `at` as the current one.
+// Marks the part of the character after the field's caret at `at` (at the
+// end, the last one) as the current one.
 export function markCurrent(list, at) {
-  for (const li of list.children) {
-    const inside = at >= Number(li.dataset.start) && at <= Number(li.dataset.end);
-    li.classList.toggle('current', inside);
-    if (inside) li.setAttribute('aria-current', 'true');
+  const items = [...list.children];
+  const inside = (li) => Number(li.dataset.start) <= at && at < Number(li.dataset.end);
+  const found = items.find(inside) ?? items.findLast((li) => Number(li.dataset.end) === at);
+  for (const li of items) {
+    li.classList.toggle('current', li === found);
+    if (li === found) li.setAttribute('aria-current', 'true');
     else li.removeAttribute('aria-current');
   }
 }

@@ -48,8 +48,9 @@ export async function serve(dir = WEB_DIR) {
 }
 
 // Chromium from PATH (or $CHROMIUM), headless, with a fresh profile, kept
-// off the network: only the page's own server is reached.
-export async function launchChromium() {
+// off the network: only the page's own server is reached. `options` go to
+// the browser context (javaScriptEnabled: false, for one).
+export async function launchChromium(options = {}) {
   const executablePath =
     process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const profile = mkdtempSync(join(tmpdir(), 'skelwy-chromium-'));
@@ -65,6 +66,7 @@ export async function launchChromium() {
       '--disable-sync',
     ],
     viewport: { width: 1280, height: 900 },
+    ...options,
   });
   const close = async () => {
     await context.close();

@@ -1,0 +1,146 @@
+// The Explain view and the pattern field's colours: the parts the page
+// splits a pattern into are held to the engine's own counts, and the view
+// and the field point at each other.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { formatFragment } from '../src/text.js';
+import { patternField, session, settled, typePattern } from './session.mjs';
+
+const s = session();
+let p;
+
+async function explain(pattern) {
+  await typePattern(p, pattern);
+  const parts = await p.locator('#parts > li').evaluateAll((items) =>
+    items.map((li) => ({
+      source: li.querySelector('.pick code').textContent,
+      ways: li.dataset.ways === undefined ? null : Number(li.dataset.ways),
+      alternatives: [...li.querySelectorAll('.alternatives > li')].map((a) => Number(a.dataset.ways)),
+      text: li.textContent,
+    })),
+  );
+  const summary = p.locator('#explain-summary');
+  return { parts, ways: Number(await summary.getAttribute('data-ways')), summary: await summary.textContent() };
+}
+
+test('the parts agree with the engine: their ways multiply to the pattern\'s, alternatives add up', async () => {
+  p = await s.open(formatFragment({ pattern: 'sv', count: 20, seed: '1' }));
+  const templates = await p.locator('#template option').evaluateAll((os) =>
+    os.filter((o) => o.value !== '').map((o) => o.textContent),
+  );
+  const patterns = [];
+  for (const name of templates) {
+    await p.getByLabel('Template').selectOption({ label: name });
+    await settled(p);
+    patterns.push(await patternField(p).inputValue());
+  }
+  await p.getByRole('tab', { name: 'Explain' }).click();
+  await settled(p);
+  patterns.push(
+    // Wrappers, blanks, empty groups and alternatives, nesting, literal
+    // letters, and letters that are symbols only outside literal groups.
+    '!~s a!b ~(x|)',
+    ' <c|v|>(s<v|!d>)x ',
+    '(a(b|<c|(d|)>)|e)~',
+    'a!~B(i)<<i>|m>M!',
+    'é\u{1D51E}s(v)',
+    '()<>',
+  );
+  for (const pattern of patterns) {
+    const { parts, ways } = await explain(pattern);
+    const what = JSON.stringify(pattern);
+    assert.ok(parts.length > 0, what);
+    // The parts cover the pattern: together they are its text, trimmed,
+    // less the wrappers at its end.
+    const body = parts.filter((x) => x.ways !== null).map((x) => x.source).join('');
+    assert.ok(pattern.trim().startsWith(body), `${what}: ${body}`);
+    if (ways > Number.MAX_SAFE_INTEGER) continue;
+    const product = parts.filter((x) => x.ways !== null).reduce((n, x) => n * x.ways, 1);
+    assert.equal(product, ways, what);
+    for (const x of parts) {
+      if (x.alternatives.length) assert.equal(x.alternatives.reduce((a, b) => a + b, 0), x.ways, `${what}: ${x.source}`);
+    }
+  }
+});
+
+test('each part says what it is, how many ways and names it has, and shows some', async () => {
+  const { parts, summary } = await explain('!BVs<v|(dim)>');
+  assert.deepEqual(parts.map((x) => x.source), ['!B', 'V', 's', '<v|(dim)>']);
+  assert.match(parts[0].text, /^!B symbol letter: consonant or consonant combination suitable for beginning a word; capitalised/);
+  assert.match(parts[0].text, /\d+ ways, \d+ distinct entries.*Such as [A-Z]/);
+  assert.match(parts[3].text, /symbol group, one of 2 alternatives each time/);
+  assert.deepEqual(parts[3].alternatives, [6, 1]);
+  // Too many to count: a range and an estimate, each with its method.
+  assert.match(summary, /^More than 100,000 distinct names were counted; at most 761,530 \(the parts' counts multiplied\)\./);
+  assert.match(summary, /Estimate: about [\d,]+ distinct names, from how many names two batches of 10,000 draws share/);
+  assert.doesNotMatch(summary, /at least/);
+
+  const exact = await explain('(a|b)(c|d)!');
+  assert.equal(exact.summary, 'This pattern makes exactly 4 distinct names, from 4 ways through it.');
+  assert.match(exact.parts.at(-1).text, /^! at the end: the whole name capitalised/);
+  // A million ways to one name: counted by its names, not its ways.
+  const same = await explain('(a|a)'.repeat(20));
+  assert.equal(
+    same.summary,
+    "This pattern makes exactly 1 distinct name: that many were found, and the parts' counts multiplied allow no more.",
+  );
+  // Letters that come out the same in many ways: a range and an estimate
+  // between its ends.
+  const many = await explain('BVCs'.repeat(4));
+  const [, low, high, guess] = many.summary.match(/^More than ([\d,]+) .*at most (.*?) \(.*Estimate: (?:about|more than) (.*?) distinct/);
+  assert.equal(low, '100,000');
+  assert.match(high, / (million|billion|trillion|quadrillion|quintillion)$/);
+  assert.match(guess, / (million|billion|trillion)$/);
+});
+
+test('a part picked in the view is marked in the field, and the caret marks its part', async () => {
+  await explain('!BVs<v|(dim)>');
+  await p.locator('#parts > li').nth(3).locator('.pick').click();
+  const selection = await patternField(p).evaluate((el) => [el.selectionStart, el.selectionEnd]);
+  assert.deepEqual(selection, [4, 13]);
+  assert.equal(await p.locator('#pattern-colours .picked').evaluateAll((xs) => xs.map((x) => x.textContent).join('')), '<v|(dim)>');
+  await patternField(p).evaluate((el) => el.setSelectionRange(2, 2));
+  await p.waitForFunction(() => document.querySelector('#parts > li[aria-current="true"]'));
+  assert.equal(await p.locator('#parts > li[aria-current="true"] .pick code').textContent(), 'V');
+});
+
+test('the field colours each kind of character, and names the bracket matching the caret\'s', async () => {
+  await p.getByRole('tab', { name: 'List' }).click();
+  await typePattern(p, '!s(a|<v>)~');
+  const spans = await p.locator('#pattern-colours span').evaluateAll((xs) =>
+    xs.map((x) => [x.textContent, x.className.split(' ')[0]]),
+  );
+  assert.deepEqual(spans, [
+    ['!', 't-wrap'], ['s', 't-symbol'], ['(', 't-open'], ['a', 't-literal'], ['|', 't-bar'],
+    ['<', 't-open'], ['v', 't-symbol'], ['>', 't-close'], [')', 't-close'], ['~', 't-wrap'],
+  ]);
+  // The layer's text is the field's, character for character, so the
+  // colours sit under the characters they belong to.
+  assert.equal(
+    await p.locator('#pattern-colours').evaluate((e) => e.textContent.replace(/\u200b$/, '')),
+    '!s(a|<v>)~',
+  );
+  await patternField(p).evaluate((el) => {
+    el.focus();
+    el.setSelectionRange(3, 3);
+  });
+  await p.waitForFunction(() => document.querySelectorAll('#pattern-colours .matched').length === 2);
+  assert.equal(
+    await p.locator('#bracket-note').textContent(),
+    'The ( at character 3 is closed by the ) at character 9.',
+  );
+  await typePattern(p, 'a)(b');
+  assert.deepEqual(await p.locator('#pattern-colours .bad').allTextContents(), [')', '(']);
+});
+
+test('the reference\'s examples load into the field', async () => {
+  const examples = p.locator('.reference button.example');
+  assert.ok((await examples.count()) >= 15);
+  await p.locator('details:has(> summary:text-is("Alternatives")) > summary').click();
+  const example = p.locator('.reference button.example', { hasText: '(foo|bar)' }).first();
+  await example.click();
+  assert.equal(await settled(p), 'done');
+  assert.equal(await patternField(p).inputValue(), '(foo|bar)');
+  assert.deepEqual((await p.locator('#names .name').allTextContents()).sort(), ['bar', 'foo']);
+});

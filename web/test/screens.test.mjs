@@ -1,0 +1,213 @@
+// The playground as people see and hear it: the contrast of every text,
+// mark and control border in both colour schemes, one announcement per
+// error, a phone's first screen, a field that grows, and what a page
+// opened from a file or without JavaScript says. Screenshots of each view
+// go to SHOTS.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { formatFragment } from '../src/text.js';
+import { WEB_DIR } from './harness.mjs';
+import { SHOTS, patternField, session, settled, typePattern } from './session.mjs';
+
+const s = session();
+const plain = session({ javaScriptEnabled: false });
+
+// Every visible text against what lies behind it (backgrounds composed up
+// the tree), and every control's border against what is around it; the
+// failures, as text.
+function contrastFailures() {
+  const parse = (c) => {
+    const m = c.match(/rgba?\(([^)]+)\)/);
+    if (!m) throw new Error(`a colour this check does not read: ${c}`);
+    const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+    return [r, g, b, a];
+  };
+  const over = ([r, g, b, a], [R, G, B]) => [r * a + R * (1 - a), g * a + G * (1 - a), b * a + B * (1 - a), 1];
+  const behind = (el) => {
+    const layers = [];
+    for (let e = el; e; e = e.parentElement) {
+      const c = parse(getComputedStyle(e).backgroundColor);
+      if (c[3] > 0) layers.push(c);
+      if (c[3] === 1) break;
+    }
+    let colour = [255, 255, 255, 1];
+    for (const c of layers.reverse()) colour = over(c, colour);
+    return colour;
+  };
+  const lum = ([r, g, b]) => {
+    const f = (v) => ((v /= 255) <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+  };
+  const ratio = (a, b) => {
+    const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p);
+    return (x + 0.05) / (y + 0.05);
+  };
+  const label = (el) => `${el.tagName.toLowerCase()}#${el.id}.${[...el.classList].join('.')} "${el.textContent.trim().slice(0, 30)}"`;
+  const failures = [];
+  let checked = 0;
+  for (const el of document.querySelectorAll('body *')) {
+    if (!el.checkVisibility({ visibilityProperty: true, opacityProperty: true })) continue;
+    const style = getComputedStyle(el);
+    const ownText = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+    const drawn = getComputedStyle(el, '::before').content;
+    const fg = parse(style.color);
+    if ((ownText || (drawn !== 'none' && drawn !== 'normal')) && fg[3] > 0) {
+      const bg = behind(el);
+      const r = ratio(over(fg, bg), bg);
+      checked++;
+      if (r < 4.5) failures.push(`text ${label(el)}: ${r.toFixed(2)}`);
+    }
+    if (el.matches('input, textarea, select, button') || el.tagName === 'MARK' || el.matches('.colours .fault')) {
+      const around = behind(el.parentElement);
+      for (const side of ['Top', 'Right', 'Bottom', 'Left']) {
+        if (style[`border${side}Style`] === 'none' || parseFloat(style[`border${side}Width`]) === 0) continue;
+        const c = parse(style[`border${side}Color`]);
+        if (c[3] === 0) continue;
+        const r = ratio(over(c, around), around);
+        if (r < 3) failures.push(`border ${side} ${label(el)}: ${r.toFixed(2)}`);
+      }
+      if (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0) {
+        const r = ratio(over(parse(style.outlineColor), around), around);
+        if (r < 4.5) failures.push(`mark ${label(el)}: ${r.toFixed(2)}`);
+      }
+    }
+  }
+  return { failures, checked };
+}
+
+test('every text, mark and control border has the contrast it needs, in both schemes', async () => {
+  const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 60, seed: '2024' }));
+  await p.locator('#names li').nth(1).hover();
+  await p.locator('#names li').nth(1).locator('.keep-one').click();
+  const views = {
+    names: async () => {
+      await p.locator('#names li').first().hover();
+    },
+    matched: async () => {
+      await patternField(p).evaluate((el) => {
+        el.focus();
+        el.setSelectionRange(4, 4);
+      });
+    },
+    explain: async () => {
+      await p.getByRole('tab', { name: 'Explain' }).click();
+      await settled(p);
+      await p.locator('#parts > li').nth(3).locator('.pick').click();
+      await p.getByRole('tab', { name: 'List' }).click();
+    },
+    stale: async () => {
+      await p.getByLabel('Draws', { exact: true }).fill('0');
+      await settled(p);
+    },
+    error: async () => {
+      await p.getByLabel('Draws', { exact: true }).fill('60');
+      await typePattern(p, '!BVs<v|(dim)');
+    },
+  };
+  for (const scheme of ['light', 'dark']) {
+    await p.emulateMedia({ colorScheme: scheme });
+    for (const [view, show] of Object.entries(views)) {
+      await show();
+      const { failures, checked } = await p.evaluate(contrastFailures);
+      assert.ok(checked > 50, `${scheme}, ${view}: ${checked} texts`);
+      assert.deepEqual(failures, [], `${scheme}, ${view}`);
+    }
+    await typePattern(p, '!BVs<v|(dim)>');
+  }
+  await p.close();
+});
+
+test('an error is announced once, in words, with its character marked', async () => {
+  const p = await s.open(formatFragment({ pattern: 'sv', count: 20, seed: '1' }));
+  // Everything the live regions say from now on.
+  await p.evaluate(() => {
+    window.said = [];
+    const live = document.querySelectorAll('[aria-live], [role="status"], [role="alert"]');
+    const observer = new MutationObserver((records) => {
+      for (const r of records) {
+        const region = r.target.nodeType === Node.ELEMENT_NODE ? r.target.closest('[aria-live], [role]') : r.target.parentElement.closest('[aria-live], [role]');
+        window.said.push(region.textContent);
+      }
+    });
+    for (const region of live) observer.observe(region, { childList: true, characterData: true, subtree: true });
+  });
+  await typePattern(p, 's<v(a|b)');
+  const said = await p.evaluate(() => [...new Set(window.said)]);
+  assert.deepEqual(said, [
+    'The pattern does not compile: the < at character 2 opens a group that is never closed: add > where it should end.',
+  ]);
+  // The engine's own words stay there, small, for the command line's users.
+  assert.equal(await p.locator('#error-text').textContent(), 'unbalanced group');
+  assert.equal(await p.locator('#error-where mark').textContent(), '<');
+  assert.deepEqual(await p.locator('#pattern-colours .fault').allTextContents(), ['<']);
+  await p.close();
+});
+
+test('on a phone the reference is one tap away, and the field grows with the pattern', async () => {
+  const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
+  await p.setViewportSize({ width: 375, height: 740 });
+  const jump = p.getByRole('button', { name: /language reference/ });
+  const box = await jump.boundingBox();
+  assert.ok(box && box.y + box.height <= 740, 'the way to the reference is on the first screen');
+  await p.screenshot({ path: join(SHOTS, 'playground-phone.png') });
+  await jump.click();
+  await p.waitForFunction(() => {
+    const r = document.getElementById('reference-heading').getBoundingClientRect();
+    return r.top > -1 && r.bottom <= innerHeight;
+  });
+  assert.equal(await p.evaluate(() => document.activeElement.id), 'reference-heading');
+
+  // The longest template, on a phone: every line of it shows.
+  let longest = '';
+  for (const name of await p.locator('#template option:not([value=""])').allTextContents()) {
+    await p.getByLabel('Template').selectOption({ label: name });
+    await settled(p);
+    const pattern = await patternField(p).inputValue();
+    if (pattern.length > longest.length) longest = pattern;
+  }
+  await typePattern(p, longest);
+  const field = await patternField(p).evaluate((el) => ({
+    client: el.clientHeight,
+    scroll: el.scrollHeight,
+    line: parseFloat(getComputedStyle(el).lineHeight),
+    value: el.value.length,
+  }));
+  assert.ok(field.client >= field.scroll, `shows ${field.client} of ${field.scroll} px`);
+  assert.ok(field.client > 2 * field.line, `${field.client} px for ${field.value} characters`);
+  await p.close();
+});
+
+test('screenshots of each view, light and dark', async () => {
+  const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
+  await p.getByRole('tab', { name: 'Explain' }).click();
+  await settled(p);
+  await p.screenshot({ path: join(SHOTS, 'playground-explain.png') });
+  await p.emulateMedia({ colorScheme: 'dark' });
+  await p.screenshot({ path: join(SHOTS, 'playground-explain-dark.png') });
+  await p.emulateMedia({ colorScheme: 'light' });
+  await p.getByRole('tab', { name: 'List' }).click();
+  await typePattern(p, '!BVs<v|(dim)');
+  await p.screenshot({ path: join(SHOTS, 'playground-error.png') });
+  await p.close();
+});
+
+test('opened as a file, the page says how to open it', async () => {
+  const p = await s.browser.context.newPage();
+  await p.goto(`file://${WEB_DIR}/index.html`);
+  const notice = p.locator('#file-notice');
+  await notice.waitFor({ state: 'visible' });
+  assert.match(await notice.textContent(), /opened as a file.*python3 -m http\.server/s);
+  assert.match(await p.getByRole('status').textContent(), /cannot start from a file/);
+  await p.close();
+});
+
+test('without JavaScript, the page says what it needs and keeps its reference', async () => {
+  const p = await plain.browser.context.newPage();
+  await p.goto(plain.url);
+  assert.match(await p.locator('noscript .notice').innerText(), /needs JavaScript/);
+  assert.equal(await p.getByRole('status').textContent(), '');
+  assert.ok(await p.locator('.reference details').count() > 5);
+  await p.close();
+});

@@ -1,0 +1,182 @@
+// The playground keeps a user's work and tells the truth about it: a run
+// is stoppable from the moment it is due, names that no longer match the
+// input are marked and cannot be copied as current, Back brings back the
+// names before, a template's pattern can be undone, and what is kept
+// outlives the page.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { formatFragment } from '../src/text.js';
+import { nativeNames, namesOf, patternField, session, settled, stateOf, typePattern } from './session.mjs';
+
+const s = session();
+
+// Each draw reverses 16,000 nested levels again: a run of many seconds.
+const DEEP = '(~(a|b)'.repeat(16000) + ')'.repeat(16000);
+
+async function expectStale(p, what) {
+  assert.equal(await p.locator('#results').getAttribute('data-stale'), 'true', what);
+  assert.equal(await p.locator('#stale-note').isVisible(), true, what);
+  assert.match(await p.locator('#stale-note').textContent(), /^Out of date/, what);
+  // Said to a screen reader with the list itself.
+  assert.equal(await p.locator('#names').getAttribute('aria-describedby'), 'stale-note', what);
+  for (const name of ['Copy all', 'Download .txt', 'Copy link']) {
+    assert.equal(await p.getByRole('button', { name, exact: true }).isDisabled(), true, `${what}: ${name}`);
+  }
+  assert.equal(await p.locator('#names .copy-one:not(:disabled)').count(), 0, what);
+}
+
+test('an edit during a long run is busy at once, and Escape stops it at any moment', async () => {
+  const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 1000, seed: '1' }));
+  const stop = p.getByRole('button', { name: 'Stop' });
+  // Escape at once, and after the run has begun: each time within the
+  // debounce, while a restarted engine loads, and while it draws.
+  for (const delay of [0, 100, 400, 1000]) {
+    await patternField(p).fill(DEEP);
+    await p.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
+    const before = await namesOf(p);
+    await patternField(p).fill(`${DEEP} `);
+    assert.equal(await stop.isEnabled(), true, `Stop right after the edit (${delay} ms)`);
+    await p.waitForTimeout(delay);
+    assert.equal(await stop.isEnabled(), true, `Stop ${delay} ms after the edit`);
+    await p.keyboard.press('Escape');
+    assert.equal(await settled(p), 'stopped', `Escape ${delay} ms after the edit`);
+    assert.equal(await stop.isDisabled(), true);
+    assert.deepEqual(await namesOf(p), before, 'the names before stay, marked');
+    if (before.length) await expectStale(p, `stopped after ${delay} ms`);
+  }
+  // The names of the last finished run are stale from the first key.
+  await typePattern(p, '(foo|bar)');
+  await patternField(p).press('End');
+  await p.keyboard.type('s');
+  await expectStale(p, 'while typing');
+  assert.equal(await settled(p), 'done');
+  assert.equal(await p.locator('#results').getAttribute('data-stale'), 'false');
+  assert.equal(await p.locator('#stale-note').isVisible(), false);
+  assert.equal(await p.getByRole('button', { name: 'Copy all' }).isEnabled(), true);
+  await p.close();
+});
+
+test('a bad Draws or Seed value is said at its field, and the names go stale', async () => {
+  const p = await s.open(formatFragment({ pattern: 'BVCs', count: 20, seed: '5' }));
+  const cases = [
+    { field: 'Draws', value: '0', note: '#count-error', text: /^Draws must be a whole number from 1 to 10,000\.$/ },
+    { field: 'Draws', value: '2.5', note: '#count-error', text: /^Draws must be/ },
+    { field: 'Seed', value: '-1', note: '#seed-error', text: /^The seed must be a whole number from 0 to 18446744073709551615\.$/ },
+  ];
+  for (const c of cases) {
+    const field = p.getByLabel(c.field, { exact: true });
+    const good = await field.inputValue();
+    await field.fill(c.value);
+    assert.equal(await settled(p), 'invalid', c.value);
+    const note = p.locator(c.note);
+    assert.equal(await note.isVisible(), true, c.value);
+    assert.match(await note.textContent(), c.text, c.value);
+    assert.equal(await field.getAttribute('aria-invalid'), 'true', c.value);
+    assert.match(await field.getAttribute('aria-describedby'), new RegExp(c.note.slice(1)), c.value);
+    // Right below its field.
+    const [f, n] = [await field.boundingBox(), await note.boundingBox()];
+    assert.ok(n.y >= f.y + f.height && n.y - (f.y + f.height) < 40 && Math.abs(n.x - f.x) < 5, c.value);
+    await expectStale(p, c.value);
+    await field.fill(good);
+    assert.equal(await settled(p), 'done');
+    assert.equal(await note.isVisible(), false);
+    assert.equal(await field.getAttribute('aria-invalid'), 'false');
+  }
+  await p.close();
+});
+
+test('Back and Forward move between finished runs, and the address is their link', async () => {
+  const p = await s.open(formatFragment({ pattern: 'BVCs', count: 30, seed: '7' }));
+  const runs = [
+    { pattern: 'BVCs', count: 30, seed: '7' },
+    { pattern: '!sv<c|v>', count: 30, seed: '7' },
+    { pattern: '!sv<c|v>', count: 30, seed: '8' },
+  ];
+  await typePattern(p, runs[1].pattern);
+  await p.getByLabel('Seed', { exact: true }).fill(runs[2].seed);
+  await settled(p);
+  const check = async (run, what) => {
+    await p.waitForFunction((pattern) => document.getElementById('pattern').value === pattern, run.pattern);
+    assert.equal(await settled(p), 'done', what);
+    assert.equal(await p.getByLabel('Seed', { exact: true }).inputValue(), run.seed, what);
+    assert.deepEqual(await namesOf(p), nativeNames(run.pattern, run.count, run.seed), what);
+    assert.equal(await p.evaluate(() => location.hash), formatFragment(run), what);
+  };
+  await check(runs[2], 'last');
+  await p.goBack();
+  await check(runs[1], 'one back');
+  await p.goBack();
+  await check(runs[0], 'two back');
+  await p.goForward();
+  await check(runs[1], 'forward');
+  await p.close();
+});
+
+test('a template keeps the pattern it replaced, for Undo', async () => {
+  const p = await s.open(formatFragment({ pattern: 'my own <s|v>!', count: 20, seed: '1' }));
+  // Arrow keys on the menu pick templates one after another.
+  await p.getByLabel('Template').focus();
+  await p.keyboard.press('ArrowDown');
+  await settled(p);
+  await p.keyboard.press('ArrowDown');
+  await settled(p);
+  assert.notEqual(await patternField(p).inputValue(), 'my own <s|v>!');
+  assert.match(await p.locator('#undo-text').textContent(), /replaced your pattern/);
+  await p.getByRole('button', { name: 'Bring back your pattern' }).click();
+  assert.equal(await settled(p), 'done');
+  assert.equal(await patternField(p).inputValue(), 'my own <s|v>!');
+  assert.equal(await p.locator('#undo-line').isVisible(), false);
+  await p.close();
+});
+
+test('recent patterns and kept names stay in the browser until cleared', async () => {
+  const p = await s.open(formatFragment({ pattern: '(foo|bar)(x|y)', count: 50, seed: '3' }));
+  await typePattern(p, '!BVs<v|(dim)>');
+  const names = await namesOf(p);
+  const items = p.locator('#names li');
+  for (const i of [2, 0]) {
+    await items.nth(i).hover();
+    await items.nth(i).locator('.keep-one').click();
+  }
+  assert.equal(await items.nth(2).locator('.keep-one').getAttribute('aria-pressed'), 'true');
+  // Kept names outlive a new draw and the page itself.
+  await p.getByRole('button', { name: 'New names' }).click();
+  await settled(p);
+  await p.reload();
+  await settled(p);
+  assert.deepEqual(await p.locator('#kept .name').allTextContents(), [names[0], names[2]]);
+  await p.getByRole('button', { name: 'Copy kept names' }).click();
+  assert.equal(await p.evaluate(() => navigator.clipboard.readText()), `${names[0]}\n${names[2]}\n`);
+  await p.locator('#recent summary').click();
+  const recent = p.locator('#recent-list button');
+  assert.deepEqual((await recent.allTextContents()).slice(0, 2), ['!BVs<v|(dim)>', '(foo|bar)(x|y)']);
+  await recent.nth(1).click();
+  assert.equal(await settled(p), 'done');
+  assert.equal(await patternField(p).inputValue(), '(foo|bar)(x|y)');
+
+  await p.getByRole('button', { name: 'Clear kept names' }).click();
+  await p.getByRole('button', { name: 'Clear recent patterns' }).click();
+  assert.equal(await p.locator('#kept li').count(), 0);
+  assert.equal(await recent.count(), 0);
+  const stored = await p.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('skelwy:')));
+  assert.deepEqual(stored, []);
+  await p.close();
+});
+
+test('one name, and the link to the names, copy on their own', async () => {
+  const run = { pattern: '!BVs<v|(dim)>', count: 40, seed: '2024' };
+  const p = await s.open(formatFragment(run));
+  const third = p.locator('#names li').nth(2);
+  await third.hover();
+  await third.getByRole('button', { name: 'Copy' }).click();
+  const names = await namesOf(p);
+  assert.equal(await p.evaluate(() => navigator.clipboard.readText()), names[2]);
+  assert.equal(await p.getByRole('status').textContent(), `Copied ${names[2]}.`);
+  await p.getByRole('button', { name: 'Copy link' }).click();
+  const link = await p.evaluate(() => navigator.clipboard.readText());
+  await p.close();
+  const again = await s.open(link);
+  assert.deepEqual(await namesOf(again), nativeNames(run.pattern, run.count, run.seed));
+  await again.close();
+});
