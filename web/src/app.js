@@ -144,8 +144,11 @@ function setState(state) {
   ui.stop.disabled = !running;
 }
 
-function setStatus(text) {
+// `shownBeside`: the same words stand on screen already (an error at the
+// field), so the status line only says them to a screen reader.
+function setStatus(text, shownBeside = false) {
   ui.status.textContent = text;
+  ui.status.classList.toggle('for-readers', shownBeside);
 }
 
 // The input as typed, each field checked: { input } or { problems }.
@@ -205,7 +208,7 @@ async function run() {
     abandon();
     markStale();
     setState('invalid');
-    setStatus(problems.join(' '));
+    setStatus(problems.join(' '), true);
     return;
   }
   syncTemplate(input.pattern);
@@ -484,8 +487,9 @@ function forgetOwnPattern() {
 
 function showError({ codeText, position, text }, pattern) {
   clearNames();
-  // A group left open: the library names its bracket; an older one does
-  // not, and then the innermost open bracket is the one.
+  // A group left open: its message gives no position, and neither does the
+  // binding, though the library keeps the bracket's. The page marks the
+  // bracket the library names, the innermost one still open.
   let at = position;
   if ((at === null || at === undefined) && codeText === 'unbalanced group') {
     at = byteOffset(pattern, openBracket(tokenize(pattern, [...meanings.keys()])));
@@ -504,7 +508,7 @@ function showError({ codeText, position, text }, pattern) {
   editor.setError(range);
   setState('error');
   // Said once, here; the box at the field is not a live region.
-  setStatus(`The pattern does not compile: ${words}`);
+  setStatus(`The pattern does not compile: ${words}`, true);
 }
 
 // The byte offset, in the trimmed UTF-8 the engine reads, of the character

@@ -28,6 +28,13 @@ export class Editor {
       if (document.activeElement === field) this.caretMoved();
     });
     field.addEventListener('input', () => this.update());
+    // The bracket pair shows only while the caret is there to point at it.
+    field.addEventListener('focus', () => this.caretMoved());
+    field.addEventListener('blur', () => {
+      this.note.textContent = '';
+      this.match = null;
+      this.render();
+    });
   }
 
   update() {
@@ -52,7 +59,8 @@ export class Editor {
     const previous = this.match;
     this.match = null;
     let said = '';
-    if (this.tokens && this.field.selectionStart === this.field.selectionEnd) {
+    const focused = document.activeElement === this.field;
+    if (focused && this.tokens && this.field.selectionStart === this.field.selectionEnd) {
       const text = this.field.value;
       const i = this.tokens.findIndex(
         (t) => (t.kind === 'open' || t.kind === 'close') && (t.end === at || t.start === at),
@@ -71,7 +79,7 @@ export class Editor {
     }
     this.note.textContent = said;
     if (render && String(previous) !== String(this.match)) this.render();
-    if (document.activeElement === this.field) this.onCaret(at);
+    if (focused) this.onCaret(at);
   }
 
   render() {
