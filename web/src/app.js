@@ -30,6 +30,9 @@ const COUNT_CAP = 100_000;
 const PART_CAP = 10_000;
 const ESTIMATE_BATCH = 10_000;
 const SAMPLES = 8;
+// More parts than this are left out of the view: each costs the engine a
+// compile and a count.
+const MAX_PARTS = 60;
 const DEFAULT_TEMPLATE = 'MiddleEarth';
 const RUNNING = ['waiting', 'working', 'counting', 'explaining'];
 
@@ -557,6 +560,8 @@ function askExplain() {
     done();
     return;
   }
+  split.left = Math.max(0, split.parts.length - MAX_PARTS);
+  split.parts = split.parts.slice(0, MAX_PARTS);
   if (!current) {
     current = { id: nextId++, ...shown, started: performance.now() };
     setState('explaining');

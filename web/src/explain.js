@@ -58,15 +58,15 @@ function sampleLine(sample, label) {
 // The summary for the whole pattern: its exact number of names when the
 // engine could count them, else a range with how each end was found, and
 // an estimate.
-export function summaryText(whole, parts, hasWholeWraps) {
+export function summaryText(whole, parts, productHolds) {
   if (whole.bound === 'exact') {
     return `This pattern makes exactly ${countOf(whole.count, 'distinct name')}, from ${waysText(whole.ways)} through it.`;
   }
   // The product of the parts' counts bounds the names from above, unless
   // the whole name is capitalised or reversed after joining them (which can
-  // change how runs of a letter are shortened).
+  // change how runs of a letter are shortened), or some parts are left out.
   let most = { n: whole.ways, how: 'its ways' };
-  if (!hasWholeWraps && parts.every((p) => p.bound === 'exact')) {
+  if (productHolds && parts.every((p) => p.bound === 'exact')) {
     const product = parts.reduce((n, p) => n * p.count, 1);
     if (product <= most.n) most = { n: product, how: "the parts' counts multiplied" };
   }
@@ -93,7 +93,7 @@ export function summaryText(whole, parts, hasWholeWraps) {
 // Fills `list` and `summary`; `onPick(range)` is called when a part is
 // chosen. Each part's element keeps its range, for the field's caret.
 export function renderExplain({ list, summary }, split, result, meanings, onPick) {
-  summary.textContent = summaryText(result.whole, result.parts, split.whole !== null);
+  summary.textContent = summaryText(result.whole, result.parts, split.whole === null && !split.left);
   summary.dataset.ways = result.whole.ways;
   const items = [];
   split.parts.forEach((part, i) => {
@@ -124,6 +124,9 @@ export function renderExplain({ list, summary }, split, result, meanings, onPick
     }
     items.push(li);
   });
+  if (split.left) {
+    items.push(element('li', 'part', `…and ${countOf(split.left, 'more part')}, not listed.`));
+  }
   if (split.whole) {
     const li = element('li', 'part');
     li.dataset.start = split.whole.start;

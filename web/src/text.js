@@ -126,8 +126,10 @@ export function roughly(n) {
     [1e9, 'billion'],
     [1e6, 'million'],
   ];
-  const [size, word] = units.find(([u]) => n >= u);
-  return `${Number((n / size).toPrecision(2)).toLocaleString('en')} ${word}`;
+  // Rounded first, so that 999.5 billion is "1 trillion".
+  const r = Number(n.toPrecision(2));
+  const [size, word] = units.find(([u]) => r >= u);
+  return `${Number((r / size).toPrecision(2)).toLocaleString('en')} ${word}`;
 }
 
 // How many distinct names two independent batches of draws point to, by

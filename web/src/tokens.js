@@ -38,12 +38,12 @@ export function tokenize(pattern, letters) {
     } else if (ch in CLOSE) {
       token.kind = 'close';
       token.bracket = ch;
-      const top = stack.length ? tokens[stack.at(-1)] : null;
-      if (top && top.bracket === CLOSE[ch]) {
+      const top = stack.length ? stack.at(-1) : -1;
+      if (top >= 0 && tokens[top].bracket === CLOSE[ch]) {
         stack.pop();
         token.depth = stack.length;
-        token.match = tokens.indexOf(top);
-        top.match = tokens.length;
+        token.match = top;
+        tokens[top].match = tokens.length;
       } else token.bad = true;
     } else if (ch === '|') {
       token.kind = 'bar';
@@ -77,7 +77,10 @@ export function partsOf(pattern, letters) {
   const parts = [];
   const whole = []; // the wrappers at the end
   let i = 0;
+  // Only blanks at the ends are left out: a token's index in `body` is its
+  // index in `tokens` less the blanks before the pattern.
   const body = tokens.filter((t) => t.kind !== 'space');
+  const lead = tokens.findIndex((t) => t.kind !== 'space');
   while (i < body.length) {
     const first = i;
     while (i < body.length && body[i].kind === 'wrap') i++;
@@ -89,8 +92,7 @@ export function partsOf(pattern, letters) {
     const t = body[i];
     let part;
     if (t.kind === 'open') {
-      const close = tokens[t.match];
-      const j = body.indexOf(close);
+      const j = t.match - lead;
       part = { kind: 'group', bracket: t.bracket, alternatives: alternativesOf(pattern, body.slice(i, j + 1)) };
       i = j + 1;
     } else if (t.kind === 'symbol') {

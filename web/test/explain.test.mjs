@@ -14,7 +14,7 @@ async function explain(pattern) {
   await typePattern(p, pattern);
   const parts = await p.locator('#parts > li').evaluateAll((items) =>
     items.map((li) => ({
-      source: li.querySelector('.pick code').textContent,
+      source: li.querySelector('.pick code')?.textContent ?? null,
       ways: li.dataset.ways === undefined ? null : Number(li.dataset.ways),
       alternatives: [...li.querySelectorAll('.alternatives > li')].map((a) => Number(a.dataset.ways)),
       text: li.textContent,
@@ -53,9 +53,9 @@ test('the parts agree with the engine: their ways multiply to the pattern\'s, al
     assert.ok(parts.length > 0, what);
     // The parts cover the pattern: together they are its text, trimmed,
     // less the wrappers at its end.
-    const body = parts.filter((x) => x.ways !== null).map((x) => x.source).join('');
+    const body = parts.filter((x) => x.ways !== null && x.source !== null).map((x) => x.source).join('');
     assert.ok(pattern.trim().startsWith(body), `${what}: ${body}`);
-    if (ways > Number.MAX_SAFE_INTEGER) continue;
+    if (ways > Number.MAX_SAFE_INTEGER || parts.some((x) => x.source === null)) continue;
     const product = parts.filter((x) => x.ways !== null).reduce((n, x) => n * x.ways, 1);
     assert.equal(product, ways, what);
     for (const x of parts) {
@@ -79,6 +79,11 @@ test('each part says what it is, how many ways and names it has, and shows some'
   const exact = await explain('(a|b)(c|d)!');
   assert.equal(exact.summary, 'This pattern makes exactly 4 distinct names, from 4 ways through it.');
   assert.match(exact.parts.at(-1).text, /^! at the end: the whole name capitalised/);
+  // A long pattern lists its first parts, and bounds its names by its ways.
+  const long = await explain('sv'.repeat(40));
+  assert.equal(long.parts.length, 61);
+  assert.equal(long.parts.at(-1).text, '…and 20 more parts, not listed.');
+  assert.match(long.summary, /\(its ways\)/);
   // A million ways to one name: counted by its names, not its ways.
   const same = await explain('(a|a)'.repeat(20));
   assert.equal(
