@@ -185,7 +185,7 @@ function markStale() {
   else ui.names.removeAttribute('aria-describedby');
   const none = shownNames.length === 0 || stale;
   ui.copy.disabled = ui.download.disabled = ui.copyLink.disabled = none;
-  for (const b of ui.names.querySelectorAll('.copy-one')) b.disabled = stale;
+  nameActions.copy.disabled = stale;
   if (stale) ui.explain.dataset.stale = 'true';
   else delete ui.explain.dataset.stale;
 }
@@ -329,40 +329,51 @@ function showNames(names) {
   shown = { pattern: current.pattern, count: current.count, seed: current.seed };
   shownNames = names;
   const items = document.createDocumentFragment();
-  names.forEach((name, i) => items.append(nameItem(name, i)));
+  for (const name of names) {
+    const li = document.createElement('li');
+    li.textContent = name;
+    li.tabIndex = -1;
+    if (kept.has(name)) li.className = 'kept';
+    items.append(li);
+  }
+  if (names.length) items.firstChild.tabIndex = 0;
   ui.names.replaceChildren(items);
   ui.nameCount.textContent = 'Counting…';
   markStale();
   setStatus(`${countOf(names.length, 'name')}.`);
 }
 
-// A name with its own Copy and Keep. Only the first name's buttons are in
-// the Tab order; arrow keys move between names (see onNamesKey).
-function nameItem(name, i) {
-  const li = document.createElement('li');
-  const text = document.createElement('span');
-  text.className = 'name';
-  text.id = `name-${i}`;
-  text.textContent = name;
-  li.append(text, miniButton('copy-one', 'Copy', text.id, i), keepButton(name, text.id, i));
-  return li;
+// One Copy and one Keep serve every name: they move into the name pointed
+// at or focused (a tap focuses it), which keeps a list of ten thousand
+// names as light as their text. Arrow keys move between names; Tab goes on
+// to the name's two buttons.
+const nameActions = (() => {
+  const box = document.createElement('span');
+  box.className = 'name-actions';
+  const copy = miniButton('copy-one', 'Copy', 'name-here');
+  const keep = miniButton('keep-one', 'Keep', 'name-here');
+  box.append(copy, keep);
+  return { box, copy, keep };
+})();
+
+const nameOf = (li) => li.firstChild.textContent;
+
+function attachActions(li) {
+  if (!li || nameActions.box.parentElement === li) return;
+  ui.names.querySelector('#name-here')?.removeAttribute('id');
+  li.id = 'name-here';
+  li.append(nameActions.box);
+  setKept(nameActions.keep, li.classList.contains('kept'));
 }
 
 // Its face is drawn by the style sheet, so that a name's item holds the
 // name as its only text (what a screen reader or a copy of the list gets).
-function miniButton(className, label, describedBy, i) {
+function miniButton(className, label, describedBy) {
   const b = document.createElement('button');
   b.type = 'button';
   b.className = `mini ${className}`;
   b.setAttribute('aria-label', label);
-  b.setAttribute('aria-describedby', describedBy);
-  if (i !== undefined && i > 0) b.tabIndex = -1;
-  return b;
-}
-
-function keepButton(name, describedBy, i) {
-  const b = miniButton('keep-one', 'Keep', describedBy, i);
-  setKept(b, kept.has(name));
+  if (describedBy) b.setAttribute('aria-describedby', describedBy);
   return b;
 }
 
@@ -370,36 +381,29 @@ function setKept(button, on) {
   button.setAttribute('aria-pressed', String(on));
 }
 
-function onNamesClick(e) {
-  const b = e.target.closest('button');
-  if (!b) return;
-  const name = b.parentElement.querySelector('.name').textContent;
-  if (b.classList.contains('copy-one')) copyText(name, `Copied ${name}.`);
-  else if (b.classList.contains('keep-one')) {
-    const on = b.getAttribute('aria-pressed') !== 'true';
+function onNameAction(e) {
+  const li = e.target.closest('li');
+  const name = nameOf(li);
+  if (e.target === nameActions.copy) copyText(name, `Copied ${name}.`);
+  else {
+    const on = !li.classList.contains('kept');
     if (on) kept.add(name);
     else kept.remove(name);
-    setKept(b, on);
+    li.classList.toggle('kept', on);
+    setKept(nameActions.keep, on);
     showKept();
   }
 }
 
-// Up and Down move to the same button of the name before or after; Left
-// and Right between a name's two buttons.
 function onNamesKey(e) {
-  const b = e.target.closest('button.mini');
-  if (!b) return;
-  const li = b.parentElement;
-  const index = [...li.querySelectorAll('button')].indexOf(b);
-  let target = null;
-  if (e.key === 'ArrowDown') target = li.nextElementSibling?.querySelectorAll('button')[index];
-  else if (e.key === 'ArrowUp') target = li.previousElementSibling?.querySelectorAll('button')[index];
-  else if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') target = li.querySelectorAll('button')[1 - index];
-  if (!target) return;
+  const li = e.target.closest('li');
+  if (!li || e.target !== li) return;
+  const next = { ArrowDown: li.nextElementSibling, ArrowUp: li.previousElementSibling }[e.key];
+  if (!next) return;
   e.preventDefault();
-  for (const x of ui.names.querySelectorAll('button[tabindex="0"], button:not([tabindex])')) x.tabIndex = -1;
-  target.tabIndex = 0;
-  target.focus();
+  li.tabIndex = -1;
+  next.tabIndex = 0;
+  next.focus();
 }
 
 function showKept() {
@@ -415,9 +419,8 @@ function showKept() {
     remove.addEventListener('click', () => {
       kept.remove(name);
       showKept();
-      for (const s of ui.names.querySelectorAll('.name')) {
-        if (s.textContent === name) setKept(s.parentElement.querySelector('.keep-one'), false);
-      }
+      for (const li of ui.names.children) if (nameOf(li) === name) li.classList.remove('kept');
+      setKept(nameActions.keep, nameActions.box.parentElement?.classList.contains('kept') ?? false);
     });
     li.append(text, copy, remove);
     return li;
@@ -705,13 +708,16 @@ function wire() {
   ui.copy.addEventListener('click', () => copyText(namesText(shownNames), `Copied ${countOf(shownNames.length, 'name')}.`));
   ui.download.addEventListener('click', downloadNames);
   ui.copyLink.addEventListener('click', () => copyText(location.href, 'Copied the link to these names.'));
-  ui.names.addEventListener('click', onNamesClick);
+  for (const b of [nameActions.copy, nameActions.keep]) b.addEventListener('click', onNameAction);
   ui.names.addEventListener('keydown', onNamesKey);
+  ui.names.addEventListener('mouseover', (e) => attachActions(e.target.closest('#names > li')));
+  ui.names.addEventListener('focusin', (e) => attachActions(e.target.closest('#names > li')));
   ui.copyKept.addEventListener('click', () => copyText(namesText(kept.items), `Copied ${countOf(kept.items.length, 'kept name')}.`));
   ui.clearKept.addEventListener('click', () => {
     kept.clear();
     showKept();
-    for (const b of ui.names.querySelectorAll('.keep-one')) setKept(b, false);
+    for (const li of ui.names.querySelectorAll('.kept')) li.classList.remove('kept');
+    setKept(nameActions.keep, false);
     setStatus('Cleared the kept names.');
   });
   ui.clearRecent.addEventListener('click', () => {

@@ -147,5 +147,5 @@ test('the reference\'s examples load into the field', async () => {
   await example.click();
   assert.equal(await settled(p), 'done');
   assert.equal(await patternField(p).inputValue(), '(foo|bar)');
-  assert.deepEqual((await p.locator('#names .name').allTextContents()).sort(), ['bar', 'foo']);
+  assert.deepEqual((await p.locator('#names > li').allTextContents()).sort(), ['bar', 'foo']);
 });

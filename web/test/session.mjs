@@ -62,7 +62,7 @@ export async function settled(p) {
 
 export const stateOf = (p) => p.locator('#results').getAttribute('data-state');
 export const patternField = (p) => p.getByLabel('Pattern', { exact: true });
-export const namesOf = (p) => p.locator('#names .name').allTextContents();
+export const namesOf = (p) => p.locator('#names > li').allTextContents();
 
 export async function typePattern(p, pattern) {
   await patternField(p).fill(pattern);

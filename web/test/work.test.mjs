@@ -139,7 +139,8 @@ test('recent patterns and kept names stay in the browser until cleared', async (
     await items.nth(i).hover();
     await items.nth(i).locator('.keep-one').click();
   }
-  assert.equal(await items.nth(2).locator('.keep-one').getAttribute('aria-pressed'), 'true');
+  assert.match(await items.nth(2).getAttribute('class'), /\bkept\b/);
+  assert.equal(await items.nth(0).locator('.keep-one').getAttribute('aria-pressed'), 'true');
   // Kept names outlive a new draw and the page itself.
   await p.getByRole('button', { name: 'New names' }).click();
   await settled(p);
@@ -173,6 +174,15 @@ test('one name, and the link to the names, copy on their own', async () => {
   const names = await namesOf(p);
   assert.equal(await p.evaluate(() => navigator.clipboard.readText()), names[2]);
   assert.equal(await p.getByRole('status').textContent(), `Copied ${names[2]}.`);
+  // From the keyboard: to the list, down to the name, on to its Copy.
+  await p.locator('#names > li').first().focus();
+  await p.keyboard.press('ArrowDown');
+  await p.keyboard.press('ArrowDown');
+  await p.keyboard.press('ArrowDown');
+  await p.keyboard.press('Tab');
+  assert.equal(await p.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Copy');
+  await p.keyboard.press('Enter');
+  assert.equal(await p.evaluate(() => navigator.clipboard.readText()), names[3]);
   await p.getByRole('button', { name: 'Copy link' }).click();
   const link = await p.evaluate(() => navigator.clipboard.readText());
   await p.close();
