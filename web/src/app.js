@@ -338,6 +338,8 @@ function showNames(names) {
   }
   if (names.length) items.firstChild.tabIndex = 0;
   ui.names.replaceChildren(items);
+  // The buttons start at the first name, where they show what a name offers.
+  attachActions(ui.names.firstElementChild);
   ui.nameCount.textContent = 'Counting…';
   markStale();
   setStatus(`${countOf(names.length, 'name')}.`);
