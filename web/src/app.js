@@ -150,7 +150,8 @@ function setState(state) {
 // `shownBeside`: the same words stand on screen already (an error at the
 // field), so the status line only says them to a screen reader.
 function setStatus(text, shownBeside = false) {
-  ui.status.textContent = text;
+  // The same words again are not said again.
+  if (ui.status.textContent !== text) ui.status.textContent = text;
   ui.status.classList.toggle('for-readers', shownBeside);
 }
 
@@ -186,8 +187,10 @@ function markStale() {
   const none = shownNames.length === 0 || stale;
   ui.copy.disabled = ui.download.disabled = ui.copyLink.disabled = none;
   nameActions.copy.disabled = stale;
+  // The parts of a pattern since edited point at the wrong characters.
   if (stale) ui.explain.dataset.stale = 'true';
   else delete ui.explain.dataset.stale;
+  for (const b of ui.parts.querySelectorAll('.pick')) b.disabled = stale;
 }
 
 function readInputQuietly() {

@@ -134,10 +134,13 @@ test('an error is announced once, in words, with its character marked', async ()
     for (const region of live) observer.observe(region, { childList: true, characterData: true, subtree: true });
   });
   await typePattern(p, 's<v(a|b)');
-  const said = await p.evaluate(() => [...new Set(window.said)]);
+  const said = await p.evaluate(() => window.said);
   assert.deepEqual(said, [
     'The pattern does not compile: the < at character 2 opens a group that is never closed: add > where it should end.',
   ]);
+  // The same fault, typed on: nothing new to say.
+  await typePattern(p, 's<v(a|b)x');
+  assert.equal(await p.evaluate(() => window.said.length), 1);
   // The engine's own words stay there, small, for the command line's users.
   assert.equal(await p.locator('#error-text').textContent(), 'unbalanced group');
   assert.equal(await p.locator('#error-where mark').textContent(), '<');
