@@ -715,7 +715,9 @@ function wire() {
   ui.copyLink.addEventListener('click', () => copyText(location.href, 'Copied the link to these names.'));
   for (const b of [nameActions.copy, nameActions.keep]) b.addEventListener('click', onNameAction);
   ui.names.addEventListener('keydown', onNamesKey);
-  ui.names.addEventListener('mouseover', (e) => attachActions(e.target.closest('#names > li')));
+  // A moving pointer, not the list shifting under a still one, takes the
+  // buttons to its name.
+  ui.names.addEventListener('mousemove', (e) => attachActions(e.target.closest('#names > li')));
   ui.names.addEventListener('focusin', (e) => attachActions(e.target.closest('#names > li')));
   ui.copyKept.addEventListener('click', () => copyText(namesText(kept.items), `Copied ${countOf(kept.items.length, 'kept name')}.`));
   ui.clearKept.addEventListener('click', () => {

@@ -77,14 +77,18 @@ export function summaryText(whole, parts, productHolds) {
     whole.bound === 'more than'
       ? `More than ${whole.count.toLocaleString('en')} distinct names were counted`
       : `Too many ways to count every name; ${countOf(whole.count, 'distinct name')} were found`;
-  const upper = most.n > MAX_WAYS ? `more than ${roughly(MAX_WAYS)}` : roughly(most.n);
+  // Past what a double holds exactly, the ways bound nothing useful.
+  const upper =
+    most.n > MAX_WAYS
+      ? `it has more than ${roughly(MAX_WAYS)} ways through it`
+      : `at most ${roughly(most.n)} (${most.how})`;
   const estimate = estimateNames(whole.batch);
   const guess =
     estimate.about !== undefined
       ? `about ${roughly(Math.min(Math.max(estimate.about, whole.count), most.n))}`
       : `more than ${roughly(Math.min(estimate.atLeast, most.n))}`;
   return (
-    `${least}; at most ${upper} (${most.how}). Estimate: ${guess} distinct names, from how many ` +
+    `${least}; ${upper}. Estimate: ${guess} distinct names, from how many ` +
     `names two batches of ${whole.batch.size.toLocaleString('en')} draws share (capture and ` +
     'recapture; uneven odds make it lean low).'
   );

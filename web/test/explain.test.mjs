@@ -83,20 +83,23 @@ test('each part says what it is, how many ways and names it has, and shows some'
   const long = await explain('sv'.repeat(40));
   assert.equal(long.parts.length, 61);
   assert.equal(long.parts.at(-1).text, '…and 20 more parts, not listed.');
-  assert.match(long.summary, /\(its ways\)/);
-  // A million ways to one name: counted by its names, not its ways.
+  assert.match(long.summary, /it has more than 9 quadrillion ways through it/);
+  // A million ways to one name, which the engine counts.
   const same = await explain('(a|a)'.repeat(20));
-  assert.equal(
-    same.summary,
-    "This pattern makes exactly 1 distinct name: that many were found, and the parts' counts multiplied allow no more.",
+  assert.equal(same.summary, 'This pattern makes exactly 1 distinct name, from 1,048,576 ways through it.');
+  // Too many ways to count: what was found, a bound, an estimate; never a
+  // bare "at least".
+  const runs = await explain('(a|b)'.repeat(40));
+  assert.match(
+    runs.summary,
+    /^Too many ways to count every name; [\d,]+ distinct names were found; at most 1\.1 trillion \(the parts' counts multiplied\)\. Estimate: (about|more than) [\d.,]+( million| billion)? distinct names/,
   );
-  // Letters that come out the same in many ways: a range and an estimate
-  // between its ends.
+  // Past what the page can count in ways: the estimate alone bounds it.
   const many = await explain('BVCs'.repeat(4));
-  const [, low, high, guess] = many.summary.match(/^More than ([\d,]+) .*at most (.*?) \(.*Estimate: (?:about|more than) (.*?) distinct/);
-  assert.equal(low, '100,000');
-  assert.match(high, / (million|billion|trillion|quadrillion|quintillion)$/);
-  assert.match(guess, / (million|billion|trillion)$/);
+  assert.match(
+    many.summary,
+    /^Too many ways to count every name; [\d,]+ distinct names were found; it has more than 9 quadrillion ways through it\. Estimate: (about|more than) [\d.]+ (million|billion|trillion) distinct names/,
+  );
 });
 
 test('a part picked in the view is marked in the field, and the caret marks its part', async () => {
