@@ -517,6 +517,7 @@ function showError({ codeText, position, text }, pattern) {
   ui.errorWhereLine.hidden = range === null;
   if (range) showMark(pattern, range, character);
   editor.setError(range);
+  ui.explainSummary.textContent = 'Nothing to explain until the pattern compiles.';
   setState('error');
   // Said once, here; the box at the field is not a live region.
   setStatus(`The pattern does not compile: ${words}`, true);
