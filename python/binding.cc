@@ -485,10 +485,10 @@ PYBIND11_MODULE(_skelwy, m) {
           },
           py::arg("count"), py::arg("rng") = py::none(),
           "distinct_names(count, rng=None) -> list[str]\n\n"
-          "The distinct names of count draws, in the order first drawn: what the\n"
-          "command line prints for `skelwy -c count`, and exactly the C++ library's\n"
-          "Pattern::DistinctNames for the same pattern, options and seed. Drawing\n"
-          "stops once every name the pattern can make is in hand. Runs without the GIL.")
+          "The distinct names of count draws, in the order first drawn: exactly the\n"
+          "C++ library's Pattern::DistinctNames for the same pattern, options and\n"
+          "seed. Drawing stops once every name the pattern can make is in hand,\n"
+          "which leaves the same list as drawing on would. Runs without the GIL.")
       .def(
           "count_names",
           [](const CompiledPattern& p, const py::int_& cap) {

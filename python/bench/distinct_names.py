@@ -65,18 +65,19 @@ def main():
           f"{os.cpu_count()} processors")
 
     cli = median_time(args.runs, process([args.skelwy, "-c", str(n), name]))
-    print(f"  skelwy -c {n} {name}:              {cli:8.3f} s")
+    print(f"  the command line, skelwy -c {n}:  {cli:8.3f} s")
     native_program = pathlib.Path(args.module) / "skelwy_python_native"
     native = None
     if native_program.exists():
         native = median_time(args.runs, process([str(native_program), pattern_text, str(n), "1"]))
-        print(f"  C++ Pattern::DistinctNames (process): {native:8.3f} s")
+        print(f"  the C++ library, as a process:        {native:8.3f} s")
 
-    names = []
+    kept = []  # freed after the timing, as the processes' memory is
     def python_call():
-        names[:] = skelwy.compile(pattern_text).distinct_names(n, skelwy.Random(1))
+        kept.append(skelwy.compile(pattern_text).distinct_names(n, skelwy.Random(1)))
     py = median_time(args.runs, python_call)
-    print(f"  Python distinct_names:                {py:8.3f} s   ({len(names):,} names)")
+    print(f"  Python compile + distinct_names:      {py:8.3f} s   ({len(kept[0]):,} names)")
+    kept.clear()
     print(f"  ratio Python / command line:          {py / cli:8.2f}")
     if native is not None:
         print(f"  ratio Python / C++ library:           {py / native:8.2f}")
