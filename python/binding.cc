@@ -56,8 +56,17 @@ py::str Str(std::string_view utf8) {
   return py::reinterpret_steal<py::str>(s);
 }
 
-// A whole number in [0, most]: ValueError below, OverflowError above.
-std::uint64_t Whole(const py::int_& value, std::uint64_t most, const char* what) {
+// A whole number in [0, most], from an int or anything with __index__ (as
+// range() takes): TypeError for anything else, ValueError below, and
+// OverflowError above.
+std::uint64_t Whole(const py::handle& number, std::uint64_t most, const char* what) {
+  PyObject* index = PyNumber_Index(number.ptr());
+  if (index == nullptr) {
+    PyErr_Clear();
+    Raise(PyExc_TypeError,
+          std::string(what) + " must be an integer, not " + Py_TYPE(number.ptr())->tp_name);
+  }
+  const auto value = py::reinterpret_steal<py::int_>(index);
   if (PyObject_RichCompareBool(value.ptr(), py::int_(0).ptr(), Py_LT) == 1) {
     Raise(PyExc_ValueError, std::string(what) + " must not be negative");
   }
@@ -72,7 +81,7 @@ std::uint64_t Whole(const py::int_& value, std::uint64_t most, const char* what)
 
 // A count of names to list. A list of that many names must fit in memory's
 // address space, as for [None] * count.
-std::int64_t DrawCount(const py::int_& value) {
+std::int64_t DrawCount(const py::handle& value) {
   const std::uint64_t count = Whole(value, std::numeric_limits<std::int64_t>::max(), "count");
   if (count > static_cast<std::uint64_t>(PY_SSIZE_T_MAX) / sizeof(PyObject*))
     throw std::bad_alloc();
@@ -412,10 +421,10 @@ PYBIND11_MODULE(_skelwy, m) {
                      "The same seed gives the same names on every machine, and the same\n"
                      "names as the C++ library's skelwy::RandomSource and the web page.\n"
                      "A Random may be shared between threads: calls take turns on it.")
-      .def(py::init([](const std::optional<py::int_>& seed) {
+      .def(py::init([](const py::object& seed) {
              return std::make_unique<Random>(
-                 seed ? Whole(*seed, std::numeric_limits<std::uint64_t>::max(), "seed")
-                      : FreshSeed());
+                 seed.is_none() ? FreshSeed()
+                                : Whole(seed, std::numeric_limits<std::uint64_t>::max(), "seed"));
            }),
            py::arg("seed") = py::none(),
            "Random(seed=None)\n\nA generator started from seed, a whole number below 2**64;\n"
@@ -424,7 +433,7 @@ PYBIND11_MODULE(_skelwy, m) {
                              "The seed this generator started from (or was last seeded with).")
       .def(
           "seed",
-          [](Random& self, const py::int_& seed) {
+          [](Random& self, const py::object& seed) {
             self.Seed(Whole(seed, std::numeric_limits<std::uint64_t>::max(), "seed"));
           },
           py::arg("seed"),
@@ -469,7 +478,7 @@ PYBIND11_MODULE(_skelwy, m) {
            "draw(rng=None) -> str\n\nOne name.")
       .def(
           "draw_many",
-          [](const CompiledPattern& p, const py::int_& count, Random* rng) {
+          [](const CompiledPattern& p, const py::object& count, Random* rng) {
             return p.DrawMany(DrawCount(count), rng);
           },
           py::arg("count"), py::arg("rng") = py::none(),
@@ -478,7 +487,7 @@ PYBIND11_MODULE(_skelwy, m) {
           "the same rng would give, drawn without the GIL.")
       .def(
           "distinct_names",
-          [](const CompiledPattern& p, const py::int_& count, Random* rng) {
+          [](const CompiledPattern& p, const py::object& count, Random* rng) {
             return p.DistinctNames(static_cast<std::int64_t>(Whole(
                                        count, std::numeric_limits<std::int64_t>::max(), "count")),
                                    rng);
@@ -491,7 +500,7 @@ PYBIND11_MODULE(_skelwy, m) {
           "which leaves the same list as drawing on would. Runs without the GIL.")
       .def(
           "count_names",
-          [](const CompiledPattern& p, const py::int_& cap) {
+          [](const CompiledPattern& p, const py::object& cap) {
             return p.CountNames(Whole(cap, kNoCap, "cap"));
           },
           py::arg("cap") = 1 << 20,
@@ -501,8 +510,8 @@ PYBIND11_MODULE(_skelwy, m) {
           "AT_LEAST when the pattern has too many ways through it to count them all.")
       .def(
           "count_ways",
-          [](const CompiledPattern& p, const std::optional<py::int_>& cap) {
-            return p.CountWays(cap ? Whole(*cap, kNoCap, "cap") : kNoCap);
+          [](const CompiledPattern& p, const py::object& cap) {
+            return p.CountWays(cap.is_none() ? kNoCap : Whole(cap, kNoCap, "cap"));
           },
           py::arg("cap") = py::none(),
           "count_ways(cap=None) -> Count\n\n"
@@ -511,7 +520,7 @@ PYBIND11_MODULE(_skelwy, m) {
           "to cap (None: 2**64 - 2).")
       .def(
           "names",
-          [](const CompiledPattern& p, const py::int_& max_ways) {
+          [](const CompiledPattern& p, const py::object& max_ways) {
             return p.Names(Whole(max_ways, kNoCap, "max_ways"));
           },
           py::arg("max_ways") = 1 << 20,

@@ -42,6 +42,20 @@ def test_every_way_of_drawing_gives_the_same_names_from_the_same_seed():
     assert p.draw_many(0, rng) == [] and p.distinct_names(0, rng) == []
 
 
+class Seven:
+    """An integer that is not an int, as numpy's are."""
+
+    def __index__(self):
+        return 7
+
+
+def test_counts_and_seeds_take_anything_with_index():
+    p = skelwy.compile("BVs")
+    assert p.draw_many(Seven(), skelwy.Random(Seven())) == p.draw_many(7, skelwy.Random(7))
+    assert len(p.distinct_names(Seven())) <= 7
+    assert p.count_names(Seven()).count == 7
+
+
 def test_distinct_names_stop_once_every_name_is_drawn():
     p = skelwy.compile("(a|b|c)(x|y)")
     names = p.distinct_names(2**62, skelwy.Random(5))
