@@ -8,7 +8,6 @@
 // turns instead of racing on it; no one ever waits for it while holding the
 // GIL, which is what keeps the two locks from deadlocking.
 #include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -112,11 +111,13 @@ class Random {
     return copy;
   }
 
+  // The seed is read and written with the GIL held, the generator only
+  // under its mutex.
   std::uint64_t seed() const { return seed_; }
   void Seed(std::uint64_t seed) {
+    seed_ = seed;
     py::gil_scoped_release unlocked;
     const std::lock_guard lock(mutex_);
-    seed_ = seed;
     gen_.Seed(seed);
   }
   // Runs f(generator) with the generator to itself. Called without the GIL.
@@ -276,7 +277,11 @@ skelwy::Dictionary DictionaryOf(const py::dict& entries) {
             "dictionary keys must be one character each, not " + py::repr(key).cast<std::string>());
     }
     const char32_t letter = PyUnicode_ReadChar(key.ptr(), 0);
+    // A pattern holds neither a null character nor a lone surrogate.
     if (letter == 0) Raise(PyExc_ValueError, "a dictionary key is a null character");
+    if (letter >= 0xD800 && letter <= 0xDFFF) {
+      Raise(PyExc_ValueError, "a dictionary key is a lone surrogate, which has no UTF-8");
+    }
     if (PyUnicode_Check(value.ptr()) || !PySequence_Check(value.ptr())) {
       Raise(PyExc_TypeError,
             std::string("the texts of a dictionary letter must be a list of str, not ") +

@@ -102,6 +102,7 @@ def test_collapse_and_dictionary_change_the_names():
         (lambda: skelwy.compile("s", dictionary={"st": ["a"]}), ValueError),
         (lambda: skelwy.compile("s", dictionary={"": ["a"]}), ValueError),
         (lambda: skelwy.compile("s", dictionary={"\0": ["a"]}), ValueError),
+        (lambda: skelwy.compile("s", dictionary={"\udc80": ["a"]}), ValueError),
         (lambda: skelwy.compile("s", dictionary={"s": "ab"}), TypeError),
         (lambda: skelwy.compile("s", dictionary={"s": None}), TypeError),
         (lambda: skelwy.compile("s", dictionary={"s": ["a", 1]}), TypeError),
