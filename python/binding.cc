@@ -162,6 +162,7 @@ struct Source {
   std::string text;
   bool collapse;
   std::optional<skelwy::Dictionary> dictionary;
+  std::size_t table_budget;
 
   friend bool operator==(const Source&, const Source&) = default;
 };
@@ -307,8 +308,14 @@ py::dict DictOf(const skelwy::Dictionary& dictionary) {
   return out;
 }
 
-CompiledPattern Compile(const py::handle& pattern, bool collapse, const py::object& dictionary) {
-  Source source{Utf8(pattern, "pattern"), collapse, std::nullopt};
+CompiledPattern Compile(const py::handle& pattern, bool collapse, const py::object& dictionary,
+                        const py::object& table_budget) {
+  skelwy::Options options;
+  Source source{Utf8(pattern, "pattern"), collapse, std::nullopt, options.table_budget};
+  if (!table_budget.is_none()) {
+    source.table_budget = static_cast<std::size_t>(
+        Whole(table_budget, std::numeric_limits<std::size_t>::max(), "table_budget"));
+  }
   if (!dictionary.is_none()) {
     if (!py::isinstance(dictionary, py::module_::import("collections.abc").attr("Mapping"))) {
       Raise(PyExc_TypeError, std::string("dictionary must be a mapping or None, not ") +
@@ -316,9 +323,9 @@ CompiledPattern Compile(const py::handle& pattern, bool collapse, const py::obje
     }
     source.dictionary = DictionaryOf(py::dict(dictionary));
   }
-  skelwy::Options options;
   options.collapse = collapse;
   if (source.dictionary) options.dictionary = &*source.dictionary;
+  options.table_budget = source.table_budget;
   skelwy::Result<skelwy::Pattern> compiled = [&] {
     py::gil_scoped_release unlocked;
     return skelwy::Pattern::Compile(source.text, options);
@@ -334,6 +341,9 @@ std::string Repr(const CompiledPattern& p) {
   std::string out = "skelwy.compile(" + py::repr(text).cast<std::string>();
   if (!p.source().collapse) out += ", collapse=False";
   if (p.source().dictionary) out += ", dictionary={...}";
+  if (p.source().table_budget != skelwy::Options{}.table_budget) {
+    out += ", table_budget=" + std::to_string(p.source().table_budget);
+  }
   return out + ")";
 }
 
@@ -473,6 +483,9 @@ PYBIND11_MODULE(_skelwy, m) {
           "collapse", [](const CompiledPattern& p) { return p.source().collapse; },
           "Whether runs of repeated letters are shortened.")
       .def_property_readonly(
+          "table_budget", [](const CompiledPattern& p) { return p.source().table_budget; },
+          "The table budget the pattern was compiled with.")
+      .def_property_readonly(
           "dictionary",
           [](const CompiledPattern& p) -> py::object {
             if (!p.source().dictionary) return py::none();
@@ -550,22 +563,28 @@ PYBIND11_MODULE(_skelwy, m) {
             const Source& s = p.source();
             return py::make_tuple(
                 Str(s.text), s.collapse,
-                s.dictionary ? py::object(DictOf(*s.dictionary)) : py::object(py::none()));
+                s.dictionary ? py::object(DictOf(*s.dictionary)) : py::object(py::none()),
+                s.table_budget);
           },
           [](const py::tuple& state) {
-            if (state.size() != 3) Raise(PyExc_ValueError, "not a pickled skelwy.Pattern");
-            return Compile(state[0], state[1].cast<bool>(), state[2]);
+            if (state.size() != 4) Raise(PyExc_ValueError, "not a pickled skelwy.Pattern");
+            return Compile(state[0], state[1].cast<bool>(), state[2], state[3]);
           }));
 
   m.def("compile", &Compile, py::arg("pattern"), py::kw_only(), py::arg("collapse") = true,
-        py::arg("dictionary") = py::none(),
-        "compile(pattern, *, collapse=True, dictionary=None) -> Pattern\n\n"
+        py::arg("dictionary") = py::none(), py::arg("table_budget") = py::none(),
+        "compile(pattern, *, collapse=True, dictionary=None, table_budget=None) -> Pattern\n\n"
         "Compiles pattern, its surrounding white space trimmed. collapse shortens\n"
         "runs of repeated letters in every name as the command line does (runs of\n"
         "a, h, i, j, q, u, v, w, x and y to one letter, others to two).\n"
         "dictionary maps symbol letters (one character each) to lists of texts,\n"
         "each drawn equally often, in place of the built-in letters; a letter\n"
-        "with an empty list stands for itself.\n\n"
+        "with an empty list stands for itself.\n"
+        "table_budget is how many 8-byte entries the pattern may spend on tables\n"
+        "that draw a small group of groups in one pick (None: the library's\n"
+        "default, 4096): a speed-up for drawing many names, paid for once when\n"
+        "compiling, that never changes a name. The command line gives one entry\n"
+        "per eight draws, up to 2**20.\n\n"
         "Raises PatternError when the pattern does not compile.");
 
   m.def(

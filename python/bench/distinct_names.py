@@ -11,12 +11,14 @@ program). Prints the median wall time of R runs of
   - `skelwy -c N NAME` with its output to /dev/null, the whole process;
   - the C++ library's Pattern::DistinctNames in a process of its own
     (build/python/python/skelwy_python_native), when built;
-  - skelwy.compile(template).distinct_names(N, Random(seed)) in this
-    process, the list of str made;
+  - skelwy.compile(template, table_budget=B).distinct_names(N, Random(1))
+    in this process, the list of str made, with the table budget the
+    command line gives N draws (B = N // 8, at most 2**20) and with the
+    library's default;
 
-and the ratios of the last to the first two; then four threads that each
-call distinct_names(N) on one shared Pattern against the same four calls on
-one thread.
+and the ratios to the first two; then four threads that each call
+distinct_names(N) on one shared Pattern (the command line's budget)
+against the same four calls on one thread.
 """
 
 import argparse
@@ -70,19 +72,22 @@ def main():
     native = None
     if native_program.exists():
         native = median_time(args.runs, process([str(native_program), pattern_text, str(n), "1"]))
-        print(f"  the C++ library, as a process:        {native:8.3f} s")
+        print(f"  the C++ library (default budget), as a process: {native:6.3f} s")
 
-    kept = []  # freed after the timing, as the processes' memory is
-    def python_call():
-        kept.append(skelwy.compile(pattern_text).distinct_names(n, skelwy.Random(1)))
-    py = median_time(args.runs, python_call)
-    print(f"  Python compile + distinct_names:      {py:8.3f} s   ({len(kept[0]):,} names)")
-    kept.clear()
-    print(f"  ratio Python / command line:          {py / cli:8.2f}")
-    if native is not None:
-        print(f"  ratio Python / C++ library:           {py / native:8.2f}")
+    budget = min(n // 8, 2**20)  # as the command line lays out a batch
+    for label, table_budget in ((f"budget {budget}", budget), ("default budget", None)):
+        kept = []  # freed after the timing, as the processes' memory is
+        def python_call():
+            p = skelwy.compile(pattern_text, table_budget=table_budget)
+            kept.append(p.distinct_names(n, skelwy.Random(1)))
+        py = median_time(args.runs, python_call)
+        print(f"  Python, {label + ':':<31}{py:8.3f} s   ({len(kept[0]):,} names)")
+        kept.clear()
+        print(f"    ratio to the command line:          {py / cli:8.2f}")
+        if native is not None:
+            print(f"    ratio to the C++ library:           {py / native:8.2f}")
 
-    pattern = skelwy.compile(pattern_text)
+    pattern = skelwy.compile(pattern_text, table_budget=budget)
     k = args.threads
     def one_thread():
         for seed in range(k):

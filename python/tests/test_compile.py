@@ -73,6 +73,20 @@ def test_patterns_are_equal_when_compiled_alike_and_survive_pickling():
         assert other.distinct_names(50, skelwy.Random(3)) == a.distinct_names(50, skelwy.Random(3))
 
 
+def test_the_table_budget_is_kept_and_changes_no_name():
+    text = skelwy.templates()["JapaneseNamesDiverse"]
+    default = skelwy.compile(text)
+    assert default.table_budget == 4096
+    for budget in (0, 1 << 20):
+        p = skelwy.compile(text, table_budget=budget)
+        assert p.table_budget == budget
+        assert repr(p).endswith(f", table_budget={budget})")
+        assert p != default and pickle.loads(pickle.dumps(p)) == p
+        assert p.distinct_names(2000, skelwy.Random(8)) == default.distinct_names(
+            2000, skelwy.Random(8))
+    assert skelwy.compile(text, table_budget=4096) == default
+
+
 def test_collapse_and_dictionary_change_the_names():
     assert skelwy.compile("(baaad)").names() == ["bad"]
     assert skelwy.compile("(baaad)", collapse=False).names() == ["baaad"]
@@ -95,6 +109,9 @@ def test_collapse_and_dictionary_change_the_names():
         (lambda: skelwy.compile(None), TypeError),
         (lambda: skelwy.compile(12), TypeError),
         (lambda: skelwy.compile("BVs", True), TypeError),  # collapse is keyword-only
+        (lambda: skelwy.compile("BVs", table_budget=-1), ValueError),
+        (lambda: skelwy.compile("BVs", table_budget=2**64), OverflowError),
+        (lambda: skelwy.compile("BVs", table_budget=1.5), TypeError),
         (lambda: skelwy.compile("a\0b"), ValueError),
         (lambda: skelwy.compile("a\udc80b"), UnicodeEncodeError),  # no UTF-8 for a lone surrogate
         (lambda: skelwy.compile("s", dictionary=[("s", ["a"])]), TypeError),
