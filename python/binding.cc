@@ -259,8 +259,14 @@ py::object EnumOf(PyObject* type, E value) {
 [[noreturn]] void RaisePatternError(const skelwy::Error& error, const std::string& text) {
   py::object exception = py::reinterpret_borrow<py::object>(pattern_error)(error.Text());
   exception.attr("code") = EnumOf(error_code_enum, error.code());
+  // A group left open is found at the end of the pattern, and its text
+  // names no position: as on the web page, .position is None for it, and
+  // the bracket that opened it is .open_bracket.
+  const auto offset = [](std::size_t at) { return py::object(py::int_(at)); };
+  const bool left_open = error.has_position() && error.left_open();
   exception.attr("position") =
-      error.has_position() ? py::object(py::int_(error.position())) : py::object(py::none());
+      error.has_position() && !left_open ? offset(error.position()) : py::object(py::none());
+  exception.attr("open_bracket") = left_open ? offset(error.position()) : py::object(py::none());
   exception.attr("pattern") = Str(text);
   PyErr_SetObject(pattern_error, exception.ptr());
   throw py::error_already_set();
@@ -384,6 +390,7 @@ PYBIND11_MODULE(_skelwy, m) {
     py::dict attributes;
     attributes["code"] = py::none();
     attributes["position"] = py::none();
+    attributes["open_bracket"] = py::none();
     attributes["pattern"] = py::none();
     PyObject* type = PyErr_NewExceptionWithDoc(
         "skelwy.PatternError",
@@ -393,8 +400,10 @@ PYBIND11_MODULE(_skelwy, m) {
         "Attributes:\n"
         "    code: the ErrorCode.\n"
         "    position: the byte offset in the pattern, its surrounding white\n"
-        "        space trimmed, of the character at fault; None for errors\n"
-        "        that belong to no one character.\n"
+        "        space trimmed, of the character at fault, as str() gives it;\n"
+        "        None where str() gives none.\n"
+        "    open_bracket: for a group left open (UNBALANCED_GROUP without a\n"
+        "        position), the offset of the bracket that opened it; else None.\n"
         "    pattern: the pattern that was compiled.",
         PyExc_ValueError, attributes.ptr());
     if (type == nullptr) throw py::error_already_set();

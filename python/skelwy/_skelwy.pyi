@@ -17,6 +17,7 @@ class PatternError(ValueError):
 
     code: ErrorCode | None
     position: int | None
+    open_bracket: int | None
     pattern: str | None
 
 class Bound(enum.IntEnum):

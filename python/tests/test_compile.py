@@ -11,27 +11,32 @@ import skelwy
 
 
 @pytest.mark.parametrize(
-    "pattern, text, code, position",
+    "pattern, text, code, position, open_bracket",
     [
-        ("a|b", "pos: 1 error: invalid split", skelwy.ErrorCode.INVALID_SPLIT, 1),
-        ("  a|b  ", "pos: 1 error: invalid split", skelwy.ErrorCode.INVALID_SPLIT, 1),
-        ("(a>", "pos: 2 error: unbalanced group", skelwy.ErrorCode.UNBALANCED_GROUP, 2),
-        ("(a", "unbalanced group", skelwy.ErrorCode.UNBALANCED_GROUP, None),
-        ("a)", "pos: 1 error: empty stack", skelwy.ErrorCode.EMPTY_STACK, 1),
-        ("", "empty stack", skelwy.ErrorCode.EMPTY_STACK, None),
-        (" \t\n", "empty stack", skelwy.ErrorCode.EMPTY_STACK, None),
+        ("a|b", "pos: 1 error: invalid split", skelwy.ErrorCode.INVALID_SPLIT, 1, None),
+        ("  a|b  ", "pos: 1 error: invalid split", skelwy.ErrorCode.INVALID_SPLIT, 1, None),
+        ("(a>", "pos: 2 error: unbalanced group", skelwy.ErrorCode.UNBALANCED_GROUP, 2, None),
+        # A group left open: no position in the text, the innermost bracket
+        # left open beside it.
+        ("(a", "unbalanced group", skelwy.ErrorCode.UNBALANCED_GROUP, None, 0),
+        (" x(a<b>(c", "unbalanced group", skelwy.ErrorCode.UNBALANCED_GROUP, None, 6),
+        ("a)", "pos: 1 error: empty stack", skelwy.ErrorCode.EMPTY_STACK, 1, None),
+        ("", "empty stack", skelwy.ErrorCode.EMPTY_STACK, None, None),
+        (" \t\n", "empty stack", skelwy.ErrorCode.EMPTY_STACK, None, None),
         # Positions count bytes of UTF-8, as the library's do.
-        ("é|", "pos: 2 error: invalid split", skelwy.ErrorCode.INVALID_SPLIT, 2),
+        ("é|", "pos: 2 error: invalid split", skelwy.ErrorCode.INVALID_SPLIT, 2, None),
+        ("日(a", "unbalanced group", skelwy.ErrorCode.UNBALANCED_GROUP, None, 3),
     ],
 )
-def test_errors_carry_the_command_lines_text_code_and_position(pattern, text, code, position):
+def test_errors_carry_the_command_lines_text_code_and_position(pattern, text, code, position,
+                                                               open_bracket):
     with pytest.raises(skelwy.PatternError) as raised:
         skelwy.compile(pattern)
     error = raised.value
     assert isinstance(error, ValueError)
     assert str(error) == text
     assert error.code is code
-    assert error.position == position
+    assert (error.position, error.open_bracket) == (position, open_bracket)
     assert error.pattern == pattern
 
 
@@ -42,7 +47,8 @@ def test_a_pattern_error_pickles_and_has_its_attributes_when_raised_by_hand():
     assert (str(again), again.code, again.position) == ("pos: 2 error: unbalanced group",
                                                         skelwy.ErrorCode.UNBALANCED_GROUP, 2)
     by_hand = skelwy.PatternError("mine")
-    assert (by_hand.code, by_hand.position, by_hand.pattern) == (None, None, None)
+    assert (by_hand.code, by_hand.position, by_hand.open_bracket, by_hand.pattern) == (
+        None, None, None, None)
 
 
 def test_a_pattern_shows_and_keeps_what_it_was_compiled_from():
