@@ -194,9 +194,9 @@ class CompiledPattern {
     return ListOf(names, names.size());
   }
 
-  skelwy::NameCount CountNames(std::uint64_t cap) const {
+  skelwy::NameCount CountNames(const skelwy::CountOptions& limits) const {
     py::gil_scoped_release unlocked;
-    return pattern_.CountNames(cap);
+    return pattern_.CountNames(limits);
   }
 
   skelwy::NameCount CountWays(std::uint64_t cap) const {
@@ -209,17 +209,24 @@ class CompiledPattern {
     return {ways, skelwy::NameCount::Bound::kExact};
   }
 
-  py::list Names(std::uint64_t max_ways) const {
+  py::list Names(const skelwy::CountOptions& limits) const {
     std::vector<std::string> names;
-    bool all = false;
+    skelwy::NameCount n;
     {
       py::gil_scoped_release unlocked;
-      all = pattern_.ForEachName(max_ways,
-                                 [&names](std::string_view name) { names.emplace_back(name); });
+      n = pattern_.ForEachName(limits, [&names](std::string_view name) {
+        names.emplace_back(name);
+        return true;
+      });
     }
-    if (!all) {
+    if (n.bound == skelwy::NameCount::Bound::kMoreThan) {
       Raise(PyExc_ValueError,
-            "the pattern has more than " + std::to_string(max_ways) + " ways to enumerate");
+            "the pattern makes more than " + std::to_string(limits.max_names) + " names");
+    }
+    if (n.bound == skelwy::NameCount::Bound::kAtLeast) {
+      Raise(PyExc_ValueError, "listing the names took more than " +
+                                  std::to_string(limits.max_work) + " units of work, with " +
+                                  std::to_string(n.count) + " found");
     }
     return ListOf(names, names.size());
   }
@@ -362,6 +369,18 @@ std::string CountRepr(const skelwy::NameCount& n) {
 
 constexpr std::uint64_t kNoCap = std::numeric_limits<std::uint64_t>::max() - 1;
 
+// The limits of counting or listing names: at most `max_names` of them,
+// within `max_work` units of work (None: the library's default).
+skelwy::CountOptions Limits(const py::object& max_names, const char* what,
+                            const py::object& max_work) {
+  skelwy::CountOptions limits;
+  limits.max_names = Whole(max_names, kNoCap, what);
+  if (!max_work.is_none()) {
+    limits.max_work = Whole(max_work, std::numeric_limits<std::uint64_t>::max(), "max_work");
+  }
+  return limits;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_skelwy, m) {
@@ -416,7 +435,7 @@ PYBIND11_MODULE(_skelwy, m) {
       "How a Count relates to the true number.\n\n"
       "EXACT: exactly that many.\n"
       "MORE_THAN: more than that many; the count is the cap asked for.\n"
-      "AT_LEAST: at least that many; too many ways through the pattern to count them all.",
+      "AT_LEAST: at least that many; the work ran out before every way was gone through.",
       {{"EXACT", skelwy::NameCount::Bound::kExact},
        {"MORE_THAN", skelwy::NameCount::Bound::kMoreThan},
        {"AT_LEAST", skelwy::NameCount::Bound::kAtLeast}});
@@ -431,6 +450,8 @@ PYBIND11_MODULE(_skelwy, m) {
           "exact",
           [](const skelwy::NameCount& n) { return n.bound == skelwy::NameCount::Bound::kExact; },
           "Whether count is the exact number.")
+      .def_readonly("work", &skelwy::NameCount::work,
+                    "The units of work counting took (0 for count_ways(), found without any).")
       .def("__repr__", &CountRepr)
       .def("__eq__",
            [](const skelwy::NameCount& a, const skelwy::NameCount& b) {
@@ -527,14 +548,17 @@ PYBIND11_MODULE(_skelwy, m) {
           "which leaves the same list as drawing on would. Runs without the GIL.")
       .def(
           "count_names",
-          [](const CompiledPattern& p, const py::object& cap) {
-            return p.CountNames(Whole(cap, kNoCap, "cap"));
+          [](const CompiledPattern& p, const py::object& cap, const py::object& max_work) {
+            return p.CountNames(Limits(cap, "cap", max_work));
           },
-          py::arg("cap") = 1 << 20,
-          "count_names(cap=1048576) -> Count\n\n"
-          "The number of distinct names the pattern can make: EXACT when counted\n"
-          "whole; MORE_THAN with count equal to cap when there are more than cap;\n"
-          "AT_LEAST when the pattern has too many ways through it to count them all.")
+          py::arg("cap") = 1 << 20, py::kw_only(), py::arg("max_work") = py::none(),
+          "count_names(cap=1048576, *, max_work=None) -> Count\n\n"
+          "The number of distinct names the pattern can make, found within max_work\n"
+          "units of work (about a step of the program or a byte written or kept;\n"
+          "None: the library's default, 2**22, some 10 to 20 ms): EXACT when\n"
+          "counted whole; MORE_THAN with count equal to cap when there are more\n"
+          "than cap; AT_LEAST, with the names found, when the work ran out first.\n"
+          "Runs without the GIL.")
       .def(
           "count_ways",
           [](const CompiledPattern& p, const py::object& cap) {
@@ -547,14 +571,16 @@ PYBIND11_MODULE(_skelwy, m) {
           "to cap (None: 2**64 - 2).")
       .def(
           "names",
-          [](const CompiledPattern& p, const py::object& max_ways) {
-            return p.Names(Whole(max_ways, kNoCap, "max_ways"));
+          [](const CompiledPattern& p, const py::object& max_names, const py::object& max_work) {
+            return p.Names(Limits(max_names, "max_names", max_work));
           },
-          py::arg("max_ways") = 1 << 20,
-          "names(max_ways=1048576) -> list[str]\n\n"
+          py::arg("max_names") = 1 << 20, py::kw_only(), py::arg("max_work") = py::none(),
+          "names(max_names=1048576, *, max_work=None) -> list[str]\n\n"
           "Every distinct name the pattern can make, once each, in the order of\n"
-          "the ways through it. Raises ValueError when the pattern has more than\n"
-          "max_ways ways.")
+          "the first way through it that makes it, as count_names() counts them.\n"
+          "Raises ValueError when there are more than max_names names, or when\n"
+          "max_work units of work (None: the library's default) do not find them\n"
+          "all. Runs without the GIL.")
       .def("__repr__", &Repr)
       .def("__eq__", [](const CompiledPattern& a,
                         const CompiledPattern& b) { return a.source() == b.source(); })

@@ -27,8 +27,8 @@ def main(argv):
         for name in people.distinct_names(3, rng):
             print(f"  {name}, {trades.draw(rng)}")
 
-    # Counting names enumerates them, so it stops at a cap: the bound says
-    # whether the count is exact.
+    # Counting names enumerates them, so it stops at a cap and within a
+    # budget of work: the bound says whether the count is exact.
     for pattern in (people, trades):
         names = pattern.count_names(cap=100_000)
         print(f"{pattern.pattern!r}: {pattern.count_ways().count} ways, "

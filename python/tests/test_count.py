@@ -16,8 +16,8 @@ EXACT, MORE_THAN, AT_LEAST = skelwy.Bound.EXACT, skelwy.Bound.MORE_THAN, skelwy.
         ("(bil|bal)(go|bo)(wen|dor)", 7, (7, MORE_THAN), (7, MORE_THAN)),
         # Collapsing makes two ways one name: "baad" and "bad" are both "bad".
         ("(b)<(a)|(aa)>(d)", 10, (1, EXACT), (2, EXACT)),
-        # Ways beyond counting, names few: only a lower bound.
-        ("(a|a)" * 40, 10, (1, AT_LEAST), (10, MORE_THAN)),
+        # Ways beyond walking one by one, one name: walks that meet go once.
+        ("(a|a)" * 40, 10, (1, EXACT), (10, MORE_THAN)),
         ("s" * 20, 0, (0, MORE_THAN), (0, MORE_THAN)),
     ],
 )
@@ -28,6 +28,23 @@ def test_counts_and_their_bounds(pattern, cap, names, ways):
     assert got.exact == (names[1] is EXACT)
     got = p.count_ways(cap=cap)
     assert (got.count, got.bound) == ways
+
+
+def test_counting_is_bounded_by_its_work():
+    # More names than the default work finds: at least the names found.
+    many = skelwy.compile("ssss")
+    n = many.count_names()
+    assert n.bound is AT_LEAST and 0 < n.count < 1 << 20
+    assert 0 < n.work <= 1 << 22
+    small = many.count_names(max_work=1 << 12)
+    assert small.bound is AT_LEAST and small.count < n.count and small.work <= 1 << 12
+    # Enough work counts them all.
+    p = skelwy.compile("!BVs")
+    assert p.count_names().bound is AT_LEAST
+    whole = p.count_names(10**7, max_work=1 << 28)
+    assert whole.bound is EXACT
+    assert len(p.names(max_work=1 << 28)) == whole.count
+    assert skelwy.compile("(a|b)").count_ways().work == 0
 
 
 def test_counts_without_a_cap_and_how_they_show():
@@ -47,14 +64,16 @@ def test_counts_without_a_cap_and_how_they_show():
 def test_names_are_every_name_once_in_the_order_of_the_ways():
     p = skelwy.compile("(b)<(a)|(aa)|(e)>(d)")
     assert p.names() == ["bad", "bed"]
-    big = skelwy.compile("!BVs")
-    every = big.names()
-    assert len(every) == len(set(every)) == big.count_names(10**7).count
+    big = skelwy.compile("BVs")
+    every = big.names(max_work=1 << 28)
+    assert len(every) == len(set(every)) == big.count_names(10**7, max_work=1 << 28).count
     assert set(big.distinct_names(5000, skelwy.Random(1))) <= set(every)
     sixteen = skelwy.compile("(a|b)(c|d)(e|f)(g|h)")
-    assert len(sixteen.names(max_ways=16)) == 16
-    with pytest.raises(ValueError, match="more than 15 ways"):
-        sixteen.names(max_ways=15)
+    assert len(sixteen.names(16)) == 16
+    with pytest.raises(ValueError, match="more than 15 names"):
+        sixteen.names(max_names=15)
+    with pytest.raises(ValueError, match="more than 4096 units of work"):
+        big.names(max_work=4096)
 
 
 @pytest.mark.parametrize(
@@ -66,7 +85,11 @@ def test_names_are_every_name_once_in_the_order_of_the_ways():
         (lambda p: p.count_ways(-1), ValueError),
         (lambda p: p.count_ways(1.0), TypeError),
         (lambda p: p.names(-1), ValueError),
-        (lambda p: p.names(max_ways=2**80), OverflowError),
+        (lambda p: p.names(max_names=2**80), OverflowError),
+        (lambda p: p.count_names(max_work=-1), ValueError),
+        (lambda p: p.count_names(max_work=2**64), OverflowError),
+        (lambda p: p.names(max_work="lots"), TypeError),
+        (lambda p: p.count_names(10, 10), TypeError),  # max_work is keyword-only
     ],
 )
 def test_bad_caps_raise_python_errors(call, error):
