@@ -30,6 +30,21 @@ def test_counts_and_their_bounds(pattern, cap, names, ways):
     assert (got.count, got.bound) == ways
 
 
+@pytest.mark.parametrize(
+    "pattern",
+    ["ssss", "!BVs<v|(dim)>", "(a|a)" * 40, "((a|aa)(h|hh))" * 8, "<(日本|東京)|~(한국)>s",
+     skelwy.templates()["MiddleEarth"], skelwy.templates()["JapaneseNamesDiverse"]],
+)
+@pytest.mark.parametrize("cap", [0, 100, 1 << 20])
+def test_counts_are_the_cpp_librarys(native_counts, pattern, cap):
+    p = skelwy.compile(pattern)
+    count, bound, ways = native_counts(pattern, cap)
+    names = p.count_names(cap)
+    assert (names.count, names.bound.name.lower().replace("_", " ")) == (count, bound)
+    got = p.count_ways(cap)
+    assert (got.count, got.bound) == ((cap, MORE_THAN) if ways > cap else (ways, EXACT))
+
+
 def test_counting_is_bounded_by_its_work():
     # More names than the default work finds: at least the names found.
     many = skelwy.compile("ssss")
