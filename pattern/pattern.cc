@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -163,22 +165,79 @@ std::uint64_t AllNames(const Pattern& pattern, std::int64_t count) {
   return n.bound == NameCount::Bound::kExact ? n.count : UINT64_MAX;
 }
 
+// An index over the names of one DistinctNames call, which it appends to a
+// list each once, in the order first offered: open addressing, a slot
+// holding the top bits of a name's hash and its place in the list plus one
+// (zero for an empty slot).
+// Written by hand because std::unordered_set<std::string> spends a node and
+// a second copy of the text on every name, which made a call three times
+// slower (bench/README.md); the engine takes in no hash-table library.
+class FirstSeen {
+ public:
+  explicit FirstSeen(std::vector<std::string>& names) : names_(names) {}
+
+  static std::uint64_t Hash(std::string_view name) noexcept {
+    return std::hash<std::string_view>()(name);
+  }
+  // Asks for the slot where a name of this hash is looked for first.
+  void Prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
+
+  // Adds `name`, whose Hash() is `hash`, unless it is in already.
+  void Offer(std::string_view name, std::uint64_t hash) {
+    const std::uint64_t tag = hash & ~kPlaceMask;
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const std::uint64_t slot = slots_[at];
+      if (slot == 0) break;
+      if ((slot & ~kPlaceMask) == tag && names_[(slot & kPlaceMask) - 1] == name) return;
+    }
+    names_.emplace_back(name);
+    if (names_.size() > slots_.size() / 2) Grow();
+    Place(hash, names_.size());
+  }
+
+ private:
+  static constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << 40) - 1;
+
+  void Place(std::uint64_t hash, std::uint64_t place) {
+    std::size_t at = hash & mask_;
+    while (slots_[at] != 0) at = (at + 1) & mask_;
+    slots_[at] = (hash & ~kPlaceMask) | place;
+  }
+  void Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    for (std::size_t i = 0; i + 1 < names_.size(); ++i) {
+      Place(Hash(names_[i]), i + 1);
+    }
+  }
+
+  std::vector<std::string>& names_;
+  std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(64);
+  std::size_t mask_ = 63;
+};
+
 template <typename Gen>
 std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Gen& gen) {
   std::vector<std::string> names;
   if (count <= 0) return names;
   const std::uint64_t all = AllNames(pattern, count);
-  std::unordered_set<std::string> seen;
+  // Each batch's slots are all asked for before the first is read, so
+  // that their cache misses overlap.
+  constexpr std::size_t kBatch = 64;
+  FirstSeen seen(names);
   Batch batch;
+  std::uint64_t hashes[kBatch];
   std::int64_t left = count;
   while (left > 0 && names.size() < all) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, 64));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kBatch));
     left -= static_cast<std::int64_t>(n);
     batch.clear();
     pattern.DrawBatch(n, gen, batch);
-    for (std::size_t i = 0; i < n && names.size() < all; ++i) {
-      if (seen.emplace(batch[i]).second) names.emplace_back(batch[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+      hashes[i] = FirstSeen::Hash(batch[i]);
+      seen.Prefetch(hashes[i]);
     }
+    for (std::size_t i = 0; i < n && names.size() < all; ++i) seen.Offer(batch[i], hashes[i]);
   }
   return names;
 }

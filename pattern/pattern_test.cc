@@ -69,6 +69,24 @@ TEST(PatternTest, SameSeedSameNamesAndCopiesShareTheProgram) {
   EXPECT_GT(names.size(), 400u);
 }
 
+TEST(PatternTest, DistinctNamesAreTheDrawsFirstOccurrencesInOrder) {
+  // Enough names to grow the index many times, and enough repeats that most
+  // draws are found in it, some in the batch that added them; and a pattern
+  // whose names are long enough to live outside the string.
+  for (const char* text : {"BVs", "ss(abcdefghijklmnopqrstuvwxyz|0123456789)"}) {
+    const Pattern p = Compiled(text);
+    const std::vector<std::string> singles = Singles(p, 31, 200000);
+    std::vector<std::string> first;
+    std::set<std::string> seen;
+    for (const std::string& name : singles) {
+      if (seen.insert(name).second) first.push_back(name);
+    }
+    ASSERT_LT(first.size(), singles.size() / 2) << text;
+    RandomSource gen(31);
+    EXPECT_EQ(p.DistinctNames(200000, gen), first) << text;
+  }
+}
+
 TEST(PatternTest, DistinctNamesStopOnceEveryNameIsDrawn) {
   const Pattern p = Compiled("(a|b)(c|d)");
   RandomSource gen(1);

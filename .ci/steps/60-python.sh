@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Python package: builds the module on a release build of the engine,
+# runs its tests with the system's Python and pytest, and writes the Debian
+# package (cmake --workflow --preset python); then checks python3-skelwy's
+# files and fields, runs lintian on it, and uses the module from the
+# unpacked package as an installed one is used.
+source "$(dirname "$0")/../common.sh"
+
+echo "-- build, test and package (cmake --workflow --preset python)"
+rm -rf build/python
+quiet "$work/python.log" cmake --workflow --preset python
+grep -E '^(100% tests passed|[0-9]+ passed)' "$work/python.log" || true
+
+echo "-- the package python3-skelwy"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/python/CMakeCache.txt)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb=build/python/python3-skelwy_${version}_$arch.deb
+[ -f "$deb" ] || fail "cpack wrote no $deb"
+dpkg-deb -I "$deb" | sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Section\):/  &/p'
+suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+site=usr/lib/python3/dist-packages/skelwy
+diff <(printf './%s\n' "$site/__init__.py" "$site/_skelwy$suffix" "$site/_skelwy.pyi" \
+  "$site/py.typed" usr/share/doc/python3-skelwy/{copyright,changelog.gz} | sort) \
+  <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+  fail "python3-skelwy does not hold exactly its files"
+dpkg-deb -f "$deb" Depends | grep -q 'python3 (>= ' || fail "python3-skelwy does not depend on python3"
+
+echo "-- lintian"
+lintian_status=0
+lintian --fail-on error --display-info --pedantic "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors in python3-skelwy"
+
+echo "-- the module from the unpacked package"
+dpkg-deb -x "$deb" "$work/deb"
+cd "$work"
+# -I: neither PYTHONPATH nor the user's site-packages, only the package's folder.
+/usr/bin/python3 -I -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+import skelwy
+assert skelwy.__file__.startswith(sys.argv[1]), skelwy.__file__
+assert skelwy.__version__ == sys.argv[2], skelwy.__version__
+names = skelwy.compile("!BVs<v|(dim)>").distinct_names(5, skelwy.Random(2024))
+assert names == ["Doedardim", "Fokina", "Schyhondim", "Yyperi", "Steathi"], names
+print("installed skelwy", skelwy.__version__, "draws", " ".join(names))
+' "$work/deb/usr/lib/python3/dist-packages" "$version"
+echo "python checks passed"

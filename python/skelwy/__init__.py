@@ -1,0 +1,65 @@
+"""Fantasy names from patterns: the skelwy engine for Python.
+
+skelwy draws random names from a small pattern language, such as
+'!BVs<v|(dim)>', or from one of its built-in templates. A pattern is
+compiled once, as with the re module, and then drawn from:
+
+    >>> import skelwy
+    >>> pattern = skelwy.compile("!BVs<v|(dim)>")
+    >>> pattern.distinct_names(5, skelwy.Random(2024))
+    ['Doedardim', 'Fokina', 'Schyhondim', 'Yyperi', 'Steathi']
+
+The same pattern and seed give the same names as the skelwy command line's
+engine, the C++ library (skelwy::Pattern::DistinctNames with
+skelwy::RandomSource) and the web page, on every machine.
+
+Functions:
+    compile(pattern, *, collapse=True, dictionary=None) -> Pattern
+    templates() -> dict[str, str]          the built-in templates
+    symbols() -> dict[str, str]            the symbol letters and their meanings
+    builtin_dictionary() -> dict[str, list[str]]   the letters' texts
+
+Classes:
+    Pattern       a compiled pattern: draw, draw_many, distinct_names,
+                  count_names, count_ways, names
+    Random        the engine's seedable generator
+    Count, Bound  a number of names or ways and how far it was counted
+    PatternError  raised by compile(): a ValueError with code and position
+    ErrorCode     why a pattern does not compile
+
+The language: s v V c B C i m M D d stand for a random entry of a list
+(see symbols()); any other character stands for itself. (...) is a literal
+group, <...> a symbol group, | separates a group's alternatives, ! title-cases
+and ~ reverses the component it applies to.
+
+A Pattern is immutable and may be shared between threads: drawing, counting
+and enumerating run without the GIL, so threads draw from it in parallel.
+"""
+
+from ._skelwy import (
+    Bound,
+    Count,
+    ErrorCode,
+    Pattern,
+    PatternError,
+    Random,
+    __version__,
+    builtin_dictionary,
+    compile,
+    symbols,
+    templates,
+)
+
+__all__ = [
+    "Bound",
+    "Count",
+    "ErrorCode",
+    "Pattern",
+    "PatternError",
+    "Random",
+    "__version__",
+    "builtin_dictionary",
+    "compile",
+    "symbols",
+    "templates",
+]

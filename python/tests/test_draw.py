@@ -1,0 +1,109 @@
+"""Drawing: the names are the C++ library's for the same pattern and seed,
+the ways of drawing agree with one another, and bad counts and generators
+get Python's errors."""
+
+import copy
+
+import pytest
+
+import skelwy
+
+# Templates, symbol letters, groups of both kinds, capitals, reversal and
+# letters outside ASCII, whose capitals and reversal work on characters.
+PATTERNS = [
+    skelwy.templates()["MiddleEarth"],
+    skelwy.templates()["JapaneseNamesDiverse"],
+    "!BVs<v|(dim)>",
+    "(bil|bal)(go|bo)(wen|dor)",
+    "!<s|(ümlaut)|(ßtraße)>~(ñandú)v",
+    "<(日本|東京)|~(한국)>s",
+    "!~<BV|(éa)>aaaiii",
+]
+
+
+@pytest.mark.parametrize("pattern", PATTERNS)
+@pytest.mark.parametrize("seed", [0, 1, 2024, 2**64 - 1])
+def test_distinct_names_are_the_cpp_librarys(native_names, pattern, seed):
+    assert skelwy.compile(pattern).distinct_names(300, skelwy.Random(seed)) == native_names(
+        pattern, 300, seed)
+
+
+def test_every_way_of_drawing_gives_the_same_names_from_the_same_seed():
+    p = skelwy.compile("!BVs<v|(dim)>")
+    assert p.distinct_names(5, skelwy.Random(2024)) == [
+        "Doedardim", "Fokina", "Schyhondim", "Yyperi", "Steathi"]
+    rng = skelwy.Random(77)
+    singles = [p.draw(rng) for _ in range(500)]
+    assert p.draw_many(500, skelwy.Random(77)) == singles
+    assert p.distinct_names(500, skelwy.Random(77)) == list(dict.fromkeys(singles))
+    # A generator carries on where the last call left it.
+    rng = skelwy.Random(77)
+    assert p.draw_many(200, rng) + p.draw_many(300, rng) == singles
+    assert p.draw_many(0, rng) == [] and p.distinct_names(0, rng) == []
+
+
+class Seven:
+    """An integer that is not an int, as numpy's are."""
+
+    def __index__(self):
+        return 7
+
+
+def test_counts_and_seeds_take_anything_with_index():
+    p = skelwy.compile("BVs")
+    assert p.draw_many(Seven(), skelwy.Random(Seven())) == p.draw_many(7, skelwy.Random(7))
+    assert len(p.distinct_names(Seven())) <= 7
+    assert p.count_names(Seven()).count == 7
+
+
+def test_distinct_names_stop_once_every_name_is_drawn():
+    p = skelwy.compile("(a|b|c)(x|y)")
+    names = p.distinct_names(2**62, skelwy.Random(5))
+    assert sorted(names) == ["ax", "ay", "bx", "by", "cx", "cy"]
+
+
+def test_random_is_the_engines_generator():
+    a, b = skelwy.Random(42), skelwy.Random(42)
+    first = [a() for _ in range(4)]
+    assert first == [b() for _ in range(4)]
+    assert all(0 <= word < 2**64 for word in first) and len(set(first)) == 4
+    assert skelwy.Random(43)() != first[0]
+    assert skelwy.Random()() != skelwy.Random()()  # seeded from the system
+    a.seed(42)
+    assert a() == first[0]
+    c = copy.copy(a)
+    assert [c(), c()] == [a(), a()] == first[1:3]
+    assert copy.deepcopy(a)() == first[3]
+    assert a.initial_seed == 42
+    assert repr(a) == "<skelwy.Random started from seed 42>"
+    # Without a generator a call draws from one seeded from the system.
+    p = skelwy.compile("sssss")
+    assert len(set(p.draw() for _ in range(20))) > 1
+    assert len(p.draw_many(10)) == 10
+
+
+@pytest.mark.parametrize(
+    "call, error",
+    [
+        (lambda p: p.draw_many(-1), ValueError),
+        (lambda p: p.distinct_names(-5), ValueError),
+        (lambda p: p.draw_many(2**63), OverflowError),
+        (lambda p: p.distinct_names(10**30), OverflowError),
+        (lambda p: p.draw_many(2**62), MemoryError),  # a list of 2**62 names cannot exist
+        (lambda p: p.draw_many(3.0), TypeError),
+        (lambda p: p.draw_many("3"), TypeError),
+        (lambda p: p.distinct_names(None), TypeError),
+        (lambda p: p.draw("seed"), TypeError),
+        (lambda p: p.draw(42), TypeError),
+        (lambda p: p.draw_many(3, rng=object()), TypeError),
+        (lambda p: p.draw_many(count=3, gen=skelwy.Random(1)), TypeError),
+        (lambda p: skelwy.Random(-1), ValueError),
+        (lambda p: skelwy.Random(2**64), OverflowError),
+        (lambda p: skelwy.Random(1.5), TypeError),
+        (lambda p: skelwy.Random("1"), TypeError),
+        (lambda p: skelwy.Random(1).seed(-1), ValueError),
+    ],
+)
+def test_bad_counts_and_generators_raise_python_errors(call, error):
+    with pytest.raises(error):
+        call(skelwy.compile("BVs"))
