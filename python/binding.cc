@@ -163,9 +163,14 @@ struct Source {
   bool collapse;
   std::optional<skelwy::Dictionary> dictionary;
   std::size_t table_budget;
+  std::uint64_t draw_work_limit;
 
   friend bool operator==(const Source&, const Source&) = default;
 };
+
+// Raises skelwy.WorkLimitError: a draw would have gone past the pattern's
+// draw_work_limit.
+[[noreturn]] void RaiseWorkLimit();
 
 // skelwy.Pattern: a compiled pattern with its source. Immutable.
 class CompiledPattern {
@@ -176,7 +181,10 @@ class CompiledPattern {
   const Source& source() const { return source_; }
 
   std::string Draw(Random* rng) const {
-    return WithGenerator(rng, [&](skelwy::RandomSource& gen) { return pattern_.Draw(gen); });
+    skelwy::Result<std::string> name =
+        WithGenerator(rng, [&](skelwy::RandomSource& gen) { return pattern_.TryDraw(gen); });
+    if (!name.ok()) RaiseWorkLimit();
+    return std::move(name).value();
   }
 
   py::list DrawMany(std::int64_t count, Random* rng) const {
@@ -236,9 +244,10 @@ class CompiledPattern {
   Source source_;
 };
 
-// skelwy.PatternError and the enums, made when the module is; the module
-// keeps them alive.
+// skelwy.PatternError, skelwy.WorkLimitError and the enums, made when the
+// module is; the module keeps them alive.
 PyObject* pattern_error = nullptr;
+PyObject* work_limit_error = nullptr;
 PyObject* error_code_enum = nullptr;
 PyObject* bound_enum = nullptr;
 
@@ -276,6 +285,15 @@ py::object EnumOf(PyObject* type, E value) {
   exception.attr("open_bracket") = left_open ? offset(error.position()) : py::object(py::none());
   exception.attr("pattern") = Str(text);
   PyErr_SetObject(pattern_error, exception.ptr());
+  throw py::error_already_set();
+}
+
+void RaiseWorkLimit() {
+  const skelwy::ErrorCode code = skelwy::ErrorCode::kWorkLimit;
+  py::object exception =
+      py::reinterpret_borrow<py::object>(work_limit_error)(std::string(skelwy::ToString(code)));
+  exception.attr("code") = EnumOf(error_code_enum, code);
+  PyErr_SetObject(work_limit_error, exception.ptr());
   throw py::error_already_set();
 }
 
@@ -321,10 +339,18 @@ py::dict DictOf(const skelwy::Dictionary& dictionary) {
   return out;
 }
 
+// Each draw of the bindings and the page may take this much work unless
+// told otherwise: some 16 MiB of text gone over by wrappers, a fraction of
+// a second, so that a pattern from a stranger cannot hold a core for
+// minutes. The command line sets none.
+constexpr std::uint64_t kDefaultDrawWorkLimit = std::uint64_t{1} << 24;
+
 CompiledPattern Compile(const py::handle& pattern, bool collapse, const py::object& dictionary,
-                        const py::object& table_budget) {
+                        const py::object& table_budget, const py::object& draw_work_limit) {
   skelwy::Options options;
-  Source source{Utf8(pattern, "pattern"), collapse, std::nullopt, options.table_budget};
+  Source source{
+      Utf8(pattern, "pattern"), collapse, std::nullopt, options.table_budget,
+      Whole(draw_work_limit, std::numeric_limits<std::uint64_t>::max(), "draw_work_limit")};
   if (!table_budget.is_none()) {
     source.table_budget = static_cast<std::size_t>(
         Whole(table_budget, std::numeric_limits<std::size_t>::max(), "table_budget"));
@@ -339,6 +365,7 @@ CompiledPattern Compile(const py::handle& pattern, bool collapse, const py::obje
   options.collapse = collapse;
   if (source.dictionary) options.dictionary = &*source.dictionary;
   options.table_budget = source.table_budget;
+  options.draw_work_limit = source.draw_work_limit;
   skelwy::Result<skelwy::Pattern> compiled = [&] {
     py::gil_scoped_release unlocked;
     return skelwy::Pattern::Compile(source.text, options);
@@ -352,10 +379,13 @@ std::string Repr(const CompiledPattern& p) {
   py::str text = Str(p.source().text);
   if (py::len(text) > 200) text = text[py::slice(0, 200, 1)];
   std::string out = "skelwy.compile(" + py::repr(text).cast<std::string>();
-  if (!p.source().collapse) out += ", collapse=False";
+  if (p.source().collapse) out += ", collapse=True";
   if (p.source().dictionary) out += ", dictionary={...}";
   if (p.source().table_budget != skelwy::Options{}.table_budget) {
     out += ", table_budget=" + std::to_string(p.source().table_budget);
+  }
+  if (p.source().draw_work_limit != kDefaultDrawWorkLimit) {
+    out += ", draw_work_limit=" + std::to_string(p.source().draw_work_limit);
   }
   return out + ")";
 }
@@ -395,13 +425,16 @@ PYBIND11_MODULE(_skelwy, m) {
 
   error_code_enum = AddIntEnum<skelwy::ErrorCode>(
       m, "ErrorCode",
-      "Why a pattern does not compile.\n\n"
+      "Why a pattern does not compile, or a draw gave no name.\n\n"
       "EMPTY_STACK: an empty pattern, or a closing bracket with no group open.\n"
       "INVALID_SPLIT: a '|' outside every group.\n"
-      "UNBALANCED_GROUP: a group closed by the other kind of bracket, or left open.",
+      "UNBALANCED_GROUP: a group closed by the other kind of bracket, or left open.\n"
+      "WORK_LIMIT: a draw would have taken more work than the pattern's\n"
+      "    draw_work_limit (WorkLimitError).",
       {{"EMPTY_STACK", skelwy::ErrorCode::kEmptyStack},
        {"INVALID_SPLIT", skelwy::ErrorCode::kInvalidSplit},
-       {"UNBALANCED_GROUP", skelwy::ErrorCode::kUnbalancedGroup}});
+       {"UNBALANCED_GROUP", skelwy::ErrorCode::kUnbalancedGroup},
+       {"WORK_LIMIT", skelwy::ErrorCode::kWorkLimit}});
 
   {
     // A ValueError whose attributes default to None, so that one raised by
@@ -422,12 +455,31 @@ PYBIND11_MODULE(_skelwy, m) {
         "        space trimmed, of the character at fault, as str() gives it;\n"
         "        None where str() gives none.\n"
         "    open_bracket: for a group left open (UNBALANCED_GROUP without a\n"
-        "        position), the offset of the bracket that opened it; else None.\n"
+        "        position), the byte offset, counted as position is, of the\n"
+        "        bracket of the innermost group left open; else None.\n"
         "    pattern: the pattern that was compiled.",
         PyExc_ValueError, attributes.ptr());
     if (type == nullptr) throw py::error_already_set();
     m.add_object("PatternError", py::reinterpret_steal<py::object>(type));
     pattern_error = type;
+  }
+
+  {
+    py::dict attributes;
+    attributes["code"] = py::none();
+    PyObject* type = PyErr_NewExceptionWithDoc(
+        "skelwy.WorkLimitError",
+        "A draw that would take more work than its pattern's draw_work_limit.\n\n"
+        "Raised by Pattern.draw(); str() is 'work limit'. The draw used up the\n"
+        "generator as a finished one would, so the next draw is the one that\n"
+        "would have followed. Compile with a higher draw_work_limit, or 0 for\n"
+        "none, to draw such a name.\n\n"
+        "Attributes:\n"
+        "    code: ErrorCode.WORK_LIMIT.",
+        PyExc_RuntimeError, attributes.ptr());
+    if (type == nullptr) throw py::error_already_set();
+    m.add_object("WorkLimitError", py::reinterpret_steal<py::object>(type));
+    work_limit_error = type;
   }
 
   bound_enum = AddIntEnum<skelwy::NameCount::Bound>(
@@ -516,6 +568,9 @@ PYBIND11_MODULE(_skelwy, m) {
           "table_budget", [](const CompiledPattern& p) { return p.source().table_budget; },
           "The table budget the pattern was compiled with.")
       .def_property_readonly(
+          "draw_work_limit", [](const CompiledPattern& p) { return p.source().draw_work_limit; },
+          "The most work one draw may take, as given to compile() (0: none).")
+      .def_property_readonly(
           "dictionary",
           [](const CompiledPattern& p) -> py::object {
             if (!p.source().dictionary) return py::none();
@@ -523,7 +578,9 @@ PYBIND11_MODULE(_skelwy, m) {
           },
           "A copy of the symbol letters given to compile(), or None for the built-in ones.")
       .def("draw", &CompiledPattern::Draw, py::arg("rng") = py::none(),
-           "draw(rng=None) -> str\n\nOne name.")
+           "draw(rng=None) -> str\n\n"
+           "One name. Raises WorkLimitError when the draw would take more work than\n"
+           "the pattern's draw_work_limit.")
       .def(
           "draw_many",
           [](const CompiledPattern& p, const py::object& count, Random* rng) {
@@ -532,7 +589,9 @@ PYBIND11_MODULE(_skelwy, m) {
           py::arg("count"), py::arg("rng") = py::none(),
           "draw_many(count, rng=None) -> list[str]\n\n"
           "count names, duplicates kept: the names that count calls of draw() with\n"
-          "the same rng would give, drawn without the GIL.")
+          "the same rng would give, drawn without the GIL. A draw past the\n"
+          "pattern's draw_work_limit gives an empty name in its place, as the C++\n"
+          "library's DrawBatch does, and the draws after it go on as they would.")
       .def(
           "distinct_names",
           [](const CompiledPattern& p, const py::object& count, Random* rng) {
@@ -545,7 +604,9 @@ PYBIND11_MODULE(_skelwy, m) {
           "The distinct names of count draws, in the order first drawn: exactly the\n"
           "C++ library's Pattern::DistinctNames for the same pattern, options and\n"
           "seed. Drawing stops once every name the pattern can make is in hand,\n"
-          "which leaves the same list as drawing on would. Runs without the GIL.")
+          "which leaves the same list as drawing on would. Runs without the GIL.\n"
+          "A draw past the pattern's draw_work_limit gives an empty name, as in\n"
+          "the C++ library, so the list may hold '' where draw() would raise.")
       .def(
           "count_names",
           [](const CompiledPattern& p, const py::object& cap, const py::object& max_work) {
@@ -599,19 +660,23 @@ PYBIND11_MODULE(_skelwy, m) {
             return py::make_tuple(
                 Str(s.text), s.collapse,
                 s.dictionary ? py::object(DictOf(*s.dictionary)) : py::object(py::none()),
-                s.table_budget);
+                s.table_budget, s.draw_work_limit);
           },
           [](const py::tuple& state) {
-            if (state.size() != 4) Raise(PyExc_ValueError, "not a pickled skelwy.Pattern");
-            return Compile(state[0], state[1].cast<bool>(), state[2], state[3]);
+            if (state.size() != 5) Raise(PyExc_ValueError, "not a pickled skelwy.Pattern");
+            return Compile(state[0], state[1].cast<bool>(), state[2], state[3], state[4]);
           }));
 
-  m.def("compile", &Compile, py::arg("pattern"), py::kw_only(), py::arg("collapse") = true,
+  m.def("compile", &Compile, py::arg("pattern"), py::kw_only(), py::arg("collapse") = false,
         py::arg("dictionary") = py::none(), py::arg("table_budget") = py::none(),
-        "compile(pattern, *, collapse=True, dictionary=None, table_budget=None) -> Pattern\n\n"
+        py::arg("draw_work_limit") = kDefaultDrawWorkLimit,
+        "compile(pattern, *, collapse=False, dictionary=None, table_budget=None,\n"
+        "        draw_work_limit=16777216) -> Pattern\n\n"
         "Compiles pattern, its surrounding white space trimmed. collapse shortens\n"
         "runs of repeated letters in every name as the command line does (runs of\n"
-        "a, h, i, j, q, u, v, w, x and y to one letter, others to two).\n"
+        "a, h, i, j, q, u, v, w, x and y to one letter, others to two); off by\n"
+        "default, as in the C++ library: pass collapse=True for the command\n"
+        "line's names.\n"
         "dictionary maps symbol letters (one character each) to lists of texts,\n"
         "each drawn equally often, in place of the built-in letters; a letter\n"
         "with an empty list stands for itself.\n"
@@ -619,7 +684,13 @@ PYBIND11_MODULE(_skelwy, m) {
         "that draw a small group of groups in one pick (None: the library's\n"
         "default, 4096): a speed-up for drawing many names, paid for once when\n"
         "compiling, that never changes a name. The command line gives one entry\n"
-        "per eight draws, up to 2**20.\n\n"
+        "per eight draws, up to 2**20.\n"
+        "draw_work_limit is the most work one draw may take, in bytes its\n"
+        "wrappers go over (0: no limit; the default, 2**24, is a fraction of a\n"
+        "second). Only capitalizers nested around letters whose casing does not\n"
+        "compose (such as 'ß'), or reversers around dictionary texts that are\n"
+        "not valid UTF-8, cost more than the pattern and its name; past the\n"
+        "limit draw() raises WorkLimitError. The command line sets no limit.\n\n"
         "Raises PatternError when the pattern does not compile.");
 
   m.def(

@@ -41,7 +41,7 @@ sys.path.insert(0, sys.argv[1])
 import skelwy
 assert skelwy.__file__.startswith(sys.argv[1]), skelwy.__file__
 assert skelwy.__version__ == sys.argv[2], skelwy.__version__
-names = skelwy.compile("!BVs<v|(dim)>").distinct_names(5, skelwy.Random(2024))
+names = skelwy.compile("!BVs<v|(dim)>", collapse=True).distinct_names(5, skelwy.Random(2024))
 assert names == ["Doedardim", "Fokina", "Schyhondim", "Yyperi", "Steathi"], names
 print("installed skelwy", skelwy.__version__, "draws", " ".join(names))
 ' "$work/deb/usr/lib/python3/dist-packages" "$version"

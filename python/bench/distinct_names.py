@@ -11,7 +11,7 @@ program). Prints the median wall time of R runs of
   - `skelwy -c N NAME` with its output to /dev/null, the whole process;
   - the C++ library's Pattern::DistinctNames in a process of its own
     (build/python/python/skelwy_python_native), when built;
-  - skelwy.compile(template, table_budget=B).distinct_names(N, Random(1))
+  - skelwy.compile(template, collapse=True, table_budget=B).distinct_names(N, Random(1))
     in this process, the list of str made, with the table budget the
     command line gives N draws (B = N // 8, at most 2**20) and with the
     library's default;
@@ -78,7 +78,7 @@ def main():
     for label, table_budget in ((f"budget {budget}", budget), ("default budget", None)):
         kept = []  # freed after the timing, as the processes' memory is
         def python_call():
-            p = skelwy.compile(pattern_text, table_budget=table_budget)
+            p = skelwy.compile(pattern_text, collapse=True, table_budget=table_budget)
             kept.append(p.distinct_names(n, skelwy.Random(1)))
         py = median_time(args.runs, python_call)
         print(f"  Python, {label + ':':<31}{py:8.3f} s   ({len(kept[0]):,} names)")
@@ -87,7 +87,7 @@ def main():
         if native is not None:
             print(f"    ratio to the C++ library:           {py / native:8.2f}")
 
-    pattern = skelwy.compile(pattern_text, table_budget=budget)
+    pattern = skelwy.compile(pattern_text, collapse=True, table_budget=budget)
     k = args.threads
     def one_thread():
         for seed in range(k):

@@ -5,7 +5,7 @@ skelwy draws random names from a small pattern language, such as
 compiled once, as with the re module, and then drawn from:
 
     >>> import skelwy
-    >>> pattern = skelwy.compile("!BVs<v|(dim)>")
+    >>> pattern = skelwy.compile("!BVs<v|(dim)>", collapse=True)
     >>> pattern.distinct_names(5, skelwy.Random(2024))
     ['Doedardim', 'Fokina', 'Schyhondim', 'Yyperi', 'Steathi']
 
@@ -14,7 +14,8 @@ engine, the C++ library (skelwy::Pattern::DistinctNames with
 skelwy::RandomSource) and the web page, on every machine.
 
 Functions:
-    compile(pattern, *, collapse=True, dictionary=None) -> Pattern
+    compile(pattern, *, collapse=False, dictionary=None, table_budget=None,
+            draw_work_limit=2**24) -> Pattern
     templates() -> dict[str, str]          the built-in templates
     symbols() -> dict[str, str]            the symbol letters and their meanings
     builtin_dictionary() -> dict[str, list[str]]   the letters' texts
@@ -25,7 +26,8 @@ Classes:
     Random        the engine's seedable generator
     Count, Bound  a number of names or ways and how far it was counted
     PatternError  raised by compile(): a ValueError with code and position
-    ErrorCode     why a pattern does not compile
+    WorkLimitError  raised by draw() past the pattern's draw_work_limit
+    ErrorCode     why a pattern does not compile, or a draw gave no name
 
 The language: s v V c B C i m M D d stand for a random entry of a list
 (see symbols()); any other character stands for itself. (...) is a literal
@@ -43,6 +45,7 @@ from ._skelwy import (
     Pattern,
     PatternError,
     Random,
+    WorkLimitError,
     __version__,
     builtin_dictionary,
     compile,
@@ -57,6 +60,7 @@ __all__ = [
     "Pattern",
     "PatternError",
     "Random",
+    "WorkLimitError",
     "__version__",
     "builtin_dictionary",
     "compile",

@@ -6,11 +6,12 @@ from typing import Any, Mapping, Sequence, SupportsIndex, final
 __version__: str
 
 class ErrorCode(enum.IntEnum):
-    """Why a pattern does not compile."""
+    """Why a pattern does not compile, or a draw gave no name."""
 
     EMPTY_STACK = 1
     INVALID_SPLIT = 2
     UNBALANCED_GROUP = 3
+    WORK_LIMIT = 4
 
 class PatternError(ValueError):
     """A pattern that does not compile; str() is the command line's text."""
@@ -19,6 +20,11 @@ class PatternError(ValueError):
     position: int | None
     open_bracket: int | None
     pattern: str | None
+
+class WorkLimitError(RuntimeError):
+    """A draw past its pattern's draw_work_limit; str() is 'work limit'."""
+
+    code: ErrorCode | None
 
 class Bound(enum.IntEnum):
     """How a Count relates to the true number."""
@@ -66,6 +72,8 @@ class Pattern:
     def dictionary(self) -> dict[str, list[str]] | None: ...
     @property
     def table_budget(self) -> int: ...
+    @property
+    def draw_work_limit(self) -> int: ...
     def draw(self, rng: Random | None = None) -> str: ...
     def draw_many(self, count: SupportsIndex, rng: Random | None = None) -> list[str]: ...
     def distinct_names(self, count: SupportsIndex, rng: Random | None = None) -> list[str]: ...
@@ -84,9 +92,10 @@ class Pattern:
 def compile(
     pattern: str,
     *,
-    collapse: bool = True,
+    collapse: bool = False,
     dictionary: Mapping[str, Sequence[str]] | None = None,
     table_budget: SupportsIndex | None = None,
+    draw_work_limit: SupportsIndex = 16777216,
 ) -> Pattern: ...
 def templates() -> dict[str, str]: ...
 def symbols() -> dict[str, str]: ...

@@ -54,9 +54,10 @@ def test_a_pattern_error_pickles_and_has_its_attributes_when_raised_by_hand():
 def test_a_pattern_shows_and_keeps_what_it_was_compiled_from():
     p = skelwy.compile("!BVs<v|(dim)>")
     assert repr(p) == "skelwy.compile('!BVs<v|(dim)>')"
-    assert (p.pattern, p.collapse, p.dictionary) == ("!BVs<v|(dim)>", True, None)
-    q = skelwy.compile("xy", collapse=False, dictionary={"x": ["1"]})
-    assert repr(q) == "skelwy.compile('xy', collapse=False, dictionary={...})"
+    assert (p.pattern, p.collapse, p.dictionary) == ("!BVs<v|(dim)>", False, None)
+    q = skelwy.compile("xy", collapse=True, dictionary={"x": ["1"]})
+    assert repr(q) == "skelwy.compile('xy', collapse=True, dictionary={...})"
+    assert q.collapse
     assert q.dictionary == {"x": ["1"]}
     q.dictionary["x"].append("2")  # a copy: the pattern stays as compiled
     assert q.dictionary == {"x": ["1"]}
@@ -72,7 +73,7 @@ def test_patterns_are_equal_when_compiled_alike_and_survive_pickling():
     assert a == skelwy.compile("BVs", dictionary={"x": ["1", "2"]})
     assert hash(a) == hash(skelwy.compile("BVs", dictionary={"x": ["1", "2"]}))
     assert a != skelwy.compile("BVs", dictionary={"x": ["1"]})
-    assert a != skelwy.compile("BVs", collapse=False, dictionary={"x": ["1", "2"]})
+    assert a != skelwy.compile("BVs", collapse=True, dictionary={"x": ["1", "2"]})
     assert skelwy.compile("s") != skelwy.compile("v")
     for other in (pickle.loads(pickle.dumps(a)), copy.copy(a), copy.deepcopy(a)):
         assert other == a
@@ -94,8 +95,9 @@ def test_the_table_budget_is_kept_and_changes_no_name():
 
 
 def test_collapse_and_dictionary_change_the_names():
-    assert skelwy.compile("(baaad)").names() == ["bad"]
-    assert skelwy.compile("(baaad)", collapse=False).names() == ["baaad"]
+    # Off by default, as in the C++ library.
+    assert skelwy.compile("(baaad)").names() == ["baaad"]
+    assert skelwy.compile("(baaad)", collapse=True).names() == ["bad"]
     # A letter of one's own, one with no texts standing for itself, and an
     # empty dictionary leaving even the built-in letters as themselves.
     words = skelwy.compile("<xé>", dictionary={"x": ["tr", "dr"], "é": []})

@@ -22,7 +22,7 @@ EXACT, MORE_THAN, AT_LEAST = skelwy.Bound.EXACT, skelwy.Bound.MORE_THAN, skelwy.
     ],
 )
 def test_counts_and_their_bounds(pattern, cap, names, ways):
-    p = skelwy.compile(pattern)
+    p = skelwy.compile(pattern, collapse=True)
     got = p.count_names(cap)
     assert (got.count, got.bound) == names
     assert got.exact == (names[1] is EXACT)
@@ -37,7 +37,7 @@ def test_counts_and_their_bounds(pattern, cap, names, ways):
 )
 @pytest.mark.parametrize("cap", [0, 100, 1 << 20])
 def test_counts_are_the_cpp_librarys(native_counts, pattern, cap):
-    p = skelwy.compile(pattern)
+    p = skelwy.compile(pattern, collapse=True)  # as the native program compiles
     count, bound, ways = native_counts(pattern, cap)
     names = p.count_names(cap)
     assert (names.count, names.bound.name.lower().replace("_", " ")) == (count, bound)
@@ -77,8 +77,8 @@ def test_counts_without_a_cap_and_how_they_show():
 
 
 def test_names_are_every_name_once_in_the_order_of_the_ways():
-    p = skelwy.compile("(b)<(a)|(aa)|(e)>(d)")
-    assert p.names() == ["bad", "bed"]
+    p = skelwy.compile("(b)<(a)|(aa)|(e)>(d)", collapse=True)
+    assert p.names() == ["bad", "bed"]  # "baad" collapses to "bad"
     big = skelwy.compile("BVs")
     every = big.names(max_work=1 << 28)
     assert len(every) == len(set(every)) == big.count_names(10**7, max_work=1 << 28).count

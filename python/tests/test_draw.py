@@ -3,6 +3,7 @@ the ways of drawing agree with one another, and bad counts and generators
 get Python's errors."""
 
 import copy
+import pickle
 
 import pytest
 
@@ -24,12 +25,13 @@ PATTERNS = [
 @pytest.mark.parametrize("pattern", PATTERNS)
 @pytest.mark.parametrize("seed", [0, 1, 2024, 2**64 - 1])
 def test_distinct_names_are_the_cpp_librarys(native_names, pattern, seed):
-    assert skelwy.compile(pattern).distinct_names(300, skelwy.Random(seed)) == native_names(
-        pattern, 300, seed)
+    # The native program compiles as the command line does: collapsed.
+    compiled = skelwy.compile(pattern, collapse=True)
+    assert compiled.distinct_names(300, skelwy.Random(seed)) == native_names(pattern, 300, seed)
 
 
 def test_every_way_of_drawing_gives_the_same_names_from_the_same_seed():
-    p = skelwy.compile("!BVs<v|(dim)>")
+    p = skelwy.compile("!BVs<v|(dim)>", collapse=True)
     assert p.distinct_names(5, skelwy.Random(2024)) == [
         "Doedardim", "Fokina", "Schyhondim", "Yyperi", "Steathi"]
     rng = skelwy.Random(77)
@@ -107,3 +109,43 @@ def test_random_is_the_engines_generator():
 def test_bad_counts_and_generators_raise_python_errors(call, error):
     with pytest.raises(error):
         call(skelwy.compile("BVs"))
+
+
+# Capitalizers nested around "ß" case the whole text inside them at every
+# level: work that grows with the depth times the name.
+COSTLY = "(a|b)" + "(!ß" * 200 + ")" * 200
+
+
+def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
+    unlimited = skelwy.compile(COSTLY, draw_work_limit=0)
+    rng = skelwy.Random(5)
+    name = unlimited.draw(rng)
+    assert len(name.encode()) > 400
+    after = rng()
+    small = skelwy.compile(COSTLY, draw_work_limit=20 * len(name.encode()))
+    assert small.draw_work_limit == 20 * len(name.encode())
+    assert repr(small).endswith(f", draw_work_limit={small.draw_work_limit})")
+    rng = skelwy.Random(5)
+    with pytest.raises(skelwy.WorkLimitError) as raised:
+        small.draw(rng)
+    error = raised.value
+    assert isinstance(error, RuntimeError) and not isinstance(error, ValueError)
+    assert (str(error), error.code) == ("work limit", skelwy.ErrorCode.WORK_LIMIT)
+    # The draw used up the generator as a finished one: the next is the same.
+    assert rng() == after
+    assert small.draw_many(3, skelwy.Random(5)) == ["", "", ""]
+    assert small.distinct_names(3, skelwy.Random(5)) == [""]
+    # The default limit draws it, and a pattern of ordinary work alike.
+    default = skelwy.compile(COSTLY)
+    assert default.draw_work_limit == 1 << 24 and "draw_work_limit" not in repr(default)
+    assert default.draw(skelwy.Random(5)) == name
+    assert default != small and pickle.loads(pickle.dumps(small)) == small
+
+
+@pytest.mark.parametrize(
+    "limit, error",
+    [(-1, ValueError), (2**64, OverflowError), (1.5, TypeError), (None, TypeError)],
+)
+def test_bad_work_limits_raise_python_errors(limit, error):
+    with pytest.raises(error):
+        skelwy.compile("BVs", draw_work_limit=limit)

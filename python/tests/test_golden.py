@@ -35,6 +35,7 @@ ROWS, DICTIONARY = golden_rows()
 @pytest.mark.parametrize("options, seed, pattern, next_word, names", ROWS,
                          ids=[f"{row[2][:24]}-{row[1]}" for row in ROWS])
 def test_the_module_draws_the_golden_names(options, seed, pattern, next_word, names):
+    # With the default draw work limit, which every row stays within.
     compiled = skelwy.compile(pattern, collapse="collapse" in options,
                               dictionary=DICTIONARY if "dictionary" in options else None)
     rng = skelwy.Random(seed)
