@@ -70,12 +70,17 @@ val Next(val words) {
   return out;
 }
 
-// {pattern} on success, {code, position, text} on an error; the position is
-// a byte offset into the trimmed pattern, or null where the text has none. `dictionary` is null for
-// the built-in letters, or an array of [code point, [texts]].
-val Compile(const std::string& pattern, bool collapse, const val& dictionary) {
+// {pattern} on success, {code, position, openBracket, text} on an error:
+// the position is a byte offset into the trimmed pattern, or null where the
+// text has none; openBracket, for a group left open, the byte offset of the
+// innermost bracket left open, else null. `dictionary` is null for the
+// built-in letters, or an array of [code point, [texts]]; the draw work
+// limit comes as its two halves (0 for none).
+val Compile(const std::string& pattern, bool collapse, const val& dictionary, double limit_high,
+            double limit_low) {
   skelwy::Options options;
   options.collapse = collapse;
+  options.draw_work_limit = Join(limit_high, limit_low);
   skelwy::Dictionary own;
   if (!dictionary.isNull()) {
     const auto entries = dictionary["length"].as<unsigned>();
@@ -95,18 +100,23 @@ val Compile(const std::string& pattern, bool collapse, const val& dictionary) {
   const skelwy::Error& error = compiled.error();
   out.set("code", Text(skelwy::ToString(error.code())));
   // A group left open has its bracket as position, but its message, the
-  // command line's, says nowhere: the position goes with the message.
-  const bool placed = error.has_position() && !error.left_open();
-  out.set("position", placed ? val(static_cast<double>(error.position())) : val::null());
+  // command line's, says nowhere: the position goes with the message, and
+  // the bracket is given apart.
+  const bool left_open = error.has_position() && error.left_open();
+  const val at = error.has_position() ? val(static_cast<double>(error.position())) : val::null();
+  out.set("position", left_open ? val::null() : at);
+  out.set("openBracket", left_open ? at : val::null());
   out.set("text", error.Text());
   return out;
 }
 
-std::string Draw(const skelwy::Pattern& pattern, val state) {
+// The name, or null when the draw would pass the pattern's work limit; the
+// generator moves on alike either way.
+val Draw(const skelwy::Pattern& pattern, val state) {
   skelwy::RandomSource gen = Load(state);
-  std::string name = pattern.Draw(gen);
+  skelwy::Result<std::string> name = pattern.TryDraw(gen);
   Store(gen, state);
-  return name;
+  return name.ok() ? val(std::move(name).value()) : val::null();
 }
 
 val DrawBatch(const skelwy::Pattern& pattern, double count, val state) {

@@ -146,13 +146,29 @@ const MAX_ARRAY = 2n ** 32n - 1n;
 
 /** A compile error, with the text the command line shows for it. */
 export class PatternError extends Error {
-  constructor(message, code, position) {
+  constructor(message, code, position, openBracket = null) {
     super(message);
     this.name = 'PatternError';
     this.code = code;
     this.position = position;
+    this.openBracket = openBracket;
   }
 }
+
+/** A draw that would take more work than its pattern's drawWorkLimit. */
+export class WorkLimitError extends Error {
+  constructor() {
+    super('work limit');
+    this.name = 'WorkLimitError';
+    this.code = 'work limit';
+  }
+}
+
+// Each draw may take this much work unless told otherwise: some 16 MiB of
+// text gone over by wrappers, a fraction of a second, so that a pattern
+// from a stranger cannot hold the thread for minutes. The command line
+// sets none.
+const DEFAULT_DRAW_WORK_LIMIT = 1 << 24;
 
 let stateOf;
 
@@ -227,7 +243,8 @@ function admit(slot, handle, owner) {
 }
 
 function compileIn(slot) {
-  return run(() => engine.compile(slot.source, slot.collapse, slot.dictionary));
+  const [high, low] = slot.drawWorkLimit;
+  return run(() => engine.compile(slot.source, slot.collapse, slot.dictionary, high, low));
 }
 
 function handleOf(slot, owner) {
@@ -245,24 +262,26 @@ function handleOf(slot, owner) {
   return slot.handle;
 }
 
-const OPTIONS = new Set(['collapse', 'dictionary']);
+const OPTIONS = new Set(['collapse', 'dictionary', 'drawWorkLimit']);
 
 function readOptions(options) {
-  if (options === undefined) return { collapse: false, dictionary: null, bytes: 0 };
+  const defaultLimit = halves(DEFAULT_DRAW_WORK_LIMIT, 'drawWorkLimit', MAX_U64);
+  if (options === undefined) return { collapse: false, dictionary: null, bytes: 0, drawWorkLimit: defaultLimit };
   if (typeof options !== 'object' || options === null || Array.isArray(options)) {
     throw new TypeError(`options must be an object, not ${describe(options)}`);
   }
   for (const key of Object.keys(options)) {
     if (!OPTIONS.has(key)) {
-      throw new TypeError(`unknown option "${key}": the options are collapse and dictionary`);
+      throw new TypeError(`unknown option "${key}": the options are collapse, dictionary and drawWorkLimit`);
     }
   }
-  const { collapse = false, dictionary } = options;
+  const { collapse = false, dictionary, drawWorkLimit: limit } = options;
   if (typeof collapse !== 'boolean') {
     throw new TypeError(`options.collapse must be a boolean, not ${describe(collapse)}`);
   }
-  if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0 };
-  return { collapse, ...readDictionary(dictionary) };
+  const drawWorkLimit = limit === undefined ? defaultLimit : halves(limit, 'options.drawWorkLimit', MAX_U64);
+  if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0, drawWorkLimit };
+  return { collapse, drawWorkLimit, ...readDictionary(dictionary) };
 }
 
 // {letter: [texts]} or a Map of the same, as [[code point, [texts]], ...].
@@ -305,14 +324,19 @@ export class Pattern {
     return this.#slot.source;
   }
 
-  /** One name. */
+  /** One name; throws a WorkLimitError when the draw would pass the pattern's drawWorkLimit. */
   draw(rng) {
     const state = stateOf(rng);
     const handle = handleOf(this.#slot, this);
-    return run(() => engine.draw(handle, state));
+    const name = run(() => engine.draw(handle, state));
+    if (name === null) throw new WorkLimitError();
+    return name;
   }
 
-  /** `count` names, drawn exactly as `count` calls of draw() would. */
+  /**
+   * `count` names, drawn exactly as `count` calls of draw() would; a draw
+   * past the drawWorkLimit gives an empty name, as in the C++ library.
+   */
   drawMany(count, rng) {
     const [high, low] = halves(count, 'count', MAX_ARRAY);
     const state = stateOf(rng);
@@ -349,13 +373,14 @@ const PRIVATE = Symbol('skelwy.Pattern');
 /** Compiles `pattern`; throws a PatternError when it does not compile. */
 export function compile(pattern, options) {
   checkText(pattern, 'pattern');
-  const { collapse, dictionary, bytes } = readOptions(options);
+  const { collapse, dictionary, bytes, drawWorkLimit } = readOptions(options);
   const sourceBytes = utf8Length(pattern);
   ensureRoom(sourceBytes + bytes);
   const slot = {
     source: pattern,
     collapse,
     dictionary,
+    drawWorkLimit,
     // What the compiled program may hold, roughly: its tables' budget, and
     // a few times the text it was made from.
     bytes: (32 << 10) + 8 * (sourceBytes + bytes),
@@ -363,7 +388,7 @@ export function compile(pattern, options) {
     generation: 0,
   };
   const result = compileIn(slot);
-  if (!result.pattern) throw new PatternError(result.text, result.code, result.position);
+  if (!result.pattern) throw new PatternError(result.text, result.code, result.position, result.openBracket);
   const compiled = new Pattern(PRIVATE, slot);
   admit(slot, result.pattern, compiled);
   return compiled;

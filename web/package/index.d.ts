@@ -17,10 +17,28 @@ export declare class PatternError extends Error {
   readonly code: PatternErrorCode;
   /**
    * The byte offset, in the UTF-8 of the pattern with its surrounding white
-   * space trimmed, of the character the error belongs to; null for an error
-   * of the whole pattern (an empty pattern, a group left open).
+   * space trimmed, of the character the error belongs to, as the message
+   * gives it; null for an error of the whole pattern (an empty pattern, a
+   * group left open).
    */
   readonly position: number | null;
+  /**
+   * For a group left open ("unbalanced group" with no position), the byte
+   * offset, counted as `position` is, of the bracket of the innermost group
+   * left open; null for every other error.
+   */
+  readonly openBracket: number | null;
+  private constructor();
+}
+
+/**
+ * A draw that would take more work than its pattern's drawWorkLimit, thrown
+ * by draw(). The draw used up the generator as a finished one would.
+ */
+export declare class WorkLimitError extends Error {
+  readonly message: 'work limit';
+  readonly name: 'WorkLimitError';
+  readonly code: 'work limit';
   private constructor();
 }
 
@@ -69,6 +87,17 @@ export interface CompileOptions {
    * copy.
    */
   dictionary?: Dictionary | null;
+  /**
+   * The most work one draw may take, in bytes its wrappers go over: a safe
+   * integer or a BigInt, 0 for no limit. Default 2^24 (16 MiB, a fraction
+   * of a second); the command line sets none. Only capitalizers nested
+   * around letters whose casing does not compose (such as "ß"), or
+   * reversers around dictionary texts that are not valid UTF-8, cost more
+   * than the pattern and its name. Past the limit draw() throws a
+   * WorkLimitError, and drawMany() and distinctNames() give an empty name
+   * for that draw, as the C++ library's batch calls do.
+   */
+  drawWorkLimit?: number | bigint;
 }
 
 /**
@@ -82,14 +111,18 @@ export declare class Pattern {
   private constructor();
   /** The pattern's text, as given to compile(). */
   readonly source: string;
-  /** One name. */
+  /** One name; throws a WorkLimitError past the pattern's drawWorkLimit. */
   draw(rng?: Random): string;
-  /** `count` (at most 2^32 - 1) names, exactly as `count` calls of draw() would give. */
+  /**
+   * `count` (at most 2^32 - 1) names, exactly as `count` calls of draw()
+   * would give, with an empty name for a draw past the drawWorkLimit.
+   */
   drawMany(count: number | bigint, rng?: Random): string[];
   /**
    * The distinct names of `count` (at most 2^63 - 1) draws, in the order
    * first drawn: the C++ library's DistinctNames for the same pattern,
-   * options and seed. Stops drawing once every name is in hand.
+   * options and seed. Stops drawing once every name is in hand. A draw
+   * past the drawWorkLimit gives an empty name, as in the C++ library.
    */
   distinctNames(count: number | bigint, rng?: Random): string[];
   /** The distinct names the pattern makes, counted exactly up to `cap`. */

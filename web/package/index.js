@@ -19,6 +19,7 @@ export {
   Pattern,
   PatternError,
   Random,
+  WorkLimitError,
   builtinDictionary,
   compile,
   findTemplate,

@@ -10,6 +10,7 @@ export {
   Pattern,
   PatternError,
   Random,
+  WorkLimitError,
   builtinDictionary,
   compile,
   findTemplate,

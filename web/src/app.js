@@ -18,7 +18,7 @@ import {
   parseSeed,
   randomSeed,
 } from './text.js';
-import { openBracket, partsOf, tokenize } from './tokens.js';
+import { partsOf } from './tokens.js';
 
 const DEBOUNCE_MS = 150;
 const SHOW_WORKING_MS = 200;
@@ -496,16 +496,11 @@ function forgetOwnPattern() {
   ui.undoLine.hidden = true;
 }
 
-function showError({ codeText, position, text }, pattern) {
+function showError({ codeText, position, openBracket, text }, pattern) {
   clearNames();
-  // A group left open: its message gives no position, and neither does the
-  // binding, though the library keeps the bracket's. The page marks the
-  // bracket the library names, the innermost one still open.
-  let at = position;
-  if ((at === null || at === undefined) && codeText === 'unbalanced group') {
-    at = byteOffset(pattern, openBracket(tokenize(pattern, [...meanings.keys()])));
-  }
-  const range = markRange(pattern, at);
+  // A group left open: its message gives no position, but the engine names
+  // the bracket, the innermost one still open, and the page marks it.
+  const range = markRange(pattern, position ?? openBracket);
   const ch = range ? pattern.slice(range.start, range.end) : null;
   const character = range ? [...pattern.slice(0, range.start)].length + 1 : null; // as a person counts
   ui.pattern.setAttribute('aria-invalid', 'true');
@@ -520,15 +515,8 @@ function showError({ codeText, position, text }, pattern) {
   ui.explainSummary.textContent = 'Nothing to explain until the pattern compiles.';
   setState('error');
   // Said once, here; the box at the field is not a live region.
-  setStatus(`The pattern does not compile: ${words}`, true);
-}
-
-// The byte offset, in the trimmed UTF-8 the engine reads, of the character
-// at UTF-16 index `index`.
-function byteOffset(pattern, index) {
-  if (index === null) return null;
-  const lead = pattern.length - pattern.trimStart().length;
-  return new TextEncoder().encode(pattern.slice(lead, index)).length;
+  const what = codeText === 'work limit' ? 'The pattern gives no names' : 'The pattern does not compile';
+  setStatus(`${what}: ${words}`, true);
 }
 
 // The pattern around the faulty character, with that character marked; a

@@ -111,6 +111,8 @@ export function errorWords(codeText, ch, character) {
       return 'a group is left open, or closed by the wrong kind of bracket.';
     case 'invalid split':
       return `${the || 'a |'} stands outside every group: alternatives go inside ( ) or < >.`;
+    case 'work limit':
+      return 'a name takes more work than a draw may (16 MiB): capitals nested around letters such as ß redo the whole text at every level.';
     default:
       return 'the engine does not accept it.';
   }

@@ -58,13 +58,6 @@ export function tokenize(pattern, letters) {
   return tokens;
 }
 
-// The innermost group still open at the end: the engine's position for a
-// group left open, when an engine does not give one.
-export function openBracket(tokens) {
-  const open = tokens.filter((t) => t.kind === 'open' && t.match === undefined);
-  return open.length ? open.at(-1).start : null;
-}
-
 // The pattern's parts, as the Explain view lists them: each a run of
 // wrappers and what they apply to (a symbol letter, a group, or a run of
 // literal text), plus the wrappers at the end, which apply to the whole

@@ -1,7 +1,7 @@
 // Runs the engine off the page's thread, so that a pattern that takes long
 // never freezes the page: the page ends this worker to stop it. The engine
 // is the skelwy package, beside the page in skelwy/.
-import { PatternError, Random, compile, symbols, templates, version } from './skelwy/index.js';
+import { PatternError, Random, WorkLimitError, compile, symbols, templates, version } from './skelwy/index.js';
 import { wellFormed } from './text.js';
 
 postMessage({ type: 'ready', version, templates: templates(), symbols: symbols() });
@@ -17,18 +17,31 @@ onmessage = ({ data }) => {
 function draw({ id, pattern, count, seed, cap }) {
   try {
     // Error positions then count the bytes the page expects.
+    // The package's default draw work limit holds each draw to a fraction
+    // of a second.
     const compiled = compile(wellFormed(pattern), { collapse: true });
-    postMessage({ type: 'names', id, names: compiled.distinctNames(count, new Random(BigInt(seed))) });
+    const names = compiled.distinctNames(count, new Random(BigInt(seed)));
+    if (names.includes('')) throwIfPastTheLimit(compiled, seed);
+    postMessage({ type: 'names', id, names });
     postMessage({ type: 'count', id, ...compiled.countNames(cap) });
   } catch (e) {
-    if (e instanceof PatternError) {
-      postMessage({ type: 'error', id, codeText: e.code, position: e.position, text: e.message });
+    if (e instanceof PatternError || e instanceof WorkLimitError) {
+      const { code, message } = e;
+      postMessage({ type: 'error', id, codeText: code, position: e.position ?? null, openBracket: e.openBracket ?? null, text: message });
       return;
     }
     // Out of memory: the page gives up on this request and on this worker.
     postMessage({ type: 'failed', id });
     close();
   }
+}
+
+// A draw past the work limit stands in the list as an empty name, as a
+// pattern's own empty name does; the same draws one by one tell the two
+// apart: the first empty one either is the pattern's or throws.
+function throwIfPastTheLimit(compiled, seed) {
+  const rng = new Random(BigInt(seed));
+  while (compiled.draw(rng) !== '');
 }
 
 // How the engine reads each text: its ways, its distinct names up to `cap`

@@ -136,6 +136,8 @@ test('a bad pattern shows the error and marks where it is', async () => {
     // A group left open: its bracket is marked.
     { pattern: '(ab', text: 'unbalanced group', at: 0 },
     { pattern: 'x(a)<b(c)', text: 'unbalanced group', at: 4 },
+    // The engine's bracket is a byte offset; the page marks the character.
+    { pattern: ' 日(a', text: 'unbalanced group', at: 2 },
     { pattern: '', text: 'empty stack', at: null },
     { pattern: '   ', text: 'empty stack', at: null },
     // Positions are bytes of the trimmed pattern; the page marks characters.

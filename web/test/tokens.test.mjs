@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openBracket, partsOf, tokenize } from '../src/tokens.js';
+import { partsOf, tokenize } from '../src/tokens.js';
 
 const LETTERS = [...'svVcBCimMDd'];
 
@@ -39,8 +39,4 @@ test('tokens: symbols only outside literal groups; misplaced brackets and bars a
   assert.deepEqual(bad('(a>'), [0, 2]);
   assert.deepEqual(bad('a|b'), [1]);
   assert.equal(partsOf('a|b', LETTERS), null);
-  // The innermost group left open.
-  assert.equal(openBracket(tokenize('x(a)<b(c)', LETTERS)), 4);
-  assert.equal(openBracket(tokenize('((a)', LETTERS)), 0);
-  assert.equal(openBracket(tokenize('(a)', LETTERS)), null);
 });

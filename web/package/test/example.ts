@@ -6,6 +6,7 @@ import {
   Pattern,
   PatternError,
   Random,
+  WorkLimitError,
   builtinDictionary,
   compile,
   findTemplate,
@@ -34,7 +35,18 @@ try {
   if (e instanceof PatternError) {
     const code: 'empty stack' | 'invalid split' | 'unbalanced group' = e.code;
     const position: number | null = e.position;
-    console.log(e.message, code, position);
+    const openBracket: number | null = e.openBracket;
+    console.log(e.message, code, position, openBracket);
+  }
+}
+
+try {
+  compile('(!ß(!ß)) ', { drawWorkLimit: 1 << 10 }).draw(rng);
+  compile('s', { drawWorkLimit: 0n }).draw();
+} catch (e) {
+  if (e instanceof WorkLimitError) {
+    const code: 'work limit' = e.code;
+    console.log(e.message, code);
   }
 }
 
@@ -51,6 +63,8 @@ compile(42);
 compile('s', { collapse: 'yes' });
 // @ts-expect-error: no such option
 compile('s', { colapse: true });
+// @ts-expect-error: a work limit is a number or a BigInt
+compile('s', { drawWorkLimit: '1' });
 // @ts-expect-error: a seed is a number or a BigInt
 new Random('1');
 // @ts-expect-error: patterns come from compile()

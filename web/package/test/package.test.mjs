@@ -14,6 +14,7 @@ import {
   Pattern,
   PatternError,
   Random,
+  WorkLimitError,
   builtinDictionary,
   compile,
   findTemplate,
@@ -92,16 +93,18 @@ test('a pattern that does not compile throws the command line\'s error', () => {
     { pattern: 'a)', code: 'empty stack', position: 1 },
     { pattern: '(a>', code: 'unbalanced group', position: 2 },
     { pattern: '<(a>)', code: 'unbalanced group', position: 3 },
-    { pattern: '(ab', code: 'unbalanced group', position: null },
-    // Left open, inside a group closed: still no place in the text.
-    { pattern: 'a(<b>(c', code: 'unbalanced group', position: null },
+    // A group left open: no place in the text, the bracket beside it.
+    { pattern: '(ab', code: 'unbalanced group', position: null, openBracket: 0 },
+    // Inside a group closed: the innermost bracket still open.
+    { pattern: 'a(<b>(c', code: 'unbalanced group', position: null, openBracket: 5 },
     { pattern: '', code: 'empty stack', position: null },
     { pattern: ' \t ', code: 'empty stack', position: null },
-    // Positions are bytes of the UTF-8 of the trimmed pattern.
+    // Positions and brackets are bytes of the UTF-8 of the trimmed pattern.
     { pattern: '  a|b', code: 'invalid split', position: 1 },
     { pattern: '\u3000\u{1D51E}é|x', code: 'invalid split', position: 6 },
+    { pattern: ' 日\u{1D51E}(a', code: 'unbalanced group', position: null, openBracket: 7 },
   ];
-  for (const { pattern, code, position } of cases) {
+  for (const { pattern, code, position, openBracket = null } of cases) {
     const what = JSON.stringify(pattern);
     assert.throws(
       () => compile(pattern),
@@ -112,6 +115,7 @@ test('a pattern that does not compile throws the command line\'s error', () => {
         assert.equal(e.message, position === null ? code : `pos: ${position} error: ${code}`, what);
         assert.equal(e.code, code, what);
         assert.equal(e.position, position, what);
+        assert.equal(e.openBracket, openBracket, what);
         return true;
       },
     );
@@ -123,6 +127,36 @@ function nativeCount(pattern, cap) {
   const [, count, bound, ways] = /^(\d+) (exact|more than|at least) (\d+)\n$/.exec(out);
   return { count: BigInt(count), bound, ways: BigInt(ways) };
 }
+
+// Capitalizers nested around "ß" case the whole text inside them at every
+// level: work that grows with the depth times the name.
+const COSTLY = `(a|b)${'(!ß'.repeat(200)}${')'.repeat(200)}`;
+
+test('a draw past the work limit throws a WorkLimitError, and batches give an empty name', () => {
+  const rng = new Random(5);
+  const name = compile(COSTLY, { drawWorkLimit: 0 }).draw(rng);
+  const bytes = new TextEncoder().encode(name).length;
+  assert.ok(bytes > 400, name);
+  const after = rng.nextUint64();
+  for (const drawWorkLimit of [20 * bytes, BigInt(20 * bytes)]) {
+    const small = compile(COSTLY, { drawWorkLimit });
+    const limited = new Random(5);
+    assert.throws(
+      () => small.draw(limited),
+      (e) => {
+        assert.ok(e instanceof WorkLimitError && e instanceof Error && !(e instanceof PatternError));
+        assert.deepEqual([e.name, e.message, e.code], ['WorkLimitError', 'work limit', 'work limit']);
+        return true;
+      },
+    );
+    // The draw used up the generator as a finished one: the next is the same.
+    assert.equal(limited.nextUint64(), after);
+    assert.deepEqual(small.drawMany(3, new Random(5)), ['', '', '']);
+    assert.deepEqual(small.distinctNames(3, new Random(5)), ['']);
+  }
+  // The default limit draws it.
+  assert.equal(compile(COSTLY).draw(new Random(5)), name);
+});
 
 test('counting gives the library\'s counts and bounds, as numbers or BigInts as the cap was', () => {
   const cases = [
@@ -236,6 +270,11 @@ test('bad arguments throw a TypeError or a RangeError, and the engine goes on', 
     [TypeError, () => compile('s', 'collapse')],
     [TypeError, () => compile('s', { collapse: 1 })],
     [TypeError, () => compile('s', { colapse: true })],
+    [TypeError, () => compile('s', { drawWorkLimit: '1' })],
+    [TypeError, () => compile('s', { drawWorkLimit: null })],
+    [RangeError, () => compile('s', { drawWorkLimit: -1 })],
+    [RangeError, () => compile('s', { drawWorkLimit: 0.5 })],
+    [RangeError, () => compile('s', { drawWorkLimit: 1n << 64n })],
     [TypeError, () => compile('s', { dictionary: [['s', ['a']]] })],
     [TypeError, () => compile('s', { dictionary: { s: 'ab' } })],
     [TypeError, () => compile('s', { dictionary: { s: ['a', 1] } })],
