@@ -171,6 +171,19 @@ test('a bad pattern shows the error and marks where it is', async () => {
   assert.equal(await page.locator('#error').isVisible(), false);
 });
 
+test('a pattern past the draw work limit says so instead of showing names', async () => {
+  // Capitalizers nested around ß case the whole text at every level: more
+  // than the 16 MiB of work a draw may take.
+  const pattern = `(a|b)${'(!ß'.repeat(6000)}${')'.repeat(6000)}`;
+  const p = await openPage(formatFragment({ pattern, count: 2, seed: '1' }));
+  assert.equal(await p.locator('#results').getAttribute('data-state'), 'error');
+  assert.equal(await p.locator('#error-text').textContent(), 'work limit');
+  assert.match(await p.locator('#error-why').textContent(), /^That is: a name takes more work than a draw may/);
+  assert.equal(await p.locator('#error-where').isVisible(), false);
+  assert.deepEqual(await shownNames(p), []);
+  await p.close();
+});
+
 test('a link with pattern, count and seed gives the names the C++ library draws', async () => {
   const cases = [
     { pattern: '!BVs<v|(dim)>', count: 40, seed: '2024' },
