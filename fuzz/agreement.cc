@@ -208,9 +208,9 @@ constexpr std::size_t kPlainWays = 64;
 
 std::string CheckPlain(const Pattern& p, std::string_view input, bool collapse) {
   internal::Tree tree;
-  const Result<internal::NodeId> root = internal::CompileTree(input, nullptr, collapse, tree);
+  const Result<internal::NodeId> root = internal::CompileTree(input, nullptr, tree);
   if (!root.ok()) return "the tree does not compile";
-  const internal::Program plain = internal::LayOutPlain(tree, *root);
+  const internal::Program plain = internal::LayOutPlain(tree, *root, collapse);
   using Way = std::pair<std::string, std::vector<std::uint32_t>>;
   const auto first = [](const internal::Program& program) {
     std::vector<Way> ways;

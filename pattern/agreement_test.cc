@@ -525,9 +525,9 @@ std::string PlainDisagreement(const std::string& pattern, const Dictionary& d, b
   options.table_budget = table_budget;
   const Result<Pattern> p = Pattern::Compile(pattern, options);
   internal::Tree tree;
-  const Result<internal::NodeId> root = internal::CompileTree(pattern, &d, collapse, tree);
+  const Result<internal::NodeId> root = internal::CompileTree(pattern, &d, tree);
   if (!p.ok() || !root.ok()) return "does not compile";
-  const internal::Program plain = internal::LayOutPlain(tree, *root);
+  const internal::Program plain = internal::LayOutPlain(tree, *root, collapse);
   const internal::Program& program = PatternAccess::ProgramOf(*p);
   if (nested != nullptr) {
     Coverage c;

@@ -246,11 +246,10 @@ std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Ge
 
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
   internal::Tree tree;
-  Result<internal::NodeId> root =
-      internal::CompileTree(pattern, options.dictionary, options.collapse, tree);
+  Result<internal::NodeId> root = internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
   auto impl = std::make_unique<Impl>();
-  impl->program = internal::LayOut(tree, *root, options.table_budget);
+  impl->program = internal::LayOut(tree, *root, options.table_budget, options.collapse);
   impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;
   return Pattern(impl.release());

@@ -59,8 +59,7 @@ std::string_view TrimWhiteSpace(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, bool collapse,
-                           Tree& tree) {
+Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
   pattern = TrimWhiteSpace(pattern);
   if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
   parser p(tree, dictionary);
@@ -69,10 +68,10 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
     std::optional<ErrorCode> err;
     switch (r.r) {
       case U'!':
-        err = p.Wrap(NodeKind::kCapitalize);
+        err = p.Wrap(Wrapper::kCapitalize);
         break;
       case U'~':
-        err = p.Wrap(NodeKind::kReverse);
+        err = p.Wrap(Wrapper::kReverse);
         break;
       case U'(':
         p.OnGroupStart(true, pos);
@@ -96,7 +95,7 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
     if (err) return Error(*err, pos);
     pos += static_cast<std::size_t>(r.len);
   }
-  return p.Build(collapse);
+  return p.Build();
 }
 
 }  // namespace skelwy::internal

@@ -16,8 +16,7 @@ std::string_view TrimWhiteSpace(std::string_view s);
 /// Compiles `pattern` into `tree` and returns the root. Stops at the first
 /// error; its position is the byte offset of the failing character in the
 /// trimmed pattern.
-Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, bool collapse,
-                           Tree& tree);
+Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree);
 
 }  // namespace skelwy::internal
 

@@ -19,9 +19,10 @@ void parser::OnGroupStart(bool literal, std::size_t pos) {
 }
 
 std::optional<ErrorCode> parser::OnGroupEnd(bool literal) {
-  if (stack.Top() == nullptr) return ErrorCode::kEmptyStack;
   state cur = stack.Pop();
   state* top = stack.Top();
+  // A close with no group open pops the root level; compiling stops at this
+  // error, so every other step finds the root level there.
   if (top == nullptr) return ErrorCode::kEmptyStack;
   if (!cur.IsGroup || cur.IsLiteral != literal) return ErrorCode::kUnbalancedGroup;
   cur.Split(tree);
@@ -33,7 +34,6 @@ std::optional<ErrorCode> parser::OnGroupEnd(bool literal) {
 
 std::optional<ErrorCode> parser::OnGroupSplit() {
   state* top = stack.Top();
-  if (top == nullptr) return ErrorCode::kEmptyStack;
   if (!top->IsGroup) return ErrorCode::kInvalidSplit;
   top->Split(tree);
   return std::nullopt;
@@ -55,7 +55,6 @@ std::optional<std::uint32_t> parser::ListOf(char32_t r) {
 
 std::optional<ErrorCode> parser::OnSymbol(char32_t r) {
   state* top = stack.Top();
-  if (top == nullptr) return ErrorCode::kEmptyStack;
   std::optional<std::uint32_t> list;
   if (!top->IsLiteral) list = ListOf(r);
   NodeId node;
@@ -71,18 +70,15 @@ std::optional<ErrorCode> parser::OnSymbol(char32_t r) {
   return std::nullopt;
 }
 
-std::optional<ErrorCode> parser::Wrap(NodeKind w) {
+std::optional<ErrorCode> parser::Wrap(Wrapper w) {
   state* top = stack.Top();
-  if (top == nullptr) return ErrorCode::kEmptyStack;
   top->Wrap(w);
   return std::nullopt;
 }
 
-Result<NodeId> parser::Build(bool collapse) {
+Result<NodeId> parser::Build() {
   if (stack.size() != 1) return Error::GroupLeftOpen(stack.Top()->opened_at);
-  NodeId node = stack.Top()->Stringer(tree);
-  if (collapse) node = tree.Wrap(NodeKind::kCollapse, node);
-  return node;
+  return stack.Top()->Stringer(tree);
 }
 
 }  // namespace skelwy::internal

@@ -25,9 +25,9 @@ class parser {
   std::optional<ErrorCode> OnGroupEnd(bool literal);
   std::optional<ErrorCode> OnGroupSplit();
   std::optional<ErrorCode> OnSymbol(char32_t r);
-  std::optional<ErrorCode> Wrap(NodeKind w);
-  /// The finished tree's root, wrapped in a collapser when `collapse`.
-  Result<NodeId> Build(bool collapse);
+  std::optional<ErrorCode> Wrap(Wrapper w);
+  /// The finished tree's root.
+  Result<NodeId> Build();
 
  private:
   // The list that symbol letter r stands for, made on first use.

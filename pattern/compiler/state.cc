@@ -31,7 +31,7 @@ NodeId state::Stringer(Tree& tree) {
 }
 
 NodeId state::applyWrappers(Tree& tree, NodeId g) {
-  for (const NodeKind w : wrappers) g = tree.Wrap(w, g);
+  for (const Wrapper w : wrappers) g = tree.Wrap(w, g);
   wrappers.clear();
   return g;
 }

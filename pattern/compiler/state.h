@@ -11,7 +11,7 @@ namespace skelwy::internal {
 
 struct state {
   std::vector<NodeId> items;
-  std::vector<NodeKind> wrappers;  // pending, in the order filed
+  std::vector<Wrapper> wrappers;  // pending, in the order filed
   std::size_t splitpos = 0;
   bool IsLiteral = false;
   bool IsGroup = false;
@@ -21,7 +21,7 @@ struct state {
   /// Closes the current alternative: afterwards items holds one node per
   /// closed alternative.
   void Split(Tree& tree);
-  void Wrap(NodeKind w) { wrappers.push_back(w); }
+  void Wrap(Wrapper w) { wrappers.push_back(w); }
   /// The level's finished node, with its pending wrappers applied.
   NodeId Stringer(Tree& tree);
   /// Applies the pending wrappers to g, first filed innermost, and clears

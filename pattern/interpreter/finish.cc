@@ -5,7 +5,6 @@
 
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/wrappers/capitalizer.h"
-#include "pattern/wrappers/collapser.h"
 #include "pattern/wrappers/reverser.h"
 
 namespace skelwy::internal {
@@ -119,17 +118,6 @@ void ApplyStack(const Step* w, std::size_t n, std::size_t start, Output& out, Ma
 
 void Finish(Wrapper w, std::size_t start, Output& out, std::string& scratch) {
   switch (w) {
-    case Wrapper::kCollapse: {
-      // Reads up to 16 bytes past the text, within the slack.
-      const std::size_t n = CollapseAscii(out.data() + start, out.size() - start);
-      if (n != kNotAscii) [[likely]] {
-        out.Truncate(start + n);
-        return;
-      }
-      scratch.assign(out.view(start));
-      CollapseTail(scratch, 0);
-      break;
-    }
     case Wrapper::kCapitalize:
       scratch.clear();
       TitleCase(out.view(start), scratch);

@@ -134,6 +134,15 @@ void Wrap(const Program& p, Wrapper w, const Output& out, Machine& m);
 /// text too, and returns how many steps it took besides its own.
 std::size_t Unwrap(const Program& p, const Step* s, Output& out, Machine& m);
 
+/// The collapser on the text of `out` from `start` on that CollapseAscii
+/// found not to be ASCII.
+inline void CollapseWide(std::size_t start, Output& out, std::string& scratch) {
+  scratch.assign(out.view(start));
+  CollapseTail(scratch, 0);
+  out.Truncate(start);
+  out.Append(scratch);
+}
+
 /// The collapser on the text of `out` from `start` on, decided in place for
 /// ASCII text, as nearly every name is.
 inline void Collapse(std::size_t start, Output& out, std::string& scratch) {
@@ -142,7 +151,7 @@ inline void Collapse(std::size_t start, Output& out, std::string& scratch) {
     out.Truncate(start + n);
     return;
   }
-  Finish(Wrapper::kCollapse, start, out, scratch);
+  CollapseWide(start, out, scratch);
 }
 
 template <typename Chooser>
@@ -256,10 +265,6 @@ class Interpreter {
         case Op::kPick:
           m_.returns.Push(s);
           s = steps + targets[s->at + Choose(s->n, s, 0, out)] - 1;
-          break;
-        case Op::kCall:
-          m_.returns.Push(s);
-          s = steps + s->at - 1;
           break;
         case Op::kReturn:
           s = m_.returns.Pop();
@@ -415,7 +420,7 @@ class Interpreter {
           size = start + n;
         } else {
           out.Truncate(size);
-          Finish(Wrapper::kCollapse, start, out, m_.scratch);
+          CollapseWide(start, out, m_.scratch);
           out.Ensure((count - c) * most);
           data = out.data();
           size = out.size();

@@ -74,10 +74,6 @@ std::uint64_t WalkCost(const Program& p) {
             add(r.alt_n == 0 ? longest(r.at, r.n) : callees(first, r.alt_at, r.alt_n));
           }
           break;
-        case Op::kCall:
-          add(s.at > first ? Cost{SaturatingAdd(1, at[s.at].work), at[s.at].bytes}
-                           : Cost{UINT64_MAX, UINT64_MAX});
-          break;
         case Op::kWrap:
           wraps.push_back(c.bytes);
           add({1, 0});

@@ -35,17 +35,6 @@ struct Expansion {
 };
 using Expansions = std::unordered_map<NodeId, Expansion>;
 
-Wrapper WrapperOf(NodeKind k) {
-  switch (k) {
-    case NodeKind::kCapitalize:
-      return Wrapper::kCapitalize;
-    case NodeKind::kReverse:
-      return Wrapper::kReverse;
-    default:
-      return Wrapper::kCollapse;
-  }
-}
-
 bool AllFixed(const Tree& tree, const Node& n) {
   for (const NodeId c : tree.children(n)) {
     if (!tree.IsFixed(c)) return false;
@@ -86,13 +75,11 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
           bytes[id] = std::max(bytes[id], bytes[c]);
         }
         break;
-      case NodeKind::kCapitalize:
-      case NodeKind::kReverse:
-      case NodeKind::kCollapse:
+      case NodeKind::kWrap:
         walk[id] = SaturatingAdd(walk[n.first], SaturatingAdd(bytes[n.first], 2));
         bytes[id] = bytes[n.first];
         break;
-      default:
+      case NodeKind::kEmpty:
         break;
     }
   }
@@ -162,9 +149,7 @@ std::vector<std::uint32_t> WaysOdds(const Tree& tree) {
         for (const NodeId c : tree.children(n)) o = odds[c] == 0 ? 0 : capped(std::lcm(o, odds[c]));
         o = capped(o * n.count);
         break;
-      case NodeKind::kCapitalize:
-      case NodeKind::kReverse:
-      case NodeKind::kCollapse:
+      case NodeKind::kWrap:
         o = odds[n.first];
         break;
     }
@@ -261,9 +246,7 @@ TextKinds KindsOf(const Tree& tree) {
           stable = stable && k.stable[c];
         }
         break;
-      case NodeKind::kCapitalize:
-      case NodeKind::kReverse:
-      case NodeKind::kCollapse:
+      case NodeKind::kWrap:
         valid = k.valid[n.first];
         stable = k.stable[n.first];
         break;
@@ -289,17 +272,17 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root, const TextKinds& k
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
     if (!reached[id]) continue;
     const Node& n = tree.node(id);
-    if (n.kind == NodeKind::kCapitalize && recased[id] && kinds.stable[id]) idle[id] = true;
-    if (n.kind == NodeKind::kReverse && !idle[id] && kinds.valid[id] &&
-        tree.node(n.first).kind == NodeKind::kReverse) {
+    const bool capitalizer = n.kind == NodeKind::kWrap && n.wrapper == Wrapper::kCapitalize;
+    if (capitalizer && recased[id] && kinds.stable[id]) idle[id] = true;
+    const auto reversal = [&](NodeId r) {
+      return tree.node(r).kind == NodeKind::kWrap && tree.node(r).wrapper == Wrapper::kReverse;
+    };
+    if (reversal(id) && !idle[id] && kinds.valid[id] && reversal(n.first)) {
       idle[id] = true;
       idle[n.first] = true;
     }
-    // Below a capitalizer every text is cased again; a collapser, which
-    // sees case, stops that.
-    const bool below = n.kind == NodeKind::kCollapse     ? false
-                       : n.kind == NodeKind::kCapitalize ? true
-                                                         : recased[id];
+    // Below a capitalizer every text is cased again.
+    const bool below = capitalizer || recased[id];
     for (const NodeId c : tree.ChildrenOf(id)) {
       reached[c] = true;
       recased[c] = below;
@@ -316,16 +299,10 @@ class Builder {
           const std::vector<std::uint32_t>* one_pick, const Expansions* expansions)
       : tree_(tree), one_pick_(one_pick), expansions_(expansions), valid_(valid), idle_(idle) {}
 
-  Program Build(NodeId root) {
+  Program Build(NodeId root, bool collapse) {
     p_.ways = tree_.node(root).ways;
-    NodeId top = root;
-    // The root's collapser, which every pattern of the command line has,
-    // is applied at the end of each draw rather than as steps.
-    if (tree_.node(root).kind == NodeKind::kCollapse) {
-      top = tree_.node(root).first;
-      p_.collapse = true;
-    }
-    bodies_.push_back(top);
+    p_.collapse = collapse;
+    bodies_.push_back(root);
     std::vector<std::uint32_t> body_start;
     for (std::size_t b = 0; b < bodies_.size(); ++b) {
       body_start.push_back(Index(p_.steps.size()));
@@ -384,7 +361,7 @@ class Builder {
       work_.pop_back();
       const Node& n = tree_.node(w.node);
       if (w.action == Action::kUnwrap) {
-        Push({Op::kUnwrap, WrapperOf(n.kind), 0, 0, 0, 0});
+        Push({Op::kUnwrap, n.wrapper, 0, 0, 0, 0});
         continue;
       }
       switch (n.kind) {
@@ -406,11 +383,9 @@ class Builder {
         case NodeKind::kChoice:
           LayOutChoice(w.node, n);
           break;
-        case NodeKind::kCapitalize:
-        case NodeKind::kReverse:
-        case NodeKind::kCollapse:
+        case NodeKind::kWrap:
           if (!idle_[w.node]) {
-            Push({Op::kWrap, WrapperOf(n.kind), 0, 0, 0, 0});
+            Push({Op::kWrap, n.wrapper, 0, 0, 0, 0});
             work_.push_back({w.node, Action::kUnwrap});
           }
           work_.push_back({n.first, Action::kLayOut});
@@ -529,7 +504,7 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
     return out;
 
   Builder plain(tree, idle, valid, nullptr, nullptr);
-  const Program p = plain.Build(root);
+  const Program p = plain.Build(root, false);
   std::uint64_t entries_left = std::min<std::uint64_t>(kTableEntries, budget);
   std::uint64_t work_left = kTableWork;
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
@@ -561,22 +536,21 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
 
 }  // namespace
 
-Program LayOutPlain(const Tree& tree, NodeId root) {
+Program LayOutPlain(const Tree& tree, NodeId root, bool collapse) {
   const std::vector<bool> idle(tree.size(), false);
   Builder builder(tree, idle, false, nullptr, nullptr);
-  Program p = builder.Build(root);
+  Program p = builder.Build(root, collapse);
   p.longest_walk = LongestWalks(tree)[root];
   return p;
 }
 
-Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
+Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget, bool collapse) {
   const std::vector<std::uint64_t> walks = LongestWalks(tree);
   // Without a capitalizer or a reverser, which most templates are, what
   // the texts are does not matter.
   bool wrapped = false;
   for (NodeId id = 0; id < tree.size() && !wrapped; ++id) {
-    const NodeKind k = tree.node(id).kind;
-    wrapped = k == NodeKind::kCapitalize || k == NodeKind::kReverse;
+    wrapped = tree.node(id).kind == NodeKind::kWrap;
   }
   const TextKinds kinds = wrapped ? KindsOf(tree) : TextKinds{};
   const std::vector<bool> idle =
@@ -585,7 +559,7 @@ Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget) {
   const std::vector<std::uint32_t> one_pick = OnePickChoices(tree, root);
   const Expansions expansions = PlanTables(tree, root, table_budget, walks, idle, one_pick, valid);
   Builder builder(tree, idle, valid, &one_pick, &expansions);
-  Program p = builder.Build(root);
+  Program p = builder.Build(root, collapse);
   p.longest_walk = walks[root];
   return p;
 }

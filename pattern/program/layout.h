@@ -16,13 +16,14 @@ namespace skelwy::internal {
 /// group of groups' pick also gets a table of all its texts, each as often
 /// as the pick takes it, within `table_budget` entries in all: the work of
 /// finding them is done only when that budget pays for it, and the budget
-/// changes no draw. Works without recursion.
-Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget);
+/// changes no draw. With `collapse`, the collapser covers each whole
+/// draw. Works without recursion.
+Program LayOut(const Tree& tree, NodeId root, std::size_t table_budget, bool collapse);
 
 /// The same tree read plainly, for checking the program's shortcuts
 /// against: no tables and no runs, every wrapper applied at its own level
 /// to the whole of its text, none left out.
-Program LayOutPlain(const Tree& tree, NodeId root);
+Program LayOutPlain(const Tree& tree, NodeId root, bool collapse);
 
 }  // namespace skelwy::internal
 

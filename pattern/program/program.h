@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/wrappers/wrapper.h"
+
 namespace skelwy::internal {
 
 /// A fixed text in the program's pool. The pool has kTextSlack bytes past
@@ -52,13 +54,10 @@ enum class Op : std::uint8_t {
               // no table laid out (at == kNoTable), the choice walked on i
   kRun,       // the kPickText and kTable steps runs[at], which a random chooser
               // draws at once
-  kCall,      // call the body that begins at step `at`
   kReturn,    // end of a body; of the whole draw when nothing called it
   kWrap,      // note where a wrapper's text begins
   kUnwrap,    // apply wrapper `wrapper` to the text since the matching kWrap
 };
-
-enum class Wrapper : std::uint8_t { kCapitalize, kReverse, kCollapse };
 
 /// A kTable whose texts were not laid out as a table.
 inline constexpr std::uint32_t kNoTable = UINT32_MAX;

@@ -30,15 +30,15 @@ std::uint32_t Tree::AddList(std::vector<std::uint32_t> texts) {
   return l;
 }
 
-NodeId Tree::Empty() { return Add({NodeKind::kEmpty, 0, 0, 1}); }
+NodeId Tree::Empty() { return Add({NodeKind::kEmpty, {}, 0, 0, 1}); }
 
 NodeId Tree::Text(std::string_view text) {
   if (text.empty()) return Empty();
-  return Add({NodeKind::kText, AddText(text), 0, 1});
+  return Add({NodeKind::kText, {}, AddText(text), 0, 1});
 }
 
 NodeId Tree::List(std::uint32_t list) {
-  return Add({NodeKind::kList, list, 0, static_cast<std::uint64_t>(lists_[list].size())});
+  return Add({NodeKind::kList, {}, list, 0, static_cast<std::uint64_t>(lists_[list].size())});
 }
 
 // Joined texts stay short: a joined text can be joined again one level up,
@@ -79,7 +79,7 @@ NodeId Tree::Sequence(std::span<const NodeId> children) {
   if (kept.size() == 1) return kept[0];
   const std::uint32_t first = Index(kids_.size());
   kids_.insert(kids_.end(), kept.begin(), kept.end());
-  return Add({NodeKind::kSequence, first, Index(kept.size()), ways});
+  return Add({NodeKind::kSequence, {}, first, Index(kept.size()), ways});
 }
 
 NodeId Tree::Choice(std::span<const NodeId> children) {
@@ -87,11 +87,11 @@ NodeId Tree::Choice(std::span<const NodeId> children) {
   for (const NodeId c : children) ways = SaturatingAdd(ways, nodes_[c].ways);
   const std::uint32_t first = Index(kids_.size());
   kids_.insert(kids_.end(), children.begin(), children.end());
-  return Add({NodeKind::kChoice, first, Index(children.size()), ways});
+  return Add({NodeKind::kChoice, {}, first, Index(children.size()), ways});
 }
 
-NodeId Tree::Wrap(NodeKind wrapper, NodeId child) {
-  return Add({wrapper, child, 0, nodes_[child].ways});
+NodeId Tree::Wrap(Wrapper wrapper, NodeId child) {
+  return Add({NodeKind::kWrap, wrapper, child, 0, nodes_[child].ways});
 }
 
 }  // namespace skelwy::internal

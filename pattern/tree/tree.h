@@ -12,25 +12,24 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/wrappers/wrapper.h"
+
 namespace skelwy::internal {
 
 using NodeId = std::uint32_t;
 
 enum class NodeKind : std::uint8_t {
-  kEmpty,       // yields the empty text
-  kText,        // yields a fixed text
-  kList,        // yields one text of a list, chosen uniformly
-  kSequence,    // yields its children's texts joined
-  kChoice,      // yields one child's text, chosen uniformly
-  kCapitalize,  // English title casing of its child's text
-  kReverse,     // its child's code points in reverse order
-  kCollapse,    // its child's text with runs of a repeated code point shortened
+  kEmpty,     // yields the empty text
+  kText,      // yields a fixed text
+  kList,      // yields one text of a list, chosen uniformly
+  kSequence,  // yields its children's texts joined
+  kChoice,    // yields one child's text, chosen uniformly
+  kWrap,      // yields its child's text as `wrapper` changes it
 };
-
-inline bool IsWrapper(NodeKind k) { return k >= NodeKind::kCapitalize; }
 
 struct Node {
   NodeKind kind;
+  Wrapper wrapper;  // kWrap
   // kText: the text's index; kList: the list's index; kSequence, kChoice:
   // the first child's index in kids; wrappers: the child.
   std::uint32_t first;
@@ -53,7 +52,7 @@ class Tree {
   NodeId Sequence(std::span<const NodeId> children);
   /// A uniform choice among two or more children.
   NodeId Choice(std::span<const NodeId> children);
-  NodeId Wrap(NodeKind wrapper, NodeId child);
+  NodeId Wrap(Wrapper wrapper, NodeId child);
 
   /// Adds a list of texts for List nodes and returns its index.
   std::uint32_t AddList(std::vector<std::uint32_t> texts);
@@ -70,14 +69,13 @@ class Tree {
   std::span<const NodeId> ChildrenOf(NodeId id) const {
     const Node& n = nodes_[id];
     if (n.kind == NodeKind::kSequence || n.kind == NodeKind::kChoice) return children(n);
-    if (IsWrapper(n.kind)) return std::span<const NodeId>(&n.first, 1);
+    if (n.kind == NodeKind::kWrap) return std::span<const NodeId>(&n.first, 1);
     return {};
   }
   std::string_view text(std::uint32_t t) const {
     return std::string_view(pool_).substr(texts_[t].offset, texts_[t].size);
   }
   std::span<const std::uint32_t> list(std::uint32_t l) const { return lists_[l]; }
-  std::size_t list_count() const { return lists_.size(); }
   /// Whether the node always yields the same text, and no choice is made.
   bool IsFixed(NodeId id) const {
     const NodeKind k = nodes_[id].kind;
