@@ -22,6 +22,23 @@ constexpr std::uint64_t LowBytes(std::size_t bytes) {
   return bytes >= 8 ? ~0ULL : (1ULL << (bytes * 8)) - 1;
 }
 
+// The rule of the runs, one code point at a time: a code point right after
+// itself is kept once more at most, and not at all for the letters of
+// needCollapse. The code point before the first counts as U+0000.
+class RunRule {
+ public:
+  explicit RunRule(char32_t prev) : prev_(prev) {}
+  bool Keeps(char32_t r) {
+    repeats_ = r == prev_ ? repeats_ + 1 : 0;
+    prev_ = r;
+    return repeats_ < (needCollapse(r) ? 1 : 2);
+  }
+
+ private:
+  char32_t prev_;
+  int repeats_ = 0;
+};
+
 // Sets the high bit of each zero byte of x, and of no other byte below the
 // highest zero one: the test has false positives only above a true zero.
 std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
@@ -29,8 +46,8 @@ std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
 // Where the runs of p[0, n) first need shortening, given a bit set in
 // `pairs`, one every kStride bits, for at least every k from `base` on at
 // which p[k] == p[k + 1]; n when nowhere. Equal neighbours are common ("ee",
-// "ll") and mostly allowed: only a pair of a letter that collapses to one,
-// or three in a row, need work.
+// "ll") and mostly allowed: RunRule drops only the second of a pair of a
+// letter that collapses to one, and the third of three in a row.
 template <int kStride>
 std::size_t FirstExcess(const char* p, std::size_t n, std::size_t base, std::uint64_t pairs) {
   for (; pairs != 0; pairs &= pairs - 1) {
@@ -55,8 +72,7 @@ std::size_t CollapseAsciiRuns(char* p, std::size_t n) {
     const std::uint64_t x = Load(p + i);
     const std::size_t left = n - i;
     if (x & kHighs & LowBytes(left < 8 ? left : 8)) return kNotAscii;
-    const std::uint64_t r =
-        ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
+    const std::uint64_t r = ZeroBytes(x ^ Load(p + i + 1)) & LowBytes(left - 1 < 8 ? left - 1 : 8);
     if (r != 0 && from == n) from = FirstExcess<8>(p, n, i, r);
   }
   // The code point before the first counts as U+0000, so a leading NUL
@@ -66,15 +82,12 @@ std::size_t CollapseAsciiRuns(char* p, std::size_t n) {
 
   // From there on byte by byte; everything before stays. The byte before
   // `from` differs from it, or three in a row would have been found first.
-  char prev = from == 0 ? 0 : p[from - 1];
-  int cnt = 0;
+  RunRule rule(from == 0 ? 0 : static_cast<unsigned char>(p[from - 1]));
   std::size_t w = from;
   for (std::size_t r = from; r < n; ++r) {
     const char cur = p[r];
-    cnt = cur == prev ? cnt + 1 : 0;
     p[w] = cur;
-    w += cnt < (needCollapse(static_cast<unsigned char>(cur)) ? 1 : 2);
-    prev = cur;
+    w += rule.Keeps(static_cast<unsigned char>(cur));
   }
   return w;
 }
@@ -83,18 +96,15 @@ void CollapseTail(std::string& buf, std::size_t start) {
   // Output never outruns input while the text is valid UTF-8, so the runs
   // are shortened in place. An invalid byte grows to three bytes of U+FFFD;
   // from the first one on, the rest is rebuilt in a second buffer.
-  char32_t prev = 0;
-  int cnt = 0;
+  RunRule rule(0);
   std::size_t w = start;
   std::size_t r = start;
   while (r < buf.size()) {
     const Rune cur = DecodeRune(buf, r);
     if (!cur.valid) break;
-    cnt = cur.r == prev ? cnt + 1 : 0;
-    if (cnt < (needCollapse(cur.r) ? 1 : 2)) {
+    if (rule.Keeps(cur.r)) {
       for (int i = 0; i < cur.len; ++i) buf[w++] = buf[r + static_cast<std::size_t>(i)];
     }
-    prev = cur.r;
     r += static_cast<std::size_t>(cur.len);
   }
   if (r == buf.size()) {
@@ -104,9 +114,7 @@ void CollapseTail(std::string& buf, std::size_t start) {
   std::string rest;
   while (r < buf.size()) {
     const Rune cur = DecodeRune(buf, r);
-    cnt = cur.r == prev ? cnt + 1 : 0;
-    if (cnt < (needCollapse(cur.r) ? 1 : 2)) AppendRune(cur.r, rest);
-    prev = cur.r;
+    if (rule.Keeps(cur.r)) AppendRune(cur.r, rest);
     r += static_cast<std::size_t>(cur.len);
   }
   buf.resize(w);
