@@ -16,15 +16,12 @@
 #include <vector>
 
 #include "skelwy/skelwy.h"
+#include "testing/compiled.h"
 
 namespace skelwy {
 namespace {
 
-Pattern Compiled(std::string_view text, Options o = {}) {
-  Result<Pattern> p = Pattern::Compile(text, o);
-  if (!p.ok()) ADD_FAILURE() << text << ": " << p.error().Text();
-  return std::move(p).value();
-}
+using testing::Compiled;
 
 std::set<std::string> AllNames(const Pattern& p) {
   std::set<std::string> all;

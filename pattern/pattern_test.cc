@@ -12,18 +12,14 @@
 #include <vector>
 
 #include "skelwy/templates.h"
+#include "testing/compiled.h"
 
 namespace skelwy {
 namespace {
 
-Pattern Compiled(std::string_view text, std::size_t table_budget = 1 << 16) {
-  Options o;
-  o.collapse = true;
-  o.table_budget = table_budget;
-  Result<Pattern> p = Pattern::Compile(text, o);
-  if (!p.ok()) ADD_FAILURE() << text << ": " << p.error().Text();
-  return *p;
-}
+using testing::Compiled;
+
+const Options kCollapsed{.collapse = true, .table_budget = 1 << 16};
 
 std::vector<std::string> Singles(const Pattern& p, std::uint64_t seed, int n) {
   RandomSource gen(seed);
@@ -39,7 +35,7 @@ TEST(PatternTest, BatchesDrawAsSingleDrawsDo) {
                                   "(a|(b|(c|d)))(x|y)"};
   for (const char* name : patterns) {
     const Template* t = FindTemplate(name);
-    const Pattern p = Compiled(t != nullptr ? t->pattern : name);
+    const Pattern p = Compiled(t != nullptr ? t->pattern : name, kCollapsed);
     const std::vector<std::string> singles = Singles(p, 99, 300);
     RandomSource gen(99);
     Batch batch;
@@ -56,7 +52,7 @@ TEST(PatternTest, BatchesDrawAsSingleDrawsDo) {
 }
 
 TEST(PatternTest, SameSeedSameNamesAndCopiesShareTheProgram) {
-  const Pattern p = Compiled(FindTemplate("MiddleEarth")->pattern);
+  const Pattern p = Compiled(FindTemplate("MiddleEarth")->pattern, kCollapsed);
   const Pattern copy = p;  // cheap: the compiled program is shared, and immutable
   EXPECT_EQ(Singles(p, 5, 50), Singles(copy, 5, 50));
   EXPECT_NE(Singles(p, 5, 50), Singles(p, 6, 50));
@@ -88,7 +84,7 @@ TEST(PatternTest, DistinctNamesAreTheDrawsFirstOccurrencesInOrder) {
 }
 
 TEST(PatternTest, DistinctNamesStopOnceEveryNameIsDrawn) {
-  const Pattern p = Compiled("(a|b)(c|d)");
+  const Pattern p = Compiled("(a|b)(c|d)", kCollapsed);
   RandomSource gen(1);
   const std::vector<std::string> names = p.DistinctNames(INT64_MAX, gen);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
@@ -97,14 +93,14 @@ TEST(PatternTest, DistinctNamesStopOnceEveryNameIsDrawn) {
   // drawing stops as well.
   std::string runs;
   for (int i = 0; i < 23; ++i) runs += "(a|aa)";
-  EXPECT_EQ(Compiled(runs + "(b|c)").DistinctNames(INT64_MAX, gen).size(), 2u);
+  EXPECT_EQ(Compiled(runs + "(b|c)", kCollapsed).DistinctNames(INT64_MAX, gen).size(), 2u);
   RandomSource none(1);
   EXPECT_TRUE(p.DistinctNames(0, none).empty());
   EXPECT_TRUE(p.DistinctNames(-5, none).empty());
 }
 
 TEST(PatternTest, AnyStandardGeneratorServes) {
-  const Pattern p = Compiled("(a|b|c)(d|e)");
+  const Pattern p = Compiled("(a|b|c)(d|e)", kCollapsed);
   std::mt19937 gen32(3);
   std::mt19937_64 gen64(3);
   std::minstd_rand odd_range(3);  // neither 32 nor 64 bits wide
@@ -136,7 +132,8 @@ TEST(PatternTest, AnIndexFunctionOutOfRangeIsFoldedBackIn) {
 TEST(PatternTest, ManyThreadsDrawFromOnePattern) {
   // Every const member may run on many threads at once; each thread's names
   // are those its own seed gives alone.
-  const Pattern p = Compiled(FindTemplate("JapaneseNamesDiverse")->pattern, 1 << 20);
+  const Pattern p = Compiled(FindTemplate("JapaneseNamesDiverse")->pattern,
+                             {.collapse = true, .table_budget = 1 << 20});
   std::vector<std::vector<std::string>> got(8);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < got.size(); ++t) {

@@ -10,18 +10,15 @@
 
 #include "pattern/pattern_impl.h"
 #include "skelwy/pattern.h"
+#include "testing/compiled.h"
 
 namespace skelwy::internal {
 namespace {
 
-Pattern Compiled(std::string_view pattern, bool collapse = true) {
-  Options o;
-  o.collapse = collapse;
-  o.table_budget = 1 << 16;
-  Result<Pattern> p = Pattern::Compile(pattern, o);
-  if (!p.ok()) ADD_FAILURE() << pattern << ": " << p.error().Text();
-  return *p;
-}
+using testing::Compiled;
+
+const Options kCollapsed{.collapse = true, .table_budget = 1 << 16};
+const Options kPlain{.table_budget = 1 << 16};
 
 std::set<std::string> Enumerated(const Pattern& p) {
   std::set<std::string> texts;
@@ -49,7 +46,7 @@ TEST(WaysTest, YieldsExactlyWhatDrawsYield) {
       "(\xC3\xA9|\xC3\xA9\xC3\xA9\xC3\xA9)(a|)",  // runs of a two-byte letter
   };
   for (const char* pattern : patterns) {
-    const Pattern p = Compiled(pattern);
+    const Pattern p = Compiled(pattern, kCollapsed);
     const std::set<std::string> enumerated = Enumerated(p);
     RandomSource gen(7);
     std::set<std::string> drawn;
@@ -82,7 +79,7 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
       {"(a|aa)(a|)", 4, 1},  // collapsed: all "a"
   };
   for (const Case& c : cases) {
-    const Pattern p = Compiled(c.pattern);
+    const Pattern p = Compiled(c.pattern, kCollapsed);
     EXPECT_EQ(p.CountWays(1000), c.ways) << c.pattern;
     EXPECT_EQ(p.CountWays(c.ways), c.ways) << c.pattern;
     EXPECT_EQ(p.CountWays(c.ways - 1), c.ways) << c.pattern;  // cap + 1: more than the cap
@@ -96,12 +93,12 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
     }
   }
   // Far more ways than fit in 64 bits: no overflow, just "too many".
-  const Pattern huge = Compiled(std::string(200, 's'));
+  const Pattern huge = Compiled(std::string(200, 's'), kCollapsed);
   EXPECT_EQ(huge.CountWays(UINT64_MAX - 1), UINT64_MAX);
   EXPECT_FALSE(huge.ForEachName(1 << 20, [](std::string_view) { ADD_FAILURE(); }));
   EXPECT_EQ(huge.CountNames(10).bound, NameCount::Bound::kMoreThan);
   // Every way, repeats included, and every name once.
-  const Pattern twice = Compiled("(a|a|b)");
+  const Pattern twice = Compiled("(a|a|b)", kCollapsed);
   std::vector<std::string> ways, names;
   EXPECT_TRUE(twice.ForEachWay(3, [&](std::string_view t) { ways.emplace_back(t); }));
   EXPECT_TRUE(twice.ForEachName(3, [&](std::string_view t) { names.emplace_back(t); }));
@@ -109,7 +106,7 @@ TEST(WaysTest, CountsWaysAndNamesUpToTheCap) {
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(twice.ForEachWay(2, [](std::string_view) { ADD_FAILURE(); }));
   // Fewer ways than the cap are counted whole, however long each walk.
-  const Pattern few = Compiled("(a|b)" + std::string(100000, 'x'));
+  const Pattern few = Compiled("(a|b)" + std::string(100000, 'x'), kCollapsed);
   EXPECT_EQ(few.CountNames(10).bound, NameCount::Bound::kExact);
   EXPECT_EQ(few.CountNames(10).count, 2u);
 }
@@ -152,7 +149,7 @@ TEST(WaysTest, DistinctNamesAreThoseOfEveryWayInTheSameOrder) {
   };
   for (const bool collapse : {true, false}) {
     for (const char* text : patterns) {
-      const Pattern p = Compiled(text, collapse);
+      const Pattern p = Compiled(text, collapse ? kCollapsed : kPlain);
       const std::vector<std::string> want = EveryWaysNames(p);
       std::vector<std::string> got;
       const NameCount visited = p.ForEachName(CountOptions{}, [&](std::string_view t) {
@@ -183,7 +180,7 @@ TEST(WaysTest, ManyWaysWithFewNamesAreCountedWithinTheWork) {
       {Repeat("(a|aa)", 40) + "(b|c|d|e|f|g|k|l|m|n)", 10},
   };
   for (const Case& c : cases) {
-    const Pattern p = Compiled(c.pattern);
+    const Pattern p = Compiled(c.pattern, kCollapsed);
     ASSERT_GT(p.CountWays(1 << 22), std::uint64_t{1} << 22) << c.pattern;
     const NameCount n = p.CountNames(UINT64_MAX);
     EXPECT_EQ(n.bound, NameCount::Bound::kExact) << c.pattern;
@@ -202,7 +199,7 @@ TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
                                   Repeat("((a|b)", 2000) + Repeat(")", 2000),
                                   std::string(2000, 'i') + std::string(2000, '!')};
   for (const std::string& text : patterns) {
-    const Pattern p = Compiled(text);
+    const Pattern p = Compiled(text, kCollapsed);
     for (const std::uint64_t work :
          {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{5000}, CountOptions::kDefaultWork}) {
       for (const std::uint64_t cap : {std::uint64_t{10}, std::uint64_t{10'000'000}, UINT64_MAX}) {
@@ -233,7 +230,7 @@ TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
   }
   // Names longer than their walks were counted (the capitalizer makes
   // each two-byte "\u0390" six): still within the work, at every limit.
-  const Pattern longer = Compiled("(a|b)!(" + Repeat("\xCE\x90 ", 200) + ")", false);
+  const Pattern longer = Compiled("(a|b)!(" + Repeat("\xCE\x90 ", 200) + ")", kPlain);
   const std::size_t every = EveryWaysNames(longer).size();
   for (std::uint64_t work = 0; work < 10000; work += 7) {
     CountOptions limits;
@@ -247,7 +244,7 @@ TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
 }
 
 TEST(WaysTest, AVisitorStopsTheWalk) {
-  const Pattern p = Compiled("(a|b|c|d)(x|y)");
+  const Pattern p = Compiled("(a|b|c|d)(x|y)", kCollapsed);
   std::vector<std::string> names;
   const auto upto = [&names](std::size_t n) {
     return [&names, n](std::string_view t) {
@@ -296,7 +293,7 @@ TEST(WaysTest, AVisitorStopsTheWalk) {
 
 TEST(WaysTest, WaysCarryTheirChoices) {
   // (a|(b|c)): a once in two draws, b and c once in four.
-  const Pattern p = Compiled("(a|(b|c))", false);
+  const Pattern p = Compiled("(a|(b|c))", kPlain);
   std::vector<std::pair<std::string, std::uint64_t>> ways;
   EXPECT_TRUE(ForEachWay<false>(PatternAccess::ProgramOf(p), nullptr,
                                 [&](std::string_view t, const auto& choices) {
@@ -312,7 +309,7 @@ TEST(WaysTest, WaysCarryTheirChoices) {
 TEST(WaysTest, SmallGroupsOfGroupsBecomeTablesOfEqualOdds) {
   // With tables, (a|(b|c)) is one pick among "a", "a", "b", "c" when drawn
   // at random; without, still the two picks an index function sees.
-  const Pattern p = Compiled("x(a|(b|c))", false);
+  const Pattern p = Compiled("x(a|(b|c))", kPlain);
   const Program& program = PatternAccess::ProgramOf(p);
   std::vector<std::string> with_tables;
   ForEachWay<true>(program, nullptr, [&](std::string_view t, const auto& choices) {

@@ -15,18 +15,14 @@
 #include "skelwy/pattern.h"
 #include "skelwy/random.h"
 #include "skelwy/templates.h"
+#include "testing/compiled.h"
 
 namespace skelwy {
 namespace {
 
-Pattern Compiled(std::string_view text, bool collapse, std::size_t budget = 1 << 20) {
-  Options o;
-  o.collapse = collapse;
-  o.table_budget = budget;
-  Result<Pattern> p = Pattern::Compile(text, o);
-  EXPECT_TRUE(p.ok()) << text;
-  return *p;
-}
+using testing::Compiled;
+
+const Options kCollapsed{.collapse = true, .table_budget = 1 << 20};
 
 // Every way's name and how many ways make it.
 std::map<std::string, int> Ways(const Pattern& p) {
@@ -53,12 +49,12 @@ TEST(LayOutTest, LeavesOutOnlyACollapserThatCanChangeNoDraw) {
       {"(ab|cd)(e|f)<v|(xy|z)>", true},  // the vowel list has "ee" and may meet e
   };
   for (const Case& c : cases) {
-    const Pattern with = Compiled(c.pattern, true);
+    const Pattern with = Compiled(c.pattern, kCollapsed);
     const internal::Program& program = PatternAccess::ProgramOf(with);
     ASSERT_TRUE(program.one_run) << c.pattern;
     EXPECT_EQ(program.collapse, c.kept) << c.pattern;
     std::map<std::string, int> want;
-    for (const auto& [name, n] : Ways(Compiled(c.pattern, false))) {
+    for (const auto& [name, n] : Ways(Compiled(c.pattern, {.table_budget = 1 << 20}))) {
       std::string collapsed = name;
       internal::CollapseTail(collapsed, 0);
       want[collapsed] += n;
@@ -85,8 +81,8 @@ TEST(LayOutTest, ATableHoldsAtEachIndexTheTextItsChoiceWalkedOnThatIndexMakes) {
   std::vector<std::string> patterns = edge;
   for (const Template& t : Templates()) patterns.emplace_back(t.pattern);
   for (const std::string& text : patterns) {
-    const Pattern big = Compiled(text, true);
-    const Pattern none = Compiled(text, true, 0);
+    const Pattern big = Compiled(text, kCollapsed);
+    const Pattern none = Compiled(text, {.collapse = true, .table_budget = 0});
     const internal::Program& p = PatternAccess::ProgramOf(big);
     const internal::Program& q = PatternAccess::ProgramOf(none);
     ASSERT_EQ(p.steps.size(), q.steps.size()) << text;
