@@ -242,6 +242,30 @@ std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Ge
   return names;
 }
 
+// What `walk` offers (each name, or each way's text), up to the limits,
+// passed to `visit`, and how far the count is from exact.
+NameCount Offered(const internal::Program& program, const CountOptions& limits,
+                  Visitor<bool>& visit,
+                  internal::Walked (*walk)(const internal::Program&, std::uint64_t,
+                                           const internal::Visit&)) {
+  NameCount out;
+  bool more = false, stopped = false;
+  const internal::Walked walked = walk(program, limits.max_work, [&](std::string_view text) {
+    if (out.count == limits.max_names) {
+      more = true;
+      return false;
+    }
+    ++out.count;
+    stopped = !visit(text);
+    return !stopped;
+  });
+  out.work = walked.work;
+  out.bound = more                          ? NameCount::Bound::kMoreThan
+              : walked.complete && !stopped ? NameCount::Bound::kExact
+                                            : NameCount::Bound::kAtLeast;
+  return out;
+}
+
 }  // namespace
 
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
@@ -351,43 +375,11 @@ NameCount Pattern::CountNames(std::uint64_t cap) const {
 }
 
 NameCount Pattern::ForEachName(const CountOptions& limits, Visitor<bool> visit) const {
-  NameCount out;
-  bool more = false, stopped = false;
-  const internal::Walked walked =
-      internal::ForEachDistinctName(impl_->program, limits.max_work, [&](std::string_view name) {
-        if (out.count == limits.max_names) {
-          more = true;
-          return false;
-        }
-        ++out.count;
-        stopped = !visit(name);
-        return !stopped;
-      });
-  out.work = walked.work;
-  out.bound = more                          ? NameCount::Bound::kMoreThan
-              : walked.complete && !stopped ? NameCount::Bound::kExact
-                                            : NameCount::Bound::kAtLeast;
-  return out;
+  return Offered(impl_->program, limits, visit, internal::ForEachDistinctName);
 }
 
 NameCount Pattern::ForEachWay(const CountOptions& limits, Visitor<bool> visit) const {
-  NameCount out;
-  bool more = false, stopped = false;
-  const internal::Walked walked =
-      internal::ForEachWayWithin(impl_->program, limits.max_work, [&](std::string_view text) {
-        if (out.count == limits.max_names) {
-          more = true;
-          return false;
-        }
-        ++out.count;
-        stopped = !visit(text);
-        return !stopped;
-      });
-  out.work = walked.work;
-  out.bound = more                          ? NameCount::Bound::kMoreThan
-              : walked.complete && !stopped ? NameCount::Bound::kExact
-                                            : NameCount::Bound::kAtLeast;
-  return out;
+  return Offered(impl_->program, limits, visit, internal::ForEachWayWithin);
 }
 
 bool Pattern::ForEachName(std::uint64_t max_ways, Visitor<void> visit) const {
