@@ -283,12 +283,12 @@ class Interpreter {
   void AppendRun(Output& out, const Step* s) {
     const Run& run = p_.runs[s->at];
     const RunPick* const first = p_.run_picks.data() + run.first;
-    const RunPick* const last = first + run.size;
     if constexpr (Chooser::kFusedRuns) {
       out.Ensure(run.size * kTextSlack);
-      AppendFused(out, first, last, run.threshold, run.size * kTextSlack);
+      AppendFused(out, run, first, run.size * kTextSlack);
     } else {
-      for (const RunPick* p = first; p != last; ++p) {
+      // A chooser that is no random generator takes the picks one by one.
+      for (const RunPick* p = first; p != first + run.size; ++p) {
         if (p->alt_n == 0) {
           const TextRef& t = p_.table[p->at + Choose(p->n, s, p - first + 1, out)];
           out.AppendFixed(p_.pool.data() + t.offset, t.size);
@@ -323,36 +323,48 @@ class Interpreter {
     Interpreter<DigitChooser>(p_, digits, m_).DrawPick(out, alt_n, alt_at);
   }
 
-  // One draw of the picks [first, last) from one word, with room made for
-  // their texts; after a long text or a walked pick, room for `room` bytes
-  // is made again.
-  [[gnu::always_inline]] void AppendFused(Output& out, const RunPick* first, const RunPick* last,
-                                          std::uint64_t threshold, std::size_t room) {
-    const TextRef* const table = p_.table.data();
-    const char* const pool = p_.pool.data();
-    const std::size_t start = out.size();
+  // The one loop of a run drawn by a random generator: the picks [first,
+  // last) from one word of `word()`, each pick's index handed to `take`,
+  // drawn again from the next word, after `undo` takes back what `take`
+  // wrote, while the word's low part is rejected.
+  // The bounds are taken by value: read through a reference, they would be
+  // loaded again after every char store.
+  template <typename Word, typename Take, typename Undo>
+  [[gnu::always_inline]] static void PickRun(Word&& word, const RunPick* first, const RunPick* last,
+                                             std::uint64_t threshold, Take&& take, Undo&& undo) {
     for (int rejected = 0;;) {
       const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
-          c_.Word(), first, last, [](const RunPick& p) { return std::uint64_t{p.n}; },
-          [&](const RunPick& p, std::uint64_t i) {
-            if (p.at == kNoTable) [[unlikely]] {
-              AppendWalked(out, p.n, p.alt_n, p.alt_at, i);
-              out.Ensure(room);
-              return;
-            }
-            const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
-            if (t.size <= kTextSlack) [[likely]] {
-              out.AppendShort(pool + t.offset, t.size);
-            } else {
-              out.Append(std::string_view(pool + t.offset, t.size));
-              out.Ensure(room);
-            }
-          });
+          word(), first, last, [](const RunPick& p) { return std::uint64_t{p.n}; }, take);
       if (low >= threshold) [[likely]]
         return;
       if (++rejected > kMostRejections) return;  // a broken generator: see bounded.h
-      out.Truncate(start);
+      undo();
     }
+  }
+
+  // One draw of the run's picks, with room made for their texts; after a
+  // long text or a walked pick, room for `room` bytes is made again.
+  [[gnu::always_inline]] void AppendFused(Output& out, const Run& run, const RunPick* first,
+                                          std::size_t room) {
+    const TextRef* const table = p_.table.data();
+    const char* const pool = p_.pool.data();
+    const std::size_t start = out.size();
+    PickRun([&] { return c_.Word(); }, first, first + run.size, run.threshold,
+            [&](const RunPick& p, std::uint64_t i) {
+              if (p.at == kNoTable) [[unlikely]] {
+                AppendWalked(out, p.n, p.alt_n, p.alt_at, i);
+                out.Ensure(room);
+                return;
+              }
+              const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
+              if (t.size <= kTextSlack) [[likely]] {
+                out.AppendShort(pool + t.offset, t.size);
+              } else {
+                out.Append(std::string_view(pool + t.offset, t.size));
+                out.Ensure(room);
+              }
+            },
+            [&] { out.Truncate(start); });
   }
 
   // The common shape, the whole draw one run: the run's steps without the
@@ -382,38 +394,31 @@ class Interpreter {
     std::size_t size = out.size();
     for (std::size_t c = 0; c < count; ++c) {
       const std::size_t start = size;
-      for (int rejected = 0;;) {
-        const std::uint64_t low = SplitWord<std::uint64_t, Uint128>(
-            static_cast<std::uint64_t>(gen()), first, last,
-            [](const RunPick& p) { return std::uint64_t{p.n}; },
-            [&](const RunPick& p, std::uint64_t i) {
-              const std::size_t at = p.at + static_cast<std::size_t>(i);
-              // The word's last byte lands past the text, where the next
-              // text or the slack goes.
-              const std::uint64_t literal = literals[at];
-              const unsigned n = LiteralSize(literal);
-              if (n != kLongLiteral) [[likely]] {
-                std::memcpy(data + size, &literal, sizeof literal);
-                size += n;
-                return;
-              }
-              const TextRef& t = table[at];
-              if (t.size <= kTextSlack) {
-                std::memcpy(data + size, pool + t.offset, kTextSlack);
-                size += t.size;
-              } else {
-                out.Truncate(size);
-                out.Append(std::string_view(pool + t.offset, t.size));
-                out.Ensure((count - c) * most);
-                data = out.data();
-                size = out.size();
-              }
-            });
-        if (low >= threshold) [[likely]]
-          break;
-        if (++rejected > kMostRejections) break;  // a broken generator: see bounded.h
-        size = start;
-      }
+      PickRun([&] { return static_cast<std::uint64_t>(gen()); }, first, last, threshold,
+              [&](const RunPick& p, std::uint64_t i) {
+                const std::size_t at = p.at + static_cast<std::size_t>(i);
+                // The word's last byte lands past the text, where the next
+                // text or the slack goes.
+                const std::uint64_t literal = literals[at];
+                const unsigned n = LiteralSize(literal);
+                if (n != kLongLiteral) [[likely]] {
+                  std::memcpy(data + size, &literal, sizeof literal);
+                  size += n;
+                  return;
+                }
+                const TextRef& t = table[at];
+                if (t.size <= kTextSlack) {
+                  std::memcpy(data + size, pool + t.offset, kTextSlack);
+                  size += t.size;
+                } else {
+                  out.Truncate(size);
+                  out.Append(std::string_view(pool + t.offset, t.size));
+                  out.Ensure((count - c) * most);
+                  data = out.data();
+                  size = out.size();
+                }
+              },
+              [&] { size = start; });
       if (collapse) {
         const std::size_t n = CollapseAscii(data + start, size - start);
         if (n != kNotAscii) [[likely]] {
