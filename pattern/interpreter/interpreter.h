@@ -379,8 +379,10 @@ class Interpreter {
     c_.source() = gen;
   }
 
+  // In line, or the generator is a reference again.
   template <typename Gen>
-  void DrawRunsFrom(Gen& gen, Output& out, std::size_t count, std::size_t* bounds, bool collapse) {
+  [[gnu::always_inline]] void DrawRunsFrom(Gen& gen, Output& out, std::size_t count,
+                                           std::size_t* bounds, bool collapse) {
     const Run& run = p_.runs[p_.steps[0].at];
     const RunPick* const first = p_.run_picks.data() + run.first;
     const RunPick* const last = first + run.size;
