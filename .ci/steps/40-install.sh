@@ -168,19 +168,6 @@ other=$("$work/embed/embed" '!BVs<v|(dim)>' 7)
 echo "embed, twice:" $first
 
 echo "-- a program built with pkg-config"
-cat >"$work/pc.cc" <<'EOF'
-#include <iostream>
-
-#include "skelwy/skelwy.h"
-
-int main() {
-  skelwy::RandomSource gen(1);
-  const auto ok = skelwy::Pattern::Compile("!(foo)");
-  const auto bad = skelwy::Pattern::Compile("a|b");
-  if (!ok.ok() || bad.ok() || bad.error().code() != skelwy::ErrorCode::kInvalidSplit) return 1;
-  std::cout << ok->Draw(gen) << ' ' << bad.error().Text() << '\n';
-}
-EOF
 # Builds and runs that program with the flags of ROOT's skelwy.pc, read with
 # the given extra pkg-config arguments.
 pc_build() {
@@ -188,9 +175,9 @@ pc_build() {
   shift 2
   local -a flags
   read -ra flags <<<"$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config "$@" --cflags --libs skelwy)"
-  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$work/pc.cc" "${flags[@]}" -o "$work/pc" ||
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$src/.ci/consumer.cc" "${flags[@]}" -o "$work/pc" ||
     fail "$cxx could not build a program with pkg-config's flags: ${flags[*]}"
-  [ "$("$work/pc")" = "Foo pos: 1 error: invalid split" ] || fail "the pkg-config program printed $("$work/pc")"
+  [ "$("$work/pc")" = "Foo pos: 1 error: invalid split $version" ] || fail "the pkg-config program printed $("$work/pc")"
 }
 [ "$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --modversion skelwy)" = "$version" ] ||
   fail "pkg-config does not know skelwy $version"
@@ -259,13 +246,13 @@ cat >"$work/alias-src/CMakeLists.txt" <<EOF2
 cmake_minimum_required(VERSION 3.25)
 project(alias LANGUAGES CXX)
 find_package(skelwy REQUIRED)
-add_executable(pc $work/pc.cc)
+add_executable(pc $src/.ci/consumer.cc)
 target_link_libraries(pc PRIVATE skelwy::pattern)
 EOF2
 quiet "$work/alias-configure.log" cmake -S "$work/alias-src" -B "$work/alias" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix"
 quiet "$work/alias-build.log" cmake --build "$work/alias"
-[ "$("$work/alias/pc")" = "Foo pos: 1 error: invalid split" ] || fail "the program on skelwy::pattern"
+[ "$("$work/alias/pc")" = "Foo pos: 1 error: invalid split $version" ] || fail "the program on skelwy::pattern"
 
 echo "-- the Debian packages"
 pkg=$work/package

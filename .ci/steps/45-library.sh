@@ -128,32 +128,19 @@ grep -v 'running with root privileges' "$work/lintian.txt" || true
 echo "-- programs built against the unpacked packages"
 for p in "$runtime" libskelwy-dev; do dpkg-deb -x "$(deb "$p")" "$work/deb"; done
 root=$work/deb/usr
-cat >"$work/names.cc" <<'EOF2'
-#include <iostream>
-
-#include "skelwy/skelwy.h"
-
-int main() {
-  skelwy::RandomSource gen(1);
-  const auto ok = skelwy::Pattern::Compile("!(foo)");
-  const auto bad = skelwy::Pattern::Compile("a|b");
-  if (!ok.ok() || bad.ok() || bad.error().code() != skelwy::ErrorCode::kInvalidSplit) return 1;
-  std::cout << ok->Draw(gen) << ' ' << bad.error().Text() << ' ' << skelwy::Version() << '\n';
-}
-EOF2
 # With pkg-config's flags, as they are and with --define-prefix, built with
 # hidden visibility: the program links, and a shared object of its own
 # exports nothing of skelwy's.
 for define_prefix in "" --define-prefix; do
   read -ra flags <<<"$(PKG_CONFIG_PATH=$root/$deb_libdir/pkgconfig pkg-config $define_prefix --cflags --libs skelwy)"
   echo "pkg-config $define_prefix: ${flags[*]}"
-  g++ -std=c++20 -Wall -Wextra -Werror -fvisibility=hidden "$work/names.cc" "${flags[@]}" -o "$work/names" ||
+  g++ -std=c++20 -Wall -Wextra -Werror -fvisibility=hidden "$src/.ci/consumer.cc" "${flags[@]}" -o "$work/names" ||
     fail "a program did not build with pkg-config $define_prefix's flags"
   readelf -d "$work/names" | grep -q "NEEDED.*\[$soname\]" || fail "the program does not load $soname"
   [ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$work/names")" = "Foo pos: 1 error: invalid split $version" ] ||
     fail "the program built with pkg-config $define_prefix printed other text"
 done
-g++ -std=c++20 -fPIC -shared -fvisibility=hidden "$work/names.cc" "${flags[@]}" -o "$work/names.so" ||
+g++ -std=c++20 -fPIC -shared -fvisibility=hidden "$src/.ci/consumer.cc" "${flags[@]}" -o "$work/names.so" ||
   fail "no shared object built on the shared library"
 if nm -D --defined-only -C "$work/names.so" | grep 'skelwy::'; then
   fail "a hidden-visibility shared object on the shared library exports skelwy::"

@@ -81,6 +81,17 @@ class DigitChooser {
   std::uint64_t span_;
 };
 
+/// The choices of a walk, each an index below its bound, moved on to those
+/// of the next way depth first: the last choice that can go one further
+/// does, and those after it are dropped. False after the last way.
+template <typename Choices>
+bool AdvanceChoices(Choices& choices) {
+  while (!choices.empty() && choices.back().index + 1 == choices.back().n) choices.pop_back();
+  if (choices.empty()) return false;
+  ++choices.back().index;
+  return true;
+}
+
 /// Replays the choices of the previous walk up to the last one it advanced,
 /// and takes the first alternative at every choice after that: walking once
 /// per Advance visits the ways through a program one by one, depth first.
@@ -105,12 +116,7 @@ class Odometer {
   /// The choices of the walk just made.
   const std::vector<Choice>& choices() const { return choices_; }
   /// Moves to the next way; false after the last.
-  bool Advance() {
-    while (!choices_.empty() && choices_.back().index + 1 == choices_.back().n) choices_.pop_back();
-    if (choices_.empty()) return false;
-    ++choices_.back().index;
-    return true;
-  }
+  bool Advance() { return AdvanceChoices(choices_); }
 
  private:
   std::vector<Choice> choices_;
@@ -173,12 +179,7 @@ class PruningOdometer {
   /// Whether the walk just made was cut off: its text is no name.
   bool cut() const { return cut_; }
   /// Moves to the next way not yet cut off; false after the last.
-  bool Advance() {
-    while (!choices_.empty() && choices_.back().index + 1 == choices_.back().n) choices_.pop_back();
-    if (choices_.empty()) return false;
-    ++choices_.back().index;
-    return true;
-  }
+  bool Advance() { return AdvanceChoices(choices_); }
 
  private:
   std::uint64_t& work_;
