@@ -10,18 +10,6 @@
 namespace skelwy::app {
 namespace {
 
-// Enumerating takes about one walk of the tree per way through it, so it
-// pays only when the ways are few next to the draws; the ways are capped so
-// that the set it fills stays small.
-constexpr std::int64_t kDrawsPerWay = 16;
-constexpr std::uint64_t kMaxWays = std::uint64_t{1} << 22;
-// The work counting the names may take for each way the check above
-// allows, in the engine's units (CountOptions): at 2 to 4 ns a unit, under
-// 1% of the time of the draws it could save. Below kLeastDraws draws,
-// setting out to count costs more than it could save.
-constexpr std::uint64_t kWorkPerDraw = 2;
-constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
-
 // Draws are made in batches: each name's table slot is requested as soon as
 // it is drawn, and looked up a batch later, so that a large set's cache
 // misses overlap with the drawing.
@@ -114,29 +102,6 @@ NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t cou
   }
 }
 
-std::size_t CountDistinct(const Pattern& pattern, std::int64_t count) {
-  if (count / kDrawsPerWay == 0) return 0;
-  // A way's walk costs what a draw's does, however long the pattern, so
-  // walking each way once costs a sixteenth of the draws at most. The ways
-  // are counted in one pass over the program first.
-  const auto limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMaxWays);
-  if (pattern.CountWays(limit) <= limit) {
-    NameSet names;
-    const bool known =
-        pattern.ForEachWay(limit, [&names](std::string_view text) { names.Insert(text); });
-    return known ? names.size() : 0;
-  }
-  if (count < kLeastDraws) return 0;
-  // More ways may still make few names (ways that differ only in runs the
-  // collapser evens out): the names are counted within a small share of
-  // the draws' work, and used only when counted exactly.
-  CountOptions limits;
-  limits.max_names = limit;
-  limits.max_work = limit > UINT64_MAX / kWorkPerDraw ? UINT64_MAX : limit * kWorkPerDraw;
-  const NameCount n = pattern.CountNames(limits);
-  return n.bound == NameCount::Bound::kExact ? static_cast<std::size_t>(n.count) : 0;
-}
-
 Result<NameList> Generate(std::int64_t count, std::string_view code) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   RandomSource gen(static_cast<std::uint64_t>(
@@ -155,8 +120,10 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   }
   // When every name the pattern can yield is known to be few, drawing stops
   // once the set holds them all: later draws could add nothing.
-  std::size_t all = CountDistinct(*pattern, count);
-  if (all == 0) all = std::numeric_limits<std::size_t>::max();
+  const std::uint64_t known = pattern->CountNamesFor(count);
+  const std::size_t all = known == 0 || known > std::numeric_limits<std::size_t>::max()
+                              ? std::numeric_limits<std::size_t>::max()
+                              : static_cast<std::size_t>(known);
   return {NameList(DrawDistinct(*pattern, gen, count, all)), {}};
 }
 

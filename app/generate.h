@@ -37,18 +37,11 @@ class NameList {
 };
 
 /// Draws `count` names from `pattern` and keeps the distinct ones, in a set
-/// seeded from `gen`. Stops
-/// early once the set holds `all` names, for a caller that knows no others
-/// can come: the set is then what the remaining draws would leave.
+/// seeded from `gen`. Stops early once the set holds `all` names, for a
+/// caller that knows no others can come (Pattern::CountNamesFor): the set
+/// is then what the remaining draws would leave.
 NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
                      std::size_t all = std::numeric_limits<std::size_t>::max());
-
-/// The number of distinct names that `pattern` can yield, when finding it
-/// costs little next to `count` draws: when it has at most one way through
-/// it per 16 draws, or, from 16,384 draws on, when at most that many names
-/// are counted exactly within two units of work per 16 draws. 0 when it is
-/// not worth finding or not found.
-std::size_t CountDistinct(const Pattern& pattern, std::int64_t count);
 
 /// Compiles `code` with run collapsing on and draws `count` names from a
 /// generator seeded from the clock.

@@ -35,7 +35,7 @@ TEST(GenerateTest, EarlyStopLeavesWhatPlainDrawingLeaves) {
   for (const char* pattern : patterns) {
     const Pattern p = Compiled(pattern);
     RandomSource plain(99), early(99);
-    const std::size_t all = CountDistinct(p, kCount);
+    const std::size_t all = p.CountNamesFor(kCount);
     ASSERT_GT(all, 0u) << pattern;
     const NameSet full = DrawDistinct(p, plain, kCount);
     const NameSet stopped = DrawDistinct(p, early, kCount, all);
@@ -53,24 +53,24 @@ TEST(GenerateTest, EarlyStopLeavesWhatPlainDrawingLeaves) {
 
 TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
   // Ways many next to the draws: not worth finding, drawing goes on.
-  EXPECT_EQ(CountDistinct(Compiled("ssss"), 1000), 0u);
+  EXPECT_EQ(Compiled("ssss").CountNamesFor(1000), 0u);
   // Few draws: not worth it either.
   const Pattern few = Compiled("(a|b)");
-  EXPECT_EQ(CountDistinct(few, 10), 0u);
-  EXPECT_EQ(CountDistinct(few, 32), 2u);
+  EXPECT_EQ(few.CountNamesFor(10), 0u);
+  EXPECT_EQ(few.CountNamesFor(32), 2u);
   // However long a pattern, its few names are counted: a walk of each way
   // costs what a draw does.
   const std::string deep = std::string(2000, '(') + "a|b" + std::string(2000, ')');
-  EXPECT_EQ(CountDistinct(Compiled(deep), 32), 2u);
+  EXPECT_EQ(Compiled(deep).CountNamesFor(32), 2u);
   // Too many ways to walk, few names: counted within the work of a
   // sixteenth of the draws, when there are enough draws to save.
   std::string runs;
   for (int i = 0; i < 23; ++i) runs += "(a|aa)";
-  EXPECT_EQ(CountDistinct(Compiled(runs), std::int64_t{1} << 20), 1u);
-  EXPECT_EQ(CountDistinct(Compiled(runs + "(b|c)"), std::int64_t{1} << 20), 2u);
-  EXPECT_EQ(CountDistinct(Compiled(runs), 1000), 0u);
+  EXPECT_EQ(Compiled(runs).CountNamesFor(std::int64_t{1} << 20), 1u);
+  EXPECT_EQ(Compiled(runs + "(b|c)").CountNamesFor(std::int64_t{1} << 20), 2u);
+  EXPECT_EQ(Compiled(runs).CountNamesFor(1000), 0u);
   // And many names give up within that work.
-  EXPECT_EQ(CountDistinct(Compiled("ssss"), INT64_MAX), 0u);
+  EXPECT_EQ(Compiled("ssss").CountNamesFor(INT64_MAX), 0u);
   // With no early stop, a pattern that yields fewer names than the set
   // could hold draws every time.
   RandomSource gen(3);

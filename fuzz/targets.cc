@@ -236,11 +236,11 @@ std::string CommandLine(std::string_view input) {
 
   // As the tool would, with the work kept small.
   const std::int64_t draws = std::clamp<std::int64_t>(c.Count, 0, 16);
-  const std::size_t known = app::CountDistinct(*g, std::clamp<std::int64_t>(c.Count, 0, 1024));
+  const std::uint64_t known = g->CountNamesFor(std::clamp<std::int64_t>(c.Count, 0, 1024));
   RandomSource gen(1);
   app::NameSet set = app::DrawDistinct(*g, gen, draws);
   if (set.size() > static_cast<std::size_t>(draws)) return "more names than draws";
-  if (known != 0 && set.size() > known) return "more names than CountDistinct found";
+  if (known != 0 && set.size() > known) return "more names than CountNamesFor found";
   const app::NameList names(std::move(set));
   app::StringWriter grid;
   if (app::Error err = app::PrintColumns(names, grid)) return "printing failed: " + err.Text();

@@ -134,37 +134,6 @@ RandomSource& ThreadSource() noexcept {
   return gen;
 }
 
-// Counting first costs about a draw per way, so it pays only when the ways
-// are few next to the draws. With more ways, the names are counted within
-// kWorkPerDraw units for each of those ways (at 2 to 4 ns a unit, under 1%
-// of the draws' time), so that many ways with few names are counted and
-// many names cost little; below kLeastDraws draws, setting out to count
-// costs more than it could save. The program decides the same way.
-constexpr std::int64_t kDrawsPerWay = 16;
-constexpr std::uint64_t kMostWays = std::uint64_t{1} << 22;
-constexpr std::uint64_t kWorkPerDraw = 2;
-constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
-
-// The number of distinct names of `pattern`, when finding it costs little
-// next to `count` draws; UINT64_MAX otherwise.
-std::uint64_t AllNames(const Pattern& pattern, std::int64_t count) {
-  const std::uint64_t limit = std::min(static_cast<std::uint64_t>(count / kDrawsPerWay), kMostWays);
-  if (limit == 0) return UINT64_MAX;
-  if (pattern.CountWays(limit) <= limit) {
-    // Walking each way once costs a sixteenth of the draws at most, however
-    // long each walk, and keeps no more than the names.
-    std::unordered_set<std::string> names;
-    pattern.ForEachWay(limit, [&names](std::string_view t) { names.emplace(t); });
-    return names.size();
-  }
-  if (count < kLeastDraws) return UINT64_MAX;  // fewer draws cost less than counting
-  CountOptions limits;
-  limits.max_names = limit;
-  limits.max_work = internal::SaturatingMul(limit, kWorkPerDraw);
-  const NameCount n = pattern.CountNames(limits);
-  return n.bound == NameCount::Bound::kExact ? n.count : UINT64_MAX;
-}
-
 // An index over the names of one DistinctNames call, which it appends to a
 // list each once, in the order first offered: open addressing, a slot
 // holding the top bits of a name's hash and its place in the list plus one
@@ -220,7 +189,8 @@ template <typename Gen>
 std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Gen& gen) {
   std::vector<std::string> names;
   if (count <= 0) return names;
-  const std::uint64_t all = AllNames(pattern, count);
+  const std::uint64_t known = pattern.CountNamesFor(count);
+  const std::uint64_t all = known == 0 ? UINT64_MAX : known;
   // Each batch's slots are all asked for before the first is read, so
   // that their cache misses overlap.
   constexpr std::size_t kBatch = 64;
@@ -342,6 +312,36 @@ std::vector<std::string> Pattern::DistinctNames(std::int64_t count, RandomSource
 }
 std::vector<std::string> Pattern::DistinctNames(std::int64_t count, BitSource& gen) const {
   return Distinct(*this, count, gen);
+}
+
+// Counting first costs about a draw per way, so it pays only when the ways
+// are few next to the draws. With more ways, the names are counted within
+// kWorkPerDraw units for each of those ways (at 2 to 4 ns a unit, under 1%
+// of the draws' time), so that many ways with few names are counted and
+// many names cost little; below kLeastDraws draws, setting out to count
+// costs more than it could save.
+constexpr std::int64_t kDrawsPerWay = 16;
+constexpr std::uint64_t kMostWays = std::uint64_t{1} << 22;
+constexpr std::uint64_t kWorkPerDraw = 2;
+constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
+
+std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
+  if (draws <= 0) return 0;
+  const std::uint64_t limit = std::min(static_cast<std::uint64_t>(draws / kDrawsPerWay), kMostWays);
+  if (limit == 0) return 0;
+  if (CountWays(limit) <= limit) {
+    // Walking each way once costs a sixteenth of the draws at most, however
+    // long each walk, and keeps no more than the names.
+    std::uint64_t names = 0;
+    const bool walked = ForEachName(limit, [&names](std::string_view) { ++names; });
+    return walked ? names : 0;
+  }
+  if (draws < kLeastDraws) return 0;  // fewer draws cost less than counting
+  CountOptions limits;
+  limits.max_names = limit;
+  limits.max_work = internal::SaturatingMul(limit, kWorkPerDraw);
+  const NameCount n = CountNames(limits);
+  return n.bound == NameCount::Bound::kExact ? n.count : 0;
 }
 
 std::uint64_t Pattern::CountWays(std::uint64_t cap) const {

@@ -258,6 +258,16 @@ class SKELWY_API Pattern {
   /// CountNames({.max_names = cap}): the default work.
   [[nodiscard]] NameCount CountNames(std::uint64_t cap) const;
 
+  /// The number of distinct names the pattern can make, when finding it
+  /// costs little next to `draws` draws; 0 when it would cost more, or was
+  /// not found within that. Found by walking every way when there is at
+  /// most one per 16 draws, and otherwise, from 16,384 draws on, by
+  /// counting up to one name per 16 draws within two units of work per 16
+  /// draws (see CountOptions): a sixteenth of the draws' time at most.
+  /// DistinctNames stops drawing once it holds that many names; a caller
+  /// that keeps the names of many draws in a set of its own can do the same.
+  [[nodiscard]] std::uint64_t CountNamesFor(std::int64_t draws) const;
+
   /// The number of ways through the pattern (one per combination of
   /// choices), or `cap` + 1 when there are more than `cap`. Found in one pass
   /// over the program, without drawing.
@@ -280,7 +290,8 @@ class SKELWY_API Pattern {
   bool ForEachName(std::uint64_t max_ways, Visitor<void> visit) const;
 
   /// The same for every way, so a name that several ways make comes once
-  /// for each of them: for a caller that keeps the names in a set of its own.
+  /// for each of them: for a caller that wants how many ways make each
+  /// name, and so its odds when every choice is even.
   bool ForEachWay(std::uint64_t max_ways, Visitor<void> visit) const;
 
   /// Whether the options gave an index function.
