@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,6 +42,21 @@ struct Drawn {
     for (std::size_t k = 0; k < size; ++k) set.Prefetch(keys[k]);
   }
 };
+
+// The number of names `pattern` can make, where the engine finds it worth
+// counting before `count` draws; SIZE_MAX otherwise. Where it walks the
+// ways, their texts are counted in a NameSet, which is made only then and
+// is several times faster than the engine's own set.
+std::size_t AllNames(const Pattern& pattern, std::int64_t count) {
+  std::optional<NameSet> counted;
+  const std::uint64_t known = pattern.CountNamesFor(count, [&counted](std::string_view text) {
+    if (!counted) counted.emplace();
+    return counted->Insert(text);
+  });
+  return known == 0 || known > std::numeric_limits<std::size_t>::max()
+             ? std::numeric_limits<std::size_t>::max()
+             : static_cast<std::size_t>(known);
+}
 
 }  // namespace
 
@@ -120,11 +137,7 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   }
   // When every name the pattern can yield is known to be few, drawing stops
   // once the set holds them all: later draws could add nothing.
-  const std::uint64_t known = pattern->CountNamesFor(count);
-  const std::size_t all = known == 0 || known > std::numeric_limits<std::size_t>::max()
-                              ? std::numeric_limits<std::size_t>::max()
-                              : static_cast<std::size_t>(known);
-  return {NameList(DrawDistinct(*pattern, gen, count, all)), {}};
+  return {NameList(DrawDistinct(*pattern, gen, count, AllNames(*pattern, count))), {}};
 }
 
 }  // namespace skelwy::app

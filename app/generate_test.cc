@@ -51,26 +51,42 @@ TEST(GenerateTest, EarlyStopLeavesWhatPlainDrawingLeaves) {
   }
 }
 
-TEST(GenerateTest, NoEarlyStopWhenTheNamesAreManyOrUnknown) {
-  // Ways many next to the draws: not worth finding, drawing goes on.
-  EXPECT_EQ(Compiled("ssss").CountNamesFor(1000), 0u);
-  // Few draws: not worth it either.
-  const Pattern few = Compiled("(a|b)");
-  EXPECT_EQ(few.CountNamesFor(10), 0u);
-  EXPECT_EQ(few.CountNamesFor(32), 2u);
+TEST(GenerateTest, NamesAreCountedFirstOnlyWhenItCostsLittle) {
   // However long a pattern, its few names are counted: a walk of each way
   // costs what a draw does.
   const std::string deep = std::string(2000, '(') + "a|b" + std::string(2000, ')');
-  EXPECT_EQ(Compiled(deep).CountNamesFor(32), 2u);
   // Too many ways to walk, few names: counted within the work of a
   // sixteenth of the draws, when there are enough draws to save.
   std::string runs;
   for (int i = 0; i < 23; ++i) runs += "(a|aa)";
-  EXPECT_EQ(Compiled(runs).CountNamesFor(std::int64_t{1} << 20), 1u);
-  EXPECT_EQ(Compiled(runs + "(b|c)").CountNamesFor(std::int64_t{1} << 20), 2u);
-  EXPECT_EQ(Compiled(runs).CountNamesFor(1000), 0u);
-  // And many names give up within that work.
-  EXPECT_EQ(Compiled("ssss").CountNamesFor(INT64_MAX), 0u);
+  struct Case {
+    std::string code;
+    std::int64_t draws;
+    std::uint64_t names;  // 0: not counted
+  };
+  const Case cases[] = {
+      {"ssss", 1000, 0},                 // ways many next to the draws
+      {"(a|b)", 10, 0},                  // too few draws to be worth it
+      {"(a|b)", 32, 2},                  // one way per 16 draws
+      {"(a|A|aa)(h|hh)", 5000, 2},       // six ways, collapsed to two names
+      {deep, 32, 2},                     // a long walk for each way
+      {runs, std::int64_t{1} << 20, 1},  // 2^23 ways, counted in the work
+      {runs + "(b|c)", std::int64_t{1} << 20, 2},
+      {runs, 1000, 0},         // under 16,384 draws
+      {"ssss", INT64_MAX, 0},  // many names: gives up
+  };
+  for (const Case& c : cases) {
+    const Pattern p = Compiled(c.code);
+    EXPECT_EQ(p.CountNamesFor(c.draws), c.names) << c.code.substr(0, 40) << " " << c.draws;
+    // The command line counts the walked ways in its own set: the same.
+    NameSet counted;
+    EXPECT_EQ(p.CountNamesFor(c.draws, [&](std::string_view t) { return counted.Insert(t); }),
+              c.names)
+        << c.code.substr(0, 40) << " " << c.draws;
+  }
+}
+
+TEST(GenerateTest, NoEarlyStopDrawsEveryTime) {
   // With no early stop, a pattern that yields fewer names than the set
   // could hold draws every time.
   RandomSource gen(3);

@@ -326,6 +326,11 @@ constexpr std::uint64_t kWorkPerDraw = 2;
 constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 
 std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
+  std::unordered_set<std::string> seen;
+  return CountNamesFor(draws, [&seen](std::string_view text) { return seen.emplace(text).second; });
+}
+
+std::uint64_t Pattern::CountNamesFor(std::int64_t draws, Visitor<bool> add) const {
   if (draws <= 0) return 0;
   const std::uint64_t limit = std::min(static_cast<std::uint64_t>(draws / kDrawsPerWay), kMostWays);
   if (limit == 0) return 0;
@@ -333,7 +338,7 @@ std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
     // Walking each way once costs a sixteenth of the draws at most, however
     // long each walk, and keeps no more than the names.
     std::uint64_t names = 0;
-    const bool walked = ForEachName(limit, [&names](std::string_view) { ++names; });
+    const bool walked = ForEachWay(limit, [&](std::string_view text) { names += add(text); });
     return walked ? names : 0;
   }
   if (draws < kLeastDraws) return 0;  // fewer draws cost less than counting
