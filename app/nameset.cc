@@ -46,8 +46,8 @@ void* Map(std::size_t bytes) {
   }
   // Mapped with a huge page's worth to spare, then trimmed to an aligned
   // block.
-  void* raw = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
+  void* raw =
+      mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) OutOfMemory();
   char* const start = static_cast<char*>(raw);
   char* const p = start + (-reinterpret_cast<std::uintptr_t>(start) & (kHuge - 1));
@@ -167,6 +167,12 @@ bool NameSet::InsertLong(std::string_view name, const Key& key) {
     if (slot.hi == 0) break;
     if (slot.lo == key.hash && LE(slot.hi) >= kLong && NameIn(slot) == name) return false;
   }
+  slots_[i] = KeepLong(name, key.hash);
+  if (++size_ > grow_at_) Grow();
+  return true;
+}
+
+NameSet::Slot NameSet::KeepLong(std::string_view name, std::uint64_t hash) {
   // Room for the name, its length (at most 10 bytes) and the zeros after.
   const std::size_t need = arena_size_ + name.size() + 10 + kPadding;
   if (need > arena_cap_) {
@@ -180,7 +186,7 @@ bool NameSet::InsertLong(std::string_view name, const Key& key) {
   }
   const std::size_t at = arena_size_;
   char* p = arena_ + at;
-  for (std::size_t n = name.size(); ; n >>= 7) {
+  for (std::size_t n = name.size();; n >>= 7) {
     if (n < 0x80) {
       *p++ = static_cast<char>(n);
       break;
@@ -190,9 +196,24 @@ bool NameSet::InsertLong(std::string_view name, const Key& key) {
   std::memcpy(p, name.data(), name.size());
   std::memset(p + name.size(), 0, kPadding);
   arena_size_ = static_cast<std::size_t>(p - arena_) + name.size();
-  slots_[i] = Slot{key.hash, LE(kLong | at)};
-  if (++size_ > grow_at_) Grow();
-  return true;
+  return Slot{hash, LE(kLong | at)};
+}
+
+NameSet NameSet::Listing(std::initializer_list<std::string_view> names) {
+  // The names go to the first slots in turn, not to their homes: the
+  // table is sealed at once, and Seal keeps the slots' order.
+  const std::size_t slots = std::bit_ceil(std::max(names.size() + 1, kInitialSlots));
+  NameSet set;
+  Unmap(set.slots_, set.table_bytes_);
+  set.slots_ = NewTable(slots);
+  set.table_bytes_ = TableBytes(slots);
+  set.mask_ = slots - 1;
+  for (const std::string_view name : names) {
+    const Key key = set.KeyOf(name);
+    set.slots_[set.size_++] = key.hi == 0 ? set.KeepLong(name, key.hash) : Slot{key.lo, key.hi};
+  }
+  set.Seal();
+  return set;
 }
 
 void NameSet::Grow() {
@@ -288,7 +309,8 @@ void NameSet::Seal() {
   sealed_ = true;
   if (table_bytes_ >= kMapped) {
     const std::size_t keep = std::max(TableBytes(n + 1), kMapped);
-    if (keep < table_bytes_ && munmap(reinterpret_cast<char*>(slots_) + keep, table_bytes_ - keep) == 0)
+    if (keep < table_bytes_ &&
+        munmap(reinterpret_cast<char*>(slots_) + keep, table_bytes_ - keep) == 0)
       table_bytes_ = keep;
   }
 }

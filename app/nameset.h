@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace skelwy::app {
@@ -101,6 +102,10 @@ class NameSet {
     }
   }
 
+  /// A sealed set that lists `names` in the order given, each as often as
+  /// given, for a caller whose names are in order already.
+  static NameSet Listing(std::initializer_list<std::string_view> names);
+
   /// Once no more names will be added: packs the names to the front of the
   /// table, in the set's order, so that they can be looked up by place, and
   /// gives back the memory past them.
@@ -127,8 +132,8 @@ class NameSet {
     return LE(v);
   }
   // Sixteen bytes of ones, then sixteen of zeros.
-  static constexpr char kWindow[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                       -1, -1, -1, -1, -1};
+  static constexpr char kWindow[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1};
   // The low `bytes` bytes of a word set, for bytes in [0, 8].
   static std::uint64_t LowBytes(std::uint64_t bytes) {
     return bytes >= 8 ? ~0ULL : (1ULL << ((bytes & 7) * 8)) - 1;
@@ -164,6 +169,8 @@ class NameSet {
   }
   std::string_view LongNameIn(std::uint64_t hi) const;
   bool InsertLong(std::string_view name, const Key& key);
+  // Copies a long name into the arena: the slot that holds it.
+  Slot KeepLong(std::string_view name, std::uint64_t hash);
   std::uint64_t HashOf(const Slot& slot) const {
     return LE(slot.hi) >= kLong ? slot.lo : ShortHash(slot.lo, slot.hi);
   }

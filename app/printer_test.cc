@@ -21,17 +21,6 @@ std::vector<std::string> Listed(const NameList& list) {
   return names;
 }
 
-// A list of a few names in the order given: the set's seed decides the
-// order, so one is looked for that gives this one.
-NameList ListInOrder(const std::vector<std::string>& names) {
-  for (std::uint64_t seed = 0; seed < 1000; ++seed) {
-    NameList list = List(names, seed);
-    if (Listed(list) == names) return list;
-  }
-  ADD_FAILURE() << "no seed lists the names in order";
-  return List(names);
-}
-
 std::string Print(const NameList& names) {
   StringWriter w;
   EXPECT_FALSE(PrintColumns(names, w));
@@ -40,7 +29,7 @@ std::string Print(const NameList& names) {
 
 TEST(PrinterTest, GridBytes) {
   struct Case {
-    std::vector<std::string> names;
+    std::initializer_list<std::string_view> names;
     std::string want;
   };
   const std::string e4(4, ' '), e7(7, ' '), e3(3, ' ');
@@ -53,13 +42,14 @@ TEST(PrinterTest, GridBytes) {
       {{"\xC3\xA9", "ab"}, "\xC3\xA9  ab " + e3 + e3 + e3 + e3 + e3 + e3 + "\n"},
       // An invalid byte counts as one character.
       {{"\xFF", "b"}, "\xFF b " + std::string(12, ' ') + "\n"},
+      // A name too long to be its own slot of the set.
+      {{"b", "abcdefghijklmnopqrst"},
+       "b" + std::string(20, ' ') + "abcdefghijklmnopqrst" + std::string(1 + 6 * 21, ' ') + "\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Print(ListInOrder(c.names)), c.want);
+  for (const Case& c : cases) EXPECT_EQ(Print(NameList(NameSet::Listing(c.names))), c.want);
   // Exactly ten: one per line, nothing added.
-  const NameList ten = List({"a", "b", "c", "d", "e", "f", "g", "h", "i", "jj"});
-  std::string want;
-  for (const std::string& name : Listed(ten)) want += name + "\n";
-  EXPECT_EQ(Print(ten), want);
+  const NameList ten(NameSet::Listing({"a", "b", "c", "d", "e", "f", "g", "h", "i", "jj"}));
+  EXPECT_EQ(Print(ten), "a\nb\nc\nd\ne\nf\ng\nh\ni\njj\n");
 }
 
 TEST(PrinterTest, RowsFillLeftToRightAndPadTheLast) {
@@ -80,13 +70,12 @@ TEST(PrinterTest, RowsFillLeftToRightAndPadTheLast) {
 }
 
 TEST(PrinterTest, GetColumnsDealsNamesIntoRows) {
-  const NameList names = List({"a", "bbb", "cc", "d", "e", "f", "g", "h", "i"});
-  const std::vector<std::string> listed = Listed(names);
+  const NameList names(NameSet::Listing({"a", "bbb", "cc", "d", "e", "f", "g", "h", "i"}));
   const Grid g = getcolumns(names, Columns);
   EXPECT_EQ(g.rows(), 2u);
   EXPECT_EQ(g.longest(), 3u);
-  EXPECT_EQ(g.cell(0, 1), listed[1]);
-  EXPECT_EQ(g.cell(1, 0), listed[8]);
+  EXPECT_EQ(g.cell(0, 1), "bbb");
+  EXPECT_EQ(g.cell(1, 0), "i");
   EXPECT_EQ(g.cell(1, 7), "");
   EXPECT_EQ(getcolumns(List({}), Columns).rows(), 0u);
 }

@@ -12,7 +12,8 @@
 
 namespace skelwy::testing {
 
-// The set's names in the order they were first added.
+// The set's names in its own order, the one it prints them in: its seed
+// decides it, not the order they were added in.
 inline std::vector<std::string> InOrder(const app::NameSet& set) {
   std::vector<std::string> names;
   set.ForEach([&](std::string_view name) { names.emplace_back(name); });
