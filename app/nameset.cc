@@ -1,13 +1,13 @@
 #include "app/nameset.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "app/slab.h"
 
 namespace skelwy::app {
 namespace {
@@ -21,51 +21,6 @@ constexpr std::size_t kInitialSlots = 256;
 // may fill to three quarters, and never further.
 constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
 constexpr std::size_t MostAt(std::size_t slots) { return slots / 4 * 3; }
-
-// A large table comes straight from mmap, aligned to and asked for huge
-// pages: probes land anywhere in it, and with small pages almost every
-// probe of a large set also misses the TLB, which on a virtual machine
-// costs as much again. Only a hint: where huge pages are off, it works as
-// it is.
-constexpr std::size_t kHuge = std::size_t{1} << 21;
-constexpr std::size_t kMapped = 2 * kHuge;
-
-// Fails as operator new does: through the new-handler when one is
-// installed (the program's ends the run at once, with no exception that
-// would itself need memory), else with bad_alloc.
-[[noreturn]] void OutOfMemory() {
-  if (const std::new_handler handler = std::get_new_handler()) handler();
-  throw std::bad_alloc();
-}
-
-void* Map(std::size_t bytes) {
-  if (bytes < kMapped) {
-    void* p = std::calloc(bytes, 1);
-    if (p == nullptr) OutOfMemory();
-    return p;
-  }
-  // Mapped with a huge page's worth to spare, then trimmed to an aligned
-  // block.
-  void* raw =
-      mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) OutOfMemory();
-  char* const start = static_cast<char*>(raw);
-  char* const p = start + (-reinterpret_cast<std::uintptr_t>(start) & (kHuge - 1));
-  if (p > start) munmap(start, static_cast<std::size_t>(p - start));
-  if (p + bytes < start + bytes + kHuge)
-    munmap(p + bytes, static_cast<std::size_t>(start + kHuge - p));
-  madvise(p, bytes, MADV_HUGEPAGE);
-  return p;
-}
-
-void Unmap(void* p, std::size_t bytes) {
-  if (p == nullptr) return;
-  if (bytes < kMapped) {
-    std::free(p);
-  } else {
-    munmap(p, bytes);
-  }
-}
 
 std::uint64_t SplitMix(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
@@ -88,7 +43,7 @@ NameSet::NameSet(std::uint64_t seed) {
 
 NameSet& NameSet::operator=(NameSet&& other) noexcept {
   if (this != &other) {
-    Unmap(slots_, table_bytes_);
+    slab::Free(slots_, table_bytes_);
     std::free(arena_);
     std::memcpy(seed_, other.seed_, sizeof seed_);
     slots_ = other.slots_;
@@ -113,7 +68,7 @@ NameSet& NameSet::operator=(NameSet&& other) noexcept {
 }
 
 NameSet::~NameSet() {
-  Unmap(slots_, table_bytes_);
+  slab::Free(slots_, table_bytes_);
   std::free(arena_);
 }
 
@@ -121,12 +76,12 @@ std::size_t NameSet::TableBytes(std::size_t slots) {
   // One slot more than the table has, always free: a name in the last slot
   // is followed by kPadding readable bytes too.
   const std::size_t bytes = (slots + 1) * sizeof(Slot);
-  return bytes < kMapped ? bytes : (bytes + kHuge - 1) & ~(kHuge - 1);
+  return slab::Rounded(bytes);
 }
 
 NameSet::Slot* NameSet::NewTable(std::size_t slots) {
-  if (slots > (std::size_t{1} << 58)) OutOfMemory();
-  return static_cast<Slot*>(Map(TableBytes(slots)));
+  if (slots > (std::size_t{1} << 58)) slab::OutOfMemory();
+  return static_cast<Slot*>(slab::Allocate(TableBytes(slots)));
 }
 
 std::uint64_t NameSet::HashLong(const char* p, std::size_t n, bool padded) const {
@@ -176,11 +131,11 @@ NameSet::Slot NameSet::KeepLong(std::string_view name, std::uint64_t hash) {
   // Room for the name, its length (at most 10 bytes) and the zeros after.
   const std::size_t need = arena_size_ + name.size() + 10 + kPadding;
   if (need > arena_cap_) {
-    if (need >= (std::size_t{1} << 56)) OutOfMemory();
+    if (need >= (std::size_t{1} << 56)) slab::OutOfMemory();
     std::size_t cap = std::max<std::size_t>(arena_cap_ * 2, 4096);
     while (cap < need) cap *= 2;
     void* grown = std::realloc(arena_, cap);
-    if (grown == nullptr) OutOfMemory();
+    if (grown == nullptr) slab::OutOfMemory();
     arena_ = static_cast<char*>(grown);
     arena_cap_ = cap;
   }
@@ -204,7 +159,7 @@ NameSet NameSet::Listing(std::initializer_list<std::string_view> names) {
   // table is sealed at once, and Seal keeps the slots' order.
   const std::size_t slots = std::bit_ceil(std::max(names.size() + 1, kInitialSlots));
   NameSet set;
-  Unmap(set.slots_, set.table_bytes_);
+  slab::Free(set.slots_, set.table_bytes_);
   set.slots_ = NewTable(slots);
   set.table_bytes_ = TableBytes(slots);
   set.mask_ = slots - 1;
@@ -231,7 +186,9 @@ void NameSet::Grow() {
     return;
   }
   const std::size_t slots = 2 * old_slots;
-  Resize(TableBytes(slots));
+  const std::size_t bytes = TableBytes(slots);
+  slots_ = static_cast<Slot*>(slab::Grow(slots_, table_bytes_, bytes));
+  table_bytes_ = bytes;
   mask_ = slots - 1;
   --shift_;
   grow_at_ = GrowAt(slots);
@@ -262,26 +219,6 @@ void NameSet::Grow() {
   }
 }
 
-void NameSet::Resize(std::size_t bytes) {
-  // The new bytes are zero: fresh pages from the system, or cleared.
-  void* p;
-  if (bytes < kMapped) {
-    p = std::realloc(slots_, bytes);
-    if (p == nullptr) OutOfMemory();
-    std::memset(static_cast<char*>(p) + table_bytes_, 0, bytes - table_bytes_);
-  } else if (table_bytes_ >= kMapped) {
-    p = mremap(slots_, table_bytes_, bytes, MREMAP_MAYMOVE);
-    if (p == MAP_FAILED) OutOfMemory();
-    madvise(p, bytes, MADV_HUGEPAGE);
-  } else {
-    p = Map(bytes);
-    std::memcpy(p, slots_, table_bytes_);
-    std::free(slots_);
-  }
-  slots_ = static_cast<Slot*>(p);
-  table_bytes_ = bytes;
-}
-
 void NameSet::Seal() {
   if (sealed_ || slots_ == nullptr) return;
   std::size_t n = 0;
@@ -307,12 +244,7 @@ void NameSet::Seal() {
   // The slot after the last name stays, free, as its padding.
   slots_[n] = Slot{0, 0};
   sealed_ = true;
-  if (table_bytes_ >= kMapped) {
-    const std::size_t keep = std::max(TableBytes(n + 1), kMapped);
-    if (keep < table_bytes_ &&
-        munmap(reinterpret_cast<char*>(slots_) + keep, table_bytes_ - keep) == 0)
-      table_bytes_ = keep;
-  }
+  table_bytes_ = slab::Trim(slots_, table_bytes_, TableBytes(n + 1));
 }
 
 }  // namespace skelwy::app

@@ -178,8 +178,6 @@ class NameSet {
   static Slot* NewTable(std::size_t slots);
   static std::size_t TableBytes(std::size_t slots);
   void Grow();
-  // Makes the table `bytes` long where it lies, if it can.
-  void Resize(std::size_t bytes);
 
   std::uint64_t seed_[2];
   Slot* slots_ = nullptr;

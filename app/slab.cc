@@ -1,0 +1,93 @@
+#include "app/slab.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace skelwy::app::slab {
+namespace {
+
+// A large block comes straight from mmap, aligned to and asked for huge
+// pages: the set's probes land anywhere in it, and with small pages almost
+// every probe of a large set also misses the TLB, which on a virtual
+// machine costs as much again. Only a hint: where huge pages are off, it
+// works as it is. A large block also grows with mremap, so that only the
+// added part is new memory: on some machines first touching a page costs
+// more than the work on it.
+constexpr std::size_t kHuge = std::size_t{1} << 21;
+constexpr std::size_t kMapped = 2 * kHuge;
+
+void* Map(std::size_t bytes) {
+  // Mapped with a huge page's worth to spare, then trimmed to an aligned
+  // block.
+  void* raw =
+      mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) OutOfMemory();
+  char* const start = static_cast<char*>(raw);
+  char* const p = start + (-reinterpret_cast<std::uintptr_t>(start) & (kHuge - 1));
+  if (p > start) munmap(start, static_cast<std::size_t>(p - start));
+  if (p + bytes < start + bytes + kHuge)
+    munmap(p + bytes, static_cast<std::size_t>(start + kHuge - p));
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return p;
+}
+
+}  // namespace
+
+void OutOfMemory() {
+  if (const std::new_handler handler = std::get_new_handler()) handler();
+  throw std::bad_alloc();
+}
+
+std::size_t Rounded(std::size_t bytes) {
+  return bytes < kMapped ? bytes : (bytes + kHuge - 1) & ~(kHuge - 1);
+}
+
+void* Allocate(std::size_t bytes) {
+  if (bytes >= kMapped) return Map(bytes);
+  void* p = std::calloc(bytes, 1);
+  if (p == nullptr) OutOfMemory();
+  return p;
+}
+
+void* Grow(void* p, std::size_t old_bytes, std::size_t bytes) {
+  if (bytes < kMapped) {
+    p = std::realloc(p, bytes);
+    if (p == nullptr) OutOfMemory();
+    std::memset(static_cast<char*>(p) + old_bytes, 0, bytes - old_bytes);
+    return p;
+  }
+  if (old_bytes < kMapped) {
+    void* mapped = Map(bytes);
+    std::memcpy(mapped, p, old_bytes);
+    std::free(p);
+    return mapped;
+  }
+  // The new pages are fresh from the system, and so zero.
+  p = mremap(p, old_bytes, bytes, MREMAP_MAYMOVE);
+  if (p == MAP_FAILED) OutOfMemory();
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return p;
+}
+
+std::size_t Trim(void* p, std::size_t bytes, std::size_t keep) {
+  if (bytes < kMapped) return bytes;
+  keep = std::max(Rounded(keep), kMapped);
+  if (keep < bytes && munmap(static_cast<char*>(p) + keep, bytes - keep) == 0) return keep;
+  return bytes;
+}
+
+void Free(void* p, std::size_t bytes) {
+  if (p == nullptr) return;
+  if (bytes < kMapped) {
+    std::free(p);
+  } else {
+    munmap(p, bytes);
+  }
+}
+
+}  // namespace skelwy::app::slab
