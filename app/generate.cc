@@ -21,7 +21,8 @@ constexpr std::int64_t kBatch = 32;
 // batches of 32 names of half a megabyte each would hold 32 MB more.
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 
-// One batch of draws: the names back to back, where each ends, their keys.
+// One batch of draws: the names, each followed by NameSet::kPadding readable
+// bytes, and their keys.
 struct Drawn {
   Batch names{NameSet::kPadding};  // so that each name's key is found in place
   NameSet::Key keys[kBatch];

@@ -102,8 +102,8 @@ TEST(NameSetTest, PutsOffDoublingOnlyWhenTheNamesLeftCannotFillIt) {
 }
 
 TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
-  // Names as a batch lies them out: back to back, each padded by the next
-  // one's bytes (or the buffer's zeroed end), which the key must ignore.
+  // Names followed by other bytes, as in a padded batch: here each by the
+  // next one's (or the buffer's zeroed end), which the key must ignore.
   RandomSource rng(2);
   std::string buf;
   std::vector<std::size_t> ends{0};
