@@ -80,13 +80,7 @@ class NameSet {
   }
   /// Starts loading the table slot where `key` is looked for, so that a
   /// batch of lookups overlaps its cache misses.
-  void Prefetch(const Key& key) const {
-    // The slot after too: when the home is the last slot of a cache line,
-    // as one in four is, a lookup that goes on goes into the next line.
-    const Slot* const home = slots_ + Home(key.hash);
-    __builtin_prefetch(home);
-    __builtin_prefetch(home + 1);
-  }
+  void Prefetch(const Key& key) const { __builtin_prefetch(slots_ + Home(key.hash)); }
 
   std::size_t size() const { return size_; }
   /// The table's slots, free and taken.
