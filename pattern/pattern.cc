@@ -326,8 +326,13 @@ constexpr std::uint64_t kWorkPerDraw = 2;
 constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 
 std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
-  std::unordered_set<std::string> seen;
-  return CountNamesFor(draws, [&seen](std::string_view text) { return seen.emplace(text).second; });
+  std::vector<std::string> names;
+  FirstSeen seen(names);
+  return CountNamesFor(draws, [&](std::string_view text) {
+    const std::size_t before = names.size();
+    seen.Offer(text, FirstSeen::Hash(text));
+    return names.size() > before;
+  });
 }
 
 std::uint64_t Pattern::CountNamesFor(std::int64_t draws, Visitor<bool> add) const {

@@ -268,9 +268,9 @@ class SKELWY_API Pattern {
   /// that keeps the names of many draws in a set of its own can do the same.
   [[nodiscard]] std::uint64_t CountNamesFor(std::int64_t draws) const;
   /// The same, counting the ways' texts in the caller's own set, which may
-  /// be faster than the std::unordered_set the call above keeps: where the
-  /// ways are walked, `add(text)` is called for each and returns whether
-  /// `text` was new to the set.
+  /// be faster than the engine's own index: where the ways are walked,
+  /// `add(text)` is called for each and returns whether `text` was new to
+  /// the set.
   [[nodiscard]] std::uint64_t CountNamesFor(std::int64_t draws, Visitor<bool> add) const;
 
   /// The number of ways through the pattern (one per combination of
