@@ -15,6 +15,8 @@ namespace skelwy {
 namespace internal {
 namespace {
 
+// The lists as they are written: one entry a cell, in their own order.
+// clang-format off
 constexpr auto syllables = std::to_array<std::string_view>({
     "ach",  "ack",  "ad",   "age",  "ald",  "ale",  "an",   "ang",  "ar",   "ard",  "as",   "ash",
     "at",   "ath",  "augh", "aw",   "ban",  "bel",  "bur",  "cer",  "cha",  "che",  "dan",  "dar",
@@ -60,13 +62,15 @@ constexpr auto syllablesStupid = std::to_array<std::string_view>({"elch", "idiot
                               "onk",  "oo",    "oob", "oof",  "oog", "ook",  "ooz",  "org",  "ork",
                               "orm",  "oron",  "ub",  "uck",  "ug",  "ulf",  "ult",  "um",   "umb",
                               "ump",  "umph",  "un",  "unb",  "ung", "unk",  "unph", "unt",  "uzz"});
+// clang-format on
 
 // Joined at compile time; the sources stay as they are.
 template <std::size_t... N>
 constexpr auto Join(const std::array<std::string_view, N>&... parts) {
   std::array<std::string_view, (N + ...)> out{};
   std::size_t at = 0;
-  ((std::copy(parts.begin(), parts.end(), out.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+  ((std::copy(parts.begin(), parts.end(), out.begin() + static_cast<std::ptrdiff_t>(at)), at += N),
+   ...);
   return out;
 }
 
