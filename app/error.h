@@ -52,16 +52,6 @@ class Error {
     return e;
   }
 
-  /// True when this error or any cause in its chain is `target` itself
-  /// (identity, not equal text).
-  bool Is(const Error& target) const {
-    if (!target.node_) return !node_;
-    for (const Node* n = node_.get(); n != nullptr; n = n->cause.get()) {
-      if (n == target.node_.get()) return true;
-    }
-    return false;
-  }
-
   friend bool operator==(const Error& a, const Error& b) { return a.node_ == b.node_; }
 
  private:

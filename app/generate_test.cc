@@ -11,6 +11,7 @@
 #include "app/config.h"
 #include "skelwy/pattern.h"
 #include "skelwy/templates.h"
+#include "testing/compiled.h"
 #include "testing/fixtures.h"
 #include "testing/run.h"
 
@@ -19,12 +20,9 @@ namespace {
 
 using skelwy::testing::InOrder;
 
+// Compiled as the command line compiles: with the collapser.
 Pattern Compiled(std::string_view text) {
-  Options o;
-  o.collapse = true;
-  skelwy::Result<Pattern> p = Pattern::Compile(text, o);
-  EXPECT_TRUE(p.ok()) << text;
-  return *p;
+  return skelwy::testing::Compiled(text, {.collapse = true});
 }
 
 TEST(GenerateTest, EarlyStopLeavesWhatPlainDrawingLeaves) {

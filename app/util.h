@@ -1,4 +1,4 @@
-// Small pieces the command-line tool shares: the output writer, Exists, Die.
+// Small pieces the command-line tool shares: the output writer and Die.
 #ifndef SKELWY_APP_UTIL_H_
 #define SKELWY_APP_UTIL_H_
 
@@ -36,12 +36,6 @@ class FdWriter final : public Writer {
  private:
   int fd_;
 };
-
-/// Whether the map holds the key.
-template <typename Map, typename Key>
-bool Exists(const Map& m, const Key& key) {
-  return m.find(key) != m.end();
-}
 
 /// The error line for `err` at the given local time, as Die writes it:
 /// "YYYY/MM/DD HH:MM:SS Error: <text>\n".
