@@ -21,3 +21,12 @@ quiet() {
     fail "failed: $*"
   fi
 }
+# Runs lintian on the packages given. Errors and warnings fail; an accepted
+# one needs an override in the package, with the reason beside it.
+lintian_clean() {
+  local status=0
+  lintian --fail-on error,warning --display-info --pedantic "$@" >"$work/lintian.txt" 2>&1 ||
+    status=$?
+  grep -v 'running with root privileges' "$work/lintian.txt" || true
+  [ "$status" -eq 0 ] || fail "lintian finds errors or warnings in $*"
+}

@@ -64,8 +64,7 @@ BENCHMARK_CAPTURE(BM_DrawOwnGenerator, ThreadGenerator, true);
 BENCHMARK_CAPTURE(BM_DrawOwnGenerator, GivenGenerator, false);
 
 // Draws in batches of 32, as the command line makes them; counted per draw.
-void BM_BatchDraw(benchmark::State& state, const std::string& pattern) {
-  const Pattern p = Compiled(pattern);
+void DrawBatches(benchmark::State& state, const Pattern& p) {
   RandomSource gen(1);
   Batch batch;
   for (auto _ : state) {
@@ -75,21 +74,16 @@ void BM_BatchDraw(benchmark::State& state, const std::string& pattern) {
   }
   state.SetItemsProcessed(state.iterations() * 32);
 }
+void BM_BatchDraw(benchmark::State& state, const std::string& pattern) {
+  DrawBatches(state, Compiled(pattern));
+}
 
 // What the tables pay: JapaneseNamesDiverse's batches at a budget that lays
 // no table out, so that each group of groups is walked on its pick's digits,
 // and at one that lays them all out. The names are the same.
 void BM_BatchDrawTables(benchmark::State& state) {
-  const Pattern p = Compiled(FindTemplate("JapaneseNamesDiverse")->pattern,
-                             static_cast<std::size_t>(state.range(0)));
-  RandomSource gen(1);
-  Batch batch;
-  for (auto _ : state) {
-    batch.clear();
-    p.DrawBatch(32, gen, batch);
-    benchmark::DoNotOptimize(batch[0].data());
-  }
-  state.SetItemsProcessed(state.iterations() * 32);
+  DrawBatches(state, Compiled(FindTemplate("JapaneseNamesDiverse")->pattern,
+                              static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_BatchDrawTables)->Arg(0)->Arg(1 << 20);
 

@@ -314,13 +314,7 @@ grep -q 'Compile' "$html/classskelwy_1_1Pattern.html" || fail "the API reference
 echo "API reference: $(find "$html" -type f | wc -l) files, $(du -sk "$html" | cut -f1) KB"
 
 echo "-- lintian"
-# Errors and warnings fail; an accepted one needs an override in the
-# package, with the reason beside it.
-lintian_status=0
-lintian --fail-on error,warning --display-info --pedantic "$pkg"/*.deb >"$work/lintian.txt" 2>&1 ||
-  lintian_status=$?
-grep -v 'running with root privileges' "$work/lintian.txt" || true
-[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
+lintian_clean "$pkg"/*.deb
 
 echo "-- the packages' files, unpacked elsewhere"
 # The program runs, the pkg-config file names /usr, and moved to the

@@ -119,11 +119,7 @@ dpkg-deb -c "$(deb libskelwy-dev)" | grep -q " \./usr/$deb_libdir/libskelwy\.so 
 ! dpkg-deb -f "$(deb skelwy)" Depends | grep -qE 'libskelwy|libstdc' || fail "skelwy depends on the shared library"
 
 echo "-- lintian"
-lintian_status=0
-lintian --fail-on error,warning --display-info --pedantic "$shared"/*.deb >"$work/lintian.txt" 2>&1 ||
-  lintian_status=$?
-grep -v 'running with root privileges' "$work/lintian.txt" || true
-[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
+lintian_clean "$shared"/*.deb
 
 echo "-- programs built against the unpacked packages"
 for p in "$runtime" libskelwy-dev; do dpkg-deb -x "$(deb "$p")" "$work/deb"; done

@@ -26,10 +26,7 @@ diff <(printf './%s\n' "$site/__init__.py" "$site/_skelwy$suffix" "$site/_skelwy
 dpkg-deb -f "$deb" Depends | grep -q 'python3 (>= ' || fail "python3-skelwy does not depend on python3"
 
 echo "-- lintian"
-lintian_status=0
-lintian --fail-on error --display-info --pedantic "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
-grep -v 'running with root privileges' "$work/lintian.txt" || true
-[ "$lintian_status" -eq 0 ] || fail "lintian finds errors in python3-skelwy"
+lintian_clean "$deb"
 
 echo "-- the module from the unpacked package"
 dpkg-deb -x "$deb" "$work/deb"
