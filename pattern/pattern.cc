@@ -360,22 +360,9 @@ std::uint64_t Pattern::CountWays(std::uint64_t cap) const {
 }
 
 NameCount Pattern::CountNames(const CountOptions& limits) const {
-  NameCount out;
-  bool more = false;
-  const internal::Walked walked =
-      internal::ForEachDistinctName(impl_->program, limits.max_work, [&](std::string_view) {
-        if (out.count == limits.max_names) {
-          more = true;
-          return false;
-        }
-        ++out.count;
-        return true;
-      });
-  out.work = walked.work;
-  out.bound = more              ? NameCount::Bound::kMoreThan
-              : walked.complete ? NameCount::Bound::kExact
-                                : NameCount::Bound::kAtLeast;
-  return out;
+  const auto every = [](std::string_view) { return true; };
+  Visitor<bool> visit(every);
+  return Offered(impl_->program, limits, visit, internal::ForEachDistinctName);
 }
 
 NameCount Pattern::CountNames(std::uint64_t cap) const {

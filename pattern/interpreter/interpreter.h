@@ -249,13 +249,7 @@ class Interpreter {
           break;
         case Op::kTable:
           if constexpr (Chooser::kTables) {
-            const std::size_t i = c_.Choose(s->n);
-            if (s->at != kNoTable) [[likely]] {
-              const TextRef& t = table[s->at + i];
-              out.AppendFixed(pool + t.offset, t.size);
-            } else {
-              AppendWalked(out, s->n, s->alt_n, s->alt_at, i);
-            }
+            AppendTablePick(out, *s, c_.Choose(s->n));
             break;
           } else {
             m_.returns.Push(s);
@@ -293,13 +287,7 @@ class Interpreter {
           const TextRef& t = p_.table[p->at + Choose(p->n, s, p - first + 1, out)];
           out.AppendFixed(p_.pool.data() + t.offset, t.size);
         } else if constexpr (Chooser::kTables) {
-          const std::size_t i = c_.Choose(p->n);
-          if (p->at != kNoTable) {
-            const TextRef& t = p_.table[p->at + i];
-            out.AppendFixed(p_.pool.data() + t.offset, t.size);
-          } else {
-            AppendWalked(out, p->n, p->alt_n, p->alt_at, i);
-          }
+          AppendTablePick(out, *p, c_.Choose(p->n));
         } else {
           // The pick a table stands for, and the body it takes. Nothing
           // inside a table's subtree is a table itself, so this goes one
@@ -311,6 +299,18 @@ class Interpreter {
           --in_table_;
         }
       }
+    }
+  }
+
+  // Pick i of a kTable step or run pick: its table's text, or, where the
+  // table was not laid out, the same text walked.
+  template <typename Pick>
+  void AppendTablePick(Output& out, const Pick& pick, std::uint64_t i) {
+    if (pick.at != kNoTable) [[likely]] {
+      const TextRef& t = p_.table[pick.at + static_cast<std::size_t>(i)];
+      out.AppendFixed(p_.pool.data() + t.offset, t.size);
+    } else {
+      AppendWalked(out, pick.n, pick.alt_n, pick.alt_at, i);
     }
   }
 
