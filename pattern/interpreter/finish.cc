@@ -57,11 +57,6 @@ void WriteOut(std::size_t open, Output& out, Machine& m) {
   std::memcpy(out.data() + start, s.data(), s.size());
 }
 
-// Where an open wrapper's text begins.
-std::size_t StartOf(const Program& p, const Machine& m, const OpenWrapper& o) {
-  return o.w == Wrapper::kReverse && p.valid ? m.marks[o.at].pos : o.at;
-}
-
 // The longest stack period considered: "!", "!~", "!!~" and the like.
 constexpr std::size_t kLongestPeriod = 4;
 

@@ -47,6 +47,12 @@ struct Machine {
   bool over = false;
 };
 
+/// Where an open wrapper's text begins: a reversal of valid UTF-8 holds
+/// its mark, which says.
+inline std::size_t StartOf(const Program& p, const Machine& m, const OpenWrapper& o) {
+  return o.w == Wrapper::kReverse && p.valid ? m.marks[o.at].pos : o.at;
+}
+
 /// Where a walk stands at a choice, for a chooser that looks (kSeesState):
 /// the step, the pick of its run (from 1; 0 for a step that is no run), the
 /// machine's stacks and the text so far. Two walks with the same key go on
@@ -76,11 +82,8 @@ struct WalkState {
   void KeyInto(std::string& key, std::string& scratch) const {
     const OpenWrapper* const wraps = machine.wraps.data();
     const std::size_t open = machine.wraps.size();
-    // Where each open wrapper's text begins; a reversal of valid UTF-8
-    // holds its mark, and the marks of its nest come after that.
-    const auto start = [&](const OpenWrapper& o) {
-      return o.w == Wrapper::kReverse && program.valid ? machine.marks[o.at].pos : o.at;
-    };
+    // The marks of a reversal's nest come after its start.
+    const auto start = [&](const OpenWrapper& o) { return StartOf(program, machine, o); };
     std::string_view head = out.view(0).substr(0, open == 0 ? out.size() : start(wraps[0]));
     const std::string_view rest = out.view(head.size());
     std::size_t shift = 0;
