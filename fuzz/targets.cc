@@ -22,15 +22,6 @@
 namespace skelwy::fuzz {
 namespace {
 
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t pos = 0; pos < s.size();) {
-    const internal::Rune r = internal::DecodeRune(s, pos);
-    if (!r.valid) return false;
-    pos += static_cast<std::size_t>(r.len);
-  }
-  return true;
-}
-
 bool HasCased(std::string_view s) {
   for (std::size_t pos = 0; pos < s.size();) {
     const internal::Rune r = internal::DecodeRune(s, pos);
@@ -175,7 +166,7 @@ std::string CompileAndDraw(std::string_view input) {
   std::vector<std::string> names;
   for (int i = 0; i < kNames; ++i) {
     names.push_back(g->Draw());
-    if (!IsValidUtf8(names.back())) return "a name that is not valid UTF-8";
+    if (!internal::IsValidUtf8(names.back())) return "a name that is not valid UTF-8";
     if (collapse && !IsCollapsed(names.back())) return "a name with runs left: " + names.back();
   }
   source->Seed(seed);
@@ -263,7 +254,8 @@ std::string Capitalize(std::string_view input) {
   internal::TitleCase(input, out);
   if (out.empty() || out[0] != 'x') return "the text before the output changed";
   const std::string_view got = std::string_view(out).substr(1);
-  if (IsValidUtf8(input) && !IsValidUtf8(got)) return "valid UTF-8 in, invalid out";
+  if (internal::IsValidUtf8(input) && !internal::IsValidUtf8(got))
+    return "valid UTF-8 in, invalid out";
   if (!HasCased(input) && got != input) return "a text without cased code points changed";
   return "";
 }

@@ -79,6 +79,16 @@ inline std::size_t RuneCount(std::string_view s) {
   return n;
 }
 
+/// Whether s is valid UTF-8 throughout.
+inline bool IsValidUtf8(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    const Rune r = DecodeRune(s, pos);
+    if (!r.valid) return false;
+    pos += static_cast<std::size_t>(r.len);
+  }
+  return true;
+}
+
 }  // namespace skelwy::internal
 
 #endif  // SKELWY_UNICODE_UTF8_H_

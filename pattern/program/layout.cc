@@ -203,15 +203,6 @@ bool IsCaseStableText(std::string_view text) {
   return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Rune r = DecodeRune(text, pos);
-    if (!r.valid) return false;
-    pos += static_cast<std::size_t>(r.len);
-  }
-  return true;
-}
-
 // What is known of every text a node can yield, children before parents:
 // whether it is valid UTF-8, and whether its code points are all case
 // stable. Texts of valid UTF-8 joined are valid UTF-8 with the same code
