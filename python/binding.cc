@@ -55,6 +55,13 @@ py::str Str(std::string_view utf8) {
   return py::reinterpret_steal<py::str>(s);
 }
 
+// The str of one symbol letter, as a dictionary's keys are.
+py::str Letter(char32_t letter) {
+  PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, &letter, 1);
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
 // A whole number in [0, most], from an int or anything with __index__ (as
 // range() takes): TypeError for anything else, ValueError below, and
 // OverflowError above.
@@ -332,9 +339,7 @@ py::dict DictOf(const skelwy::Dictionary& dictionary) {
   for (const auto& [letter, texts] : dictionary) {
     py::list list;
     for (const std::string& text : texts) list.append(Str(text));
-    const char32_t key[] = {letter, 0};
-    out[py::reinterpret_steal<py::str>(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, key, 1))] =
-        std::move(list);
+    out[Letter(letter)] = std::move(list);
   }
   return out;
 }
@@ -708,11 +713,7 @@ PYBIND11_MODULE(_skelwy, m) {
       "symbols",
       [] {
         py::dict out;
-        for (const skelwy::Symbol& s : skelwy::Symbols()) {
-          const char32_t key[] = {s.letter, 0};
-          out[py::reinterpret_steal<py::str>(
-              PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, key, 1))] = Str(s.meaning);
-        }
+        for (const skelwy::Symbol& s : skelwy::Symbols()) out[Letter(s.letter)] = Str(s.meaning);
         return out;
       },
       "symbols() -> dict[str, str]\n\n"
