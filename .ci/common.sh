@@ -21,6 +21,10 @@ quiet() {
     fail "failed: $*"
   fi
 }
+# The value of the variable $2 in the CMake cache of the build folder $1.
+cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+# The files of the Debian package $1, folders left out, one a line as ./path.
+deb_files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $6}'; }
 # Runs lintian on the packages given. Errors and warnings fail; an accepted
 # one needs an override in the package, with the reason beside it.
 lintian_clean() {

@@ -55,6 +55,13 @@ py::str Str(std::string_view utf8) {
   return py::reinterpret_steal<py::str>(s);
 }
 
+// The str of one symbol letter, as a dictionary's keys are.
+py::str Letter(char32_t letter) {
+  PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, &letter, 1);
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
 // A whole number in [0, most], from an int or anything with __index__ (as
 // range() takes): TypeError for anything else, ValueError below, and
 // OverflowError above.
@@ -266,6 +273,19 @@ PyObject* AddIntEnum(py::module_& m, const char* name, const char* doc,
   return type.ptr();
 }
 
+// An exception type `skelwy.<name>` derived from `base`, put in `m`, whose
+// given attributes default to None, so that one raised by hand has them too.
+PyObject* AddException(py::module_& m, const char* name, const char* doc, PyObject* base,
+                       std::initializer_list<const char*> attributes) {
+  py::dict defaults;
+  for (const char* attribute : attributes) defaults[attribute] = py::none();
+  const std::string qualified = std::string("skelwy.") + name;
+  PyObject* type = PyErr_NewExceptionWithDoc(qualified.c_str(), doc, base, defaults.ptr());
+  if (type == nullptr) throw py::error_already_set();
+  m.add_object(name, py::reinterpret_steal<py::object>(type));
+  return type;
+}
+
 template <typename E>
 py::object EnumOf(PyObject* type, E value) {
   return py::reinterpret_borrow<py::object>(type)(static_cast<int>(value));
@@ -332,9 +352,7 @@ py::dict DictOf(const skelwy::Dictionary& dictionary) {
   for (const auto& [letter, texts] : dictionary) {
     py::list list;
     for (const std::string& text : texts) list.append(Str(text));
-    const char32_t key[] = {letter, 0};
-    out[py::reinterpret_steal<py::str>(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, key, 1))] =
-        std::move(list);
+    out[Letter(letter)] = std::move(list);
   }
   return out;
 }
@@ -436,51 +454,32 @@ PYBIND11_MODULE(_skelwy, m) {
        {"UNBALANCED_GROUP", skelwy::ErrorCode::kUnbalancedGroup},
        {"WORK_LIMIT", skelwy::ErrorCode::kWorkLimit}});
 
-  {
-    // A ValueError whose attributes default to None, so that one raised by
-    // hand has them too.
-    py::dict attributes;
-    attributes["code"] = py::none();
-    attributes["position"] = py::none();
-    attributes["open_bracket"] = py::none();
-    attributes["pattern"] = py::none();
-    PyObject* type = PyErr_NewExceptionWithDoc(
-        "skelwy.PatternError",
-        "A pattern that does not compile.\n\n"
-        "str() is the command line's text for the error, such as\n"
-        "'pos: 1 error: invalid split' or 'unbalanced group'.\n\n"
-        "Attributes:\n"
-        "    code: the ErrorCode.\n"
-        "    position: the byte offset in the pattern, its surrounding white\n"
-        "        space trimmed, of the character at fault, as str() gives it;\n"
-        "        None where str() gives none.\n"
-        "    open_bracket: for a group left open (UNBALANCED_GROUP without a\n"
-        "        position), the byte offset, counted as position is, of the\n"
-        "        bracket of the innermost group left open; else None.\n"
-        "    pattern: the pattern that was compiled.",
-        PyExc_ValueError, attributes.ptr());
-    if (type == nullptr) throw py::error_already_set();
-    m.add_object("PatternError", py::reinterpret_steal<py::object>(type));
-    pattern_error = type;
-  }
+  pattern_error =
+      AddException(m, "PatternError",
+                   "A pattern that does not compile.\n\n"
+                   "str() is the command line's text for the error, such as\n"
+                   "'pos: 1 error: invalid split' or 'unbalanced group'.\n\n"
+                   "Attributes:\n"
+                   "    code: the ErrorCode.\n"
+                   "    position: the byte offset in the pattern, its surrounding white\n"
+                   "        space trimmed, of the character at fault, as str() gives it;\n"
+                   "        None where str() gives none.\n"
+                   "    open_bracket: for a group left open (UNBALANCED_GROUP without a\n"
+                   "        position), the byte offset, counted as position is, of the\n"
+                   "        bracket of the innermost group left open; else None.\n"
+                   "    pattern: the pattern that was compiled.",
+                   PyExc_ValueError, {"code", "position", "open_bracket", "pattern"});
 
-  {
-    py::dict attributes;
-    attributes["code"] = py::none();
-    PyObject* type = PyErr_NewExceptionWithDoc(
-        "skelwy.WorkLimitError",
-        "A draw that would take more work than its pattern's draw_work_limit.\n\n"
-        "Raised by Pattern.draw(); str() is 'work limit'. The draw used up the\n"
-        "generator as a finished one would, so the next draw is the one that\n"
-        "would have followed. Compile with a higher draw_work_limit, or 0 for\n"
-        "none, to draw such a name.\n\n"
-        "Attributes:\n"
-        "    code: ErrorCode.WORK_LIMIT.",
-        PyExc_RuntimeError, attributes.ptr());
-    if (type == nullptr) throw py::error_already_set();
-    m.add_object("WorkLimitError", py::reinterpret_steal<py::object>(type));
-    work_limit_error = type;
-  }
+  work_limit_error =
+      AddException(m, "WorkLimitError",
+                   "A draw that would take more work than its pattern's draw_work_limit.\n\n"
+                   "Raised by Pattern.draw(); str() is 'work limit'. The draw used up the\n"
+                   "generator as a finished one would, so the next draw is the one that\n"
+                   "would have followed. Compile with a higher draw_work_limit, or 0 for\n"
+                   "none, to draw such a name.\n\n"
+                   "Attributes:\n"
+                   "    code: ErrorCode.WORK_LIMIT.",
+                   PyExc_RuntimeError, {"code"});
 
   bound_enum = AddIntEnum<skelwy::NameCount::Bound>(
       m, "Bound",
@@ -708,11 +707,7 @@ PYBIND11_MODULE(_skelwy, m) {
       "symbols",
       [] {
         py::dict out;
-        for (const skelwy::Symbol& s : skelwy::Symbols()) {
-          const char32_t key[] = {s.letter, 0};
-          out[py::reinterpret_steal<py::str>(
-              PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, key, 1))] = Str(s.meaning);
-        }
+        for (const skelwy::Symbol& s : skelwy::Symbols()) out[Letter(s.letter)] = Str(s.meaning);
         return out;
       },
       "symbols() -> dict[str, str]\n\n"

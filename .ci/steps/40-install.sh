@@ -16,9 +16,8 @@ quiet "$work/configure.log" cmake -S "$src" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DSKELWY_BUILD_TESTS=OFF -DSKELWY_WERROR=ON
 quiet "$work/build.log" cmake --build "$build"
 quiet "$work/install.log" cmake --install "$build" --prefix "$prefix"
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-version=$(cache CMAKE_PROJECT_VERSION)
-libdir=$(cache CMAKE_INSTALL_LIBDIR)
+version=$(cache_value "$build" CMAKE_PROJECT_VERSION)
+libdir=$(cache_value "$build" CMAKE_INSTALL_LIBDIR)
 [ -n "$version" ] && [ -n "$libdir" ] || fail "no version or libdir in the CMake cache"
 (cd "$prefix" && find . -type f | sort)
 
@@ -284,7 +283,7 @@ check_deb() {
   done
   # The API reference's pages are checked on their own, below.
   diff <(printf './usr/%s\n' "$@" | sort) \
-    <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | grep -v "^\./usr/share/doc/$package/html/" | sort) ||
+    <(deb_files "$deb" | grep -v "^\./usr/share/doc/$package/html/" | sort) ||
     fail "$package does not hold exactly its files"
   [ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/changelog.gz" | zcat |
     dpkg-parsechangelog -l- -S Version)" = "$version" ] || fail "$package: its changelog is not for $version"

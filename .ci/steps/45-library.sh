@@ -27,8 +27,7 @@ quiet "$work/configure.log" env \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake --preset package-shared -B "$shared" -DSKELWY_BUILD_PROGRAM=ON
 quiet "$work/build.log" cmake --build "$shared"
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$shared/CMakeCache.txt"; }
-version=$(cache CMAKE_PROJECT_VERSION)
+version=$(cache_value "$shared" CMAKE_PROJECT_VERSION)
 major=${version%%.*}
 minor=${version#*.}
 minor=${minor%%.*}
@@ -100,7 +99,7 @@ done
 # and the shlibs line that programs linked with it depend through.
 diff <(printf './usr/%s\n' "$deb_libdir/$soname" "$deb_libdir/libskelwy.so.$version" \
   share/doc/"$runtime"/{copyright,changelog.gz} | sort) \
-  <(dpkg-deb -c "$(deb "$runtime")" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+  <(deb_files "$(deb "$runtime")" | sort) ||
   fail "$runtime does not hold exactly its files"
 [ "$(dpkg-deb -f "$(deb "$runtime")" Section)/$(dpkg-deb -f "$(deb "$runtime")" Multi-Arch)" = libs/same ] ||
   fail "$runtime is not in section libs with Multi-Arch: same"

@@ -12,7 +12,7 @@ quiet "$work/python.log" cmake --workflow --preset python
 grep -E '^(100% tests passed|[0-9]+ passed)' "$work/python.log" || true
 
 echo "-- the package python3-skelwy"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/python/CMakeCache.txt)
+version=$(cache_value build/python CMAKE_PROJECT_VERSION)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=build/python/python3-skelwy_${version}_$arch.deb
 [ -f "$deb" ] || fail "cpack wrote no $deb"
@@ -21,7 +21,7 @@ suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("
 site=usr/lib/python3/dist-packages/skelwy
 diff <(printf './%s\n' "$site/__init__.py" "$site/_skelwy$suffix" "$site/_skelwy.pyi" \
   "$site/py.typed" usr/share/doc/python3-skelwy/{copyright,changelog.gz} | sort) \
-  <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
+  <(deb_files "$deb" | sort) ||
   fail "python3-skelwy does not hold exactly its files"
 dpkg-deb -f "$deb" Depends | grep -q 'python3 (>= ' || fail "python3-skelwy does not depend on python3"
 
