@@ -150,15 +150,15 @@ std::uint64_t FreshSeed() {
   return std::uint64_t{device()} << 32 | device();
 }
 
-// Runs f(generator) without the GIL: on rng's generator, or on a fresh one
-// seeded from the system when rng is None.
+// Runs f(generator) without the GIL: on rng's generator, or, when rng is
+// None, on this thread's own, seeded from the system once: asking the
+// system for a seed costs far more than a draw, as Pattern::Draw() finds.
 template <typename F>
 auto WithGenerator(Random* rng, F&& f) {
   if (rng == nullptr) {
-    const std::uint64_t seed = FreshSeed();
+    static thread_local skelwy::RandomSource own(FreshSeed());
     py::gil_scoped_release unlocked;
-    skelwy::RandomSource gen(seed);
-    return std::forward<F>(f)(gen);
+    return std::forward<F>(f)(own);
   }
   py::gil_scoped_release unlocked;
   return rng->With(std::forward<F>(f));
