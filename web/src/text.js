@@ -78,6 +78,10 @@ export function markRange(pattern, bytePosition) {
   return null;
 }
 
+// The character at UTF-16 index `index`, counted from 1 as a person counts
+// (a pair of surrogates is one character).
+export const characterAt = (text, index) => [...text.slice(0, index)].length + 1;
+
 // "1 name", "1,600 names".
 export function countOf(n, word) {
   return `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`;
