@@ -8,6 +8,7 @@ import { StoredList } from './store.js';
 import {
   MAX_COUNT,
   MAX_SEED,
+  characterAt,
   countOf,
   describeCount,
   errorWords,
@@ -502,7 +503,7 @@ function showError({ codeText, position, openBracket, text }, pattern) {
   // the bracket, the innermost one still open, and the page marks it.
   const range = markRange(pattern, position ?? openBracket);
   const ch = range ? pattern.slice(range.start, range.end) : null;
-  const character = range ? [...pattern.slice(0, range.start)].length + 1 : null; // as a person counts
+  const character = range ? characterAt(pattern, range.start) : null;
   ui.pattern.setAttribute('aria-invalid', 'true');
   ui.pattern.setAttribute('aria-describedby', 'pattern-help error');
   ui.error.hidden = false;

@@ -5,13 +5,12 @@
 // and what it shows in colour (the bracket that matches the one at the
 // caret) is also said in words under the field. The field grows with the
 // text because both share one grid cell.
+import { characterAt } from './text.js';
 import { tokenize } from './tokens.js';
 
 // Past this length the layer shows the text uncoloured: a span a character
 // would cost more than it helps.
 const COLOUR_LIMIT = 4000;
-
-const characterAt = (text, index) => [...text.slice(0, index)].length + 1;
 
 export class Editor {
   constructor(field, layer, note) {

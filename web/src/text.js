@@ -4,10 +4,11 @@
 export const MAX_SEED = (1n << 64n) - 1n;
 export const MAX_COUNT = 10000;
 
-// The Unicode White_Space set, which the engine trims from both ends of a
-// pattern before compiling: its error positions count from the first byte
-// left. (JS's \s differs: it has U+FEFF and lacks U+0085.)
-const LEADING_SPACE = /^[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*/;
+// A character of the Unicode White_Space set, which the engine trims from
+// both ends of a pattern before compiling: its error positions count from
+// the first byte left. (JS's \s differs: it has U+FEFF and lacks U+0085.)
+export const WHITE_SPACE = /[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]/;
+const LEADING_SPACE = new RegExp(`^${WHITE_SPACE.source}*`);
 
 // `#pattern=<percent-encoded>&count=<n>&seed=<n>`. Each part is decoded on
 // its own; one that does not decode is left out rather than losing the rest.
@@ -77,6 +78,10 @@ export function markRange(pattern, bytePosition) {
   }
   return null;
 }
+
+// The character at UTF-16 index `index`, counted from 1 as a person counts
+// (a pair of surrogates is one character).
+export const characterAt = (text, index) => [...text.slice(0, index)].length + 1;
 
 // "1 name", "1,600 names".
 export function countOf(n, word) {

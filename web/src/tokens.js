@@ -4,13 +4,12 @@
 // the parts begin and end, and the browser tests hold those boundaries to
 // the engine's counts.
 
+import { WHITE_SPACE } from './text.js';
+
 // The symbol letters are the engine's; the page passes their list in.
 const OPEN = { '(': ')', '<': '>' };
 const CLOSE = { ')': '(', '>': '<' };
 const WRAPPERS = '!~';
-
-// Unicode White_Space, which the engine trims from both ends of a pattern.
-const SPACE = /[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]/;
 
 // Tokens: { kind, start, end, depth, match? }, in order, indexes into the JS
 // string. Kinds: 'space' (trimmed), 'symbol', 'literal', 'open', 'close',
@@ -22,9 +21,9 @@ export function tokenize(pattern, letters) {
   const stack = []; // indexes of open-bracket tokens
   const chars = [...pattern];
   let lead = 0;
-  while (lead < chars.length && SPACE.test(chars[lead])) lead++;
+  while (lead < chars.length && WHITE_SPACE.test(chars[lead])) lead++;
   let trail = chars.length;
-  while (trail > lead && SPACE.test(chars[trail - 1])) trail--;
+  while (trail > lead && WHITE_SPACE.test(chars[trail - 1])) trail--;
   let at = 0;
   chars.forEach((ch, i) => {
     const start = at;

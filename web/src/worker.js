@@ -48,24 +48,29 @@ function throwIfPastTheLimit(compiled, seed) {
 // and a few of them; for the whole pattern too, and when its names are too
 // many to count, the two batches of draws an estimate of their number needs.
 function explain({ id, pattern, texts, seed, cap, samples, batch }) {
-  const ask = (text, sampleCount) => {
-    let compiled;
+  // The compiled text, or { error } when it does not compile.
+  const compiledOf = (text) => {
     try {
-      compiled = compile(wellFormed(text), { collapse: true });
+      return compile(wellFormed(text), { collapse: true });
     } catch (e) {
       if (e instanceof PatternError) return { error: e.message };
       throw e;
     }
-    return {
-      ways: compiled.countWays(Number.MAX_SAFE_INTEGER),
-      ...compiled.countNames(cap),
-      sample: compiled.distinctNames(sampleCount, new Random(BigInt(seed))),
-    };
   };
+  const answer = (compiled, sampleCount) =>
+    compiled.error !== undefined
+      ? compiled
+      : {
+          ways: compiled.countWays(Number.MAX_SAFE_INTEGER),
+          ...compiled.countNames(cap),
+          sample: compiled.distinctNames(sampleCount, new Random(BigInt(seed))),
+        };
+  const ask = (text, sampleCount) => answer(compiledOf(text), sampleCount);
   try {
-    const whole = ask(pattern, samples);
+    // The whole pattern is compiled once, for its answer and its batches.
+    const compiled = compiledOf(pattern);
+    const whole = answer(compiled, samples);
     if (!whole.error && whole.bound !== 'exact') {
-      const compiled = compile(wellFormed(pattern), { collapse: true });
       // Two independent batches: how many names they share tells how many
       // there are (capture and recapture).
       const first = compiled.distinctNames(batch, new Random(BigInt(seed)));

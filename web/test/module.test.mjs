@@ -7,21 +7,17 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { WEB_DIR, launchChromium, serve } from './harness.mjs';
+import { nativeNames } from './session.mjs';
 
-const NATIVE =
-  process.env.SKELWY_NATIVE_NAMES ?? resolve(WEB_DIR, '../web-native/native_names');
 const CASES = [
   { pattern: '!BVs<v|(dim)>', count: 40, seed: '2024' },
   { pattern: 'BVCs', count: 300, seed: '18446744073709551615' },
 ];
-
-const nativeNames = (pattern, count, seed) =>
-  execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' }).split('\n').slice(0, -1);
 
 const PAGE = `<!doctype html>
 <title>skelwy as a module</title>

@@ -2,28 +2,18 @@
 // and download, compared with the language and with what the C++ library
 // draws (native_names, built by .ci/steps/50-web.sh).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
 import { formatFragment } from '../src/text.js';
-import { WEB_DIR, launchChromium, serve } from './harness.mjs';
-
-const NATIVE =
-  process.env.SKELWY_NATIVE_NAMES ?? resolve(WEB_DIR, '../web-native/native_names');
-const SHOTS = process.env.SKELWY_SCREENSHOT_DIR ?? resolve(WEB_DIR, '../web-test');
-const DONE = ['done', 'error', 'stopped', 'failed'];
+import { launchChromium, serve } from './harness.mjs';
+import { SHOTS, nativeNames, settled as settledOn } from './session.mjs';
 
 let server;
 let browser;
 let page;
 let problems = [];
-
-function nativeNames(pattern, count, seed) {
-  const out = execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' });
-  return out.split('\n').slice(0, -1);
-}
 
 // A page whose console errors, uncaught exceptions and failed or refused
 // requests fail the test that caused them.
@@ -38,14 +28,7 @@ async function openPage(fragment = '') {
   return p;
 }
 
-async function settled(p = page) {
-  await p.waitForFunction(
-    (done) => done.includes(document.getElementById('results').dataset.state),
-    DONE,
-    { timeout: 60000 },
-  );
-  return p.locator('#results').getAttribute('data-state');
-}
+const settled = (p = page) => settledOn(p);
 
 const field = (name) => page.getByLabel(name, { exact: true });
 const shownNames = (p = page) =>
