@@ -12,7 +12,9 @@ import { nativeNames, namesOf, patternField, session, settled, stateOf, typePatt
 const s = session();
 
 // Each draw reverses 16,000 nested levels again: a run of many seconds.
-const DEEP = '(~(a|b)'.repeat(16000) + ')'.repeat(16000);
+// Every draw of it runs to the work limit, so that 1,000 draws take minutes
+// on any machine: a pattern that is merely long may end within a second.
+const DEEP = `(a|b)${'(!ß'.repeat(6000)}${')'.repeat(6000)}`;
 
 async function expectStale(p, what) {
   assert.equal(await p.locator('#results').getAttribute('data-stale'), 'true', what);
