@@ -9,11 +9,14 @@
 #include <utility>
 
 #include "app/error.h"
-#include "app/nameset.h"
+#include "pattern/names/name_set.h"
 #include "skelwy/pattern.h"
 #include "skelwy/random.h"
 
 namespace skelwy::app {
+
+/// The engine's set of distinct names, which a batch keeps its names in.
+using internal::NameSet;
 
 /// The distinct names of a batch in the order they are printed: the set's,
 /// which its seed decides, so that it varies from run to run even for the

@@ -222,6 +222,9 @@ class SKELWY_API Pattern {
   /// AppendTo would. A count whose texts' bounds alone could not be held in
   /// memory throws std::bad_alloc before anything is drawn; 0 draws
   /// nothing. See Batch for how long earlier views of `out` stay valid.
+  /// A draw past the options' draw_work_limit ends the batch: `out` then
+  /// holds the names drawn before it, fewer than `count` (TryDrawBatch
+  /// says so), and no empty name stands in for it.
   void DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
   void DrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
   template <UniformRandomBitGenerator G>
@@ -230,15 +233,42 @@ class SKELWY_API Pattern {
     DrawBatch(count, bits, out);
   }
 
+  /// DrawBatch, saying how it ended: the number of names appended, or
+  /// ErrorCode::kWorkLimit when a draw went past the options'
+  /// draw_work_limit. That draw took the generator's words of a whole
+  /// draw and left no text; `out` holds the names drawn before it, and no
+  /// later draw is made, so a batch spends the limit once.
+  Result<std::size_t> TryDrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
+  Result<std::size_t> TryDrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
+  template <UniformRandomBitGenerator G>
+  Result<std::size_t> TryDrawBatch(std::size_t count, G& gen, Batch& out) const {
+    BitSource bits(gen);
+    return TryDrawBatch(count, bits, out);
+  }
+
   /// The distinct names of `count` draws, in the order first drawn. Stops
   /// drawing once every name the pattern can make is in hand, which leaves
-  /// the same list as drawing on would.
+  /// the same list as drawing on would. A draw past the options'
+  /// draw_work_limit ends the drawing: the list is then the distinct names
+  /// of the draws before it (TryDistinctNames says so).
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, RandomSource& gen) const;
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, G& gen) const {
     BitSource bits(gen);
     return DistinctNames(count, bits);
+  }
+  /// DistinctNames, or ErrorCode::kWorkLimit when a draw went past the
+  /// options' draw_work_limit; drawing stops at that draw.
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
+                                                                  RandomSource& gen) const;
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
+                                                                  BitSource& gen) const;
+  template <UniformRandomBitGenerator G>
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
+                                                                  G& gen) const {
+    BitSource bits(gen);
+    return TryDistinctNames(count, bits);
   }
 
   /// The number of distinct names the pattern can make, counted exactly up
