@@ -20,6 +20,7 @@
 #include "pattern/interpreter/ways.h"
 #include "pattern/names/draw_distinct.h"
 #include "pattern/names/name_set.h"
+#include "pattern/names/slab.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
 #include "pattern/tree/tree.h"
@@ -165,15 +166,19 @@ std::uint64_t SetSeed(const void* here) noexcept {
 
 // The names of one DistinctNames call in the order first drawn, beside the
 // name set that finds them: each new one's length (a little-endian base-128
-// number) and bytes, back to back in blocks of their own. The strings are
-// made once the set is gone, and each block given back once read, so that
-// the set, the names kept here and the strings are never all held at once.
+// number) and bytes, back to back in one block of the set's own memory,
+// which grows where it lies. The strings are made once the set is gone, so
+// that the set and the strings are never held at once.
 class FirstDrawn {
  public:
+  FirstDrawn() = default;
+  FirstDrawn(const FirstDrawn&) = delete;
+  FirstDrawn& operator=(const FirstDrawn&) = delete;
+  ~FirstDrawn() { internal::slab::Free(data_, bytes_); }
+
   void Add(std::string_view name) {
-    const std::size_t need = name.size() + 10;
-    if (blocks_.empty() || room_ < need) NewBlock(need);
-    char* p = blocks_.back().get() + sizes_.back();
+    if (bytes_ - used_ < name.size() + 10) Grow(name.size() + 10);
+    char* p = data_ + used_;
     for (std::size_t n = name.size();; n >>= 7) {
       if (n < 0x80) {
         *p++ = static_cast<char>(n);
@@ -182,47 +187,40 @@ class FirstDrawn {
       *p++ = static_cast<char>(n | 0x80);
     }
     if (!name.empty()) std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    const std::size_t used = static_cast<std::size_t>(p - blocks_.back().get());
-    room_ -= used - sizes_.back();
-    sizes_.back() = used;
+    used_ = static_cast<std::size_t>(p - data_) + name.size();
   }
 
   // The `n` names added, as strings, in order.
-  std::vector<std::string> Take(std::size_t n) {
+  std::vector<std::string> Take(std::size_t n) const {
     std::vector<std::string> names;
     names.reserve(n);
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-      const char* p = blocks_[b].get();
-      const char* const end = p + sizes_[b];
-      while (p < end) {
-        std::size_t size = 0;
-        for (int shift = 0;; shift += 7) {
-          const auto c = static_cast<unsigned char>(*p++);
-          size |= static_cast<std::size_t>(c & 0x7F) << shift;
-          if (c < 0x80) break;
-        }
-        names.emplace_back(p, size);
-        p += size;
+    const char* p = data_;
+    const char* const end = data_ + used_;
+    while (p < end) {
+      std::size_t size = 0;
+      for (int shift = 0;; shift += 7) {
+        const auto c = static_cast<unsigned char>(*p++);
+        size |= static_cast<std::size_t>(c & 0x7F) << shift;
+        if (c < 0x80) break;
       }
-      blocks_[b].reset();
+      names.emplace_back(p, size);
+      p += size;
     }
-    blocks_.clear();
-    sizes_.clear();
     return names;
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  void NewBlock(std::size_t need) {
-    const std::size_t size = std::max(need, kBlock);
-    blocks_.emplace_back(new char[size]);
-    sizes_.push_back(0);
-    room_ = size;
+  void Grow(std::size_t need) {
+    if (need > SIZE_MAX / 4 - used_) internal::slab::OutOfMemory();
+    const std::size_t bytes =
+        internal::slab::Rounded(std::max<std::size_t>({2 * bytes_, used_ + need, 4096}));
+    data_ = static_cast<char*>(data_ == nullptr ? internal::slab::Allocate(bytes)
+                                                : internal::slab::Grow(data_, bytes_, bytes));
+    bytes_ = bytes;
   }
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::vector<std::size_t> sizes_;  // the bytes used of each block
-  std::size_t room_ = 0;            // what is left of the last
+  char* data_ = nullptr;
+  std::size_t bytes_ = 0;
+  std::size_t used_ = 0;
 };
 
 // The distinct names of `count` draws in the order first drawn; `whole` is
