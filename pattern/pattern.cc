@@ -19,8 +19,8 @@
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/interpreter/ways.h"
 #include "pattern/names/draw_distinct.h"
+#include "pattern/names/first_drawn.h"
 #include "pattern/names/name_set.h"
-#include "pattern/names/slab.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
 #include "pattern/tree/tree.h"
@@ -165,65 +165,6 @@ std::uint64_t SetSeed(const void* here) noexcept {
          (calls.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ULL);
 }
 
-// The names of one DistinctNames call in the order first drawn, beside the
-// name set that finds them: each new one's length (a little-endian base-128
-// number) and bytes, back to back in one block of the set's own memory,
-// which grows where it lies. The strings are made once the set is gone, so
-// that the set and the strings are never held at once.
-class FirstDrawn {
- public:
-  FirstDrawn() = default;
-  FirstDrawn(const FirstDrawn&) = delete;
-  FirstDrawn& operator=(const FirstDrawn&) = delete;
-  ~FirstDrawn() { internal::slab::Free(data_, bytes_); }
-
-  void Add(std::string_view name) {
-    if (bytes_ - used_ < name.size() + 10) Grow(name.size() + 10);
-    char* p = data_ + used_;
-    for (std::size_t n = name.size();; n >>= 7) {
-      if (n < 0x80) {
-        *p++ = static_cast<char>(n);
-        break;
-      }
-      *p++ = static_cast<char>(n | 0x80);
-    }
-    if (!name.empty()) std::memcpy(p, name.data(), name.size());
-    used_ = static_cast<std::size_t>(p - data_) + name.size();
-  }
-
-  // The `n` names added, as strings, in order.
-  std::vector<std::string> Take(std::size_t n) const {
-    std::vector<std::string> names;
-    names.reserve(n);
-    const char* p = data_;
-    const char* const end = data_ + used_;
-    while (p < end) {
-      std::size_t size = 0;
-      for (int shift = 0;; shift += 7) {
-        const auto c = static_cast<unsigned char>(*p++);
-        size |= static_cast<std::size_t>(c & 0x7F) << shift;
-        if (c < 0x80) break;
-      }
-      names.emplace_back(p, size);
-      p += size;
-    }
-    return names;
-  }
-
- private:
-  void Grow(std::size_t need) {
-    if (need > SIZE_MAX / 4 - used_) internal::slab::OutOfMemory();
-    const std::size_t bytes =
-        internal::slab::Rounded(std::max<std::size_t>({2 * bytes_, used_ + need, 4096}));
-    data_ = static_cast<char*>(data_ == nullptr ? internal::slab::Allocate(bytes)
-                                                : internal::slab::Grow(data_, bytes_, bytes));
-    bytes_ = bytes;
-  }
-  char* data_ = nullptr;
-  std::size_t bytes_ = 0;
-  std::size_t used_ = 0;
-};
-
 // The distinct names of `count` draws in the order first drawn; `whole` is
 // false when a draw went past the work limit, which ended the drawing.
 template <typename Gen>
@@ -234,7 +175,7 @@ std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Ge
   const std::uint64_t known = pattern.CountNamesFor(count);
   const std::size_t all =
       known == 0 || known > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(known);
-  FirstDrawn order;
+  internal::FirstDrawn order;
   std::size_t size = 0;
   {
     internal::NameSet set(SetSeed(&order));

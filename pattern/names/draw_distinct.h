@@ -36,10 +36,10 @@ struct DrawnNames {
   std::size_t bytes() const {
     return size == 0 ? 0 : static_cast<std::size_t>(names[size - 1].end() - names[0].begin());
   }
-  template <typename Gen>
-  void Draw(const Pattern& pattern, Gen& gen, std::size_t n, const NameSet& set) {
+  template <typename Drawer>
+  void Draw(Drawer& draw, std::size_t n, const NameSet& set) {
     names.clear();
-    whole = pattern.TryDrawBatch(n, gen, names).ok();
+    whole = draw(n, names);
     size = names.size();
     for (std::size_t k = 0; k < size; ++k) keys[k] = set.KeyOfPadded(names[k]);
   }
@@ -48,15 +48,16 @@ struct DrawnNames {
   }
 };
 
-/// Draws `count` names from `pattern` into `set`, calling added(name) for
-/// each name new to it, in the order drawn. Stops early once the set holds
-/// `all` names, for a caller that knows no others can come
-/// (Pattern::CountNamesFor): the set is then what the remaining draws would
-/// leave. Returns false when a draw went past the pattern's work limit,
-/// which ends the drawing after the names before it.
-template <typename Gen, typename Added>
-bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::size_t all,
-                  NameSet& set, Added&& added) {
+/// Draws `count` names with draw(n, batch), which appends n names to the
+/// batch and returns false when a draw went past the work limit, into
+/// `set`, calling added(name) for each name new to it, in the order drawn.
+/// Stops early once the set holds `all` names, for a caller that knows no
+/// others can come (Pattern::CountNamesFor): the set is then what the
+/// remaining draws would leave. Returns false when a draw went past the
+/// pattern's work limit, which ends the drawing after the names before it.
+template <typename Drawer, typename Added>
+bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSet& set,
+                      Added&& added) {
   if (count <= 0) return true;
   const auto insert = [&](const DrawnNames& d, std::size_t k) {
     if (set.Insert(d.name(k), d.keys[k])) added(d.name(k));
@@ -70,7 +71,7 @@ bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::siz
       const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(
           {left, kDistinctBatch, static_cast<std::int64_t>(all - set.size())}));
       left -= static_cast<std::int64_t>(n);
-      batch.Draw(pattern, gen, n, set);
+      batch.Draw(draw, n, set);
       batch.Prefetch(set);
       for (std::size_t k = 0; k < batch.size && set.size() < all; ++k) insert(batch, k);
       if (!batch.whole) return false;
@@ -97,7 +98,7 @@ bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::siz
                                                               kDistinctBatchBytes / bytes));
     }
   };
-  batches[0].Draw(pattern, gen, next(), set);
+  batches[0].Draw(draw, next(), set);
   batches[0].Prefetch(set);
   fit(batches[0]);
   if (!batches[0].whole) left = 0;
@@ -107,7 +108,7 @@ bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::siz
     coming.size = 0;
     coming.whole = true;
     if (left > 0) {
-      coming.Draw(pattern, gen, next(), set);
+      coming.Draw(draw, next(), set);
       fit(coming);
       if (!coming.whole) left = 0;
     }
@@ -119,6 +120,15 @@ bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::siz
     if (!ready.whole) return false;
     if (coming.size == 0 && coming.whole) return true;
   }
+}
+
+/// The same, drawing from `pattern` with `gen`.
+template <typename Gen, typename Added>
+bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::size_t all,
+                  NameSet& set, Added&& added) {
+  return DrawDistinctWith(
+      [&](std::size_t n, Batch& batch) { return pattern.TryDrawBatch(n, gen, batch).ok(); }, count,
+      all, set, added);
 }
 
 }  // namespace skelwy::internal

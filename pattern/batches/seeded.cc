@@ -1,0 +1,452 @@
+// Seeded batches: the draws cut into chunks on streams derived from the
+// seed (streams.h), drawn on several threads and put together in the
+// chunks' order, so that the names never depend on the number of threads.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pattern/batches/streams.h"
+#include "pattern/names/draw_distinct.h"
+#include "pattern/names/first_drawn.h"
+#include "pattern/names/name_set.h"
+#include "pattern/pattern_impl.h"
+#include "skelwy/pattern.h"
+
+// WebAssembly without shared memory has no threads: every chunk is then
+// drawn on the calling thread, which gives the same names.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SKELWY_THREADS 0
+#else
+#define SKELWY_THREADS 1
+#include <barrier>
+#include <latch>
+#include <thread>
+#endif
+
+namespace skelwy {
+namespace {
+
+constexpr std::size_t kChunk = BatchOptions::kChunkDraws;
+
+// The threads a batch of `chunks` chunks runs on: at most one a chunk, and
+// one alone where the engine has no threads or the pattern's index
+// function must be asked in order.
+unsigned ThreadsFor(unsigned asked, std::size_t chunks, bool index) {
+#if SKELWY_THREADS
+  if (index || chunks <= 1) return 1;
+  unsigned threads = asked != 0 ? asked : std::thread::hardware_concurrency();
+  if (threads == 0) threads = 1;
+  return static_cast<unsigned>(std::min<std::size_t>(threads, chunks));
+#else
+  (void)asked;
+  (void)chunks;
+  (void)index;
+  return 1;
+#endif
+}
+
+// Runs body(w, sync) for w in [0, threads) at once, the calling thread as
+// w = 0, with a barrier for them all; fewer when a thread cannot start.
+// Each body must arrive at the barrier as often as the others. What a
+// body throws is kept, the first of them, and thrown here once all end.
+class Crew {
+ public:
+  // The first exception of any body, kept for the caller.
+  void Keep(std::exception_ptr e) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!error_) error_ = std::move(e);
+    failed_.store(true, std::memory_order_relaxed);
+  }
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
+
+  // Runs the bodies; returns how many ran. Rethrows a kept exception.
+  template <typename Body>
+  unsigned Run(unsigned threads, Body&& body) {
+#if SKELWY_THREADS
+    unsigned started = 1;
+    std::optional<std::barrier<>> sync;
+    std::latch go(1);
+    std::vector<std::thread> crew;
+    crew.reserve(threads - 1);
+    for (unsigned w = 1; w < threads; ++w) {
+      try {
+        crew.emplace_back([&, w] {
+          go.wait();
+          if (w < started) body(w, started, *sync);
+        });
+        started = w + 1;
+      } catch (...) {
+        break;  // the threads that did start take the whole batch
+      }
+    }
+    sync.emplace(static_cast<std::ptrdiff_t>(started));
+    go.count_down();
+    body(0u, started, *sync);
+    for (std::thread& t : crew) t.join();
+    if (error_) std::rethrow_exception(error_);
+    return started;
+#else
+    (void)threads;
+    body(0u, 1u, sync_);
+    if (error_) std::rethrow_exception(error_);
+    return 1;
+#endif
+  }
+
+ private:
+  std::mutex mutex_;
+  std::exception_ptr error_;
+  std::atomic<bool> failed_{false};
+#if !SKELWY_THREADS
+  // Stands in for a barrier of one thread.
+  struct Alone {
+    void arrive_and_wait() {}
+  } sync_;
+#endif
+};
+
+std::size_t ChunksOf(std::uint64_t count) {
+  return count == 0 ? 0 : static_cast<std::size_t>((count - 1) / kChunk + 1);
+}
+
+}  // namespace
+
+Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed, Batch& out,
+                                          const BatchOptions& options) const {
+  const std::size_t first = out.bounds_.size();
+  const std::size_t used = out.used_;
+  if (count > (out.bounds_.max_size() - first) / 2) throw std::bad_alloc();
+  const std::size_t chunks = ChunksOf(count);
+  const auto draws_in = [&](std::size_t k) { return std::min(kChunk, count - k * kChunk); };
+  const auto restore = [&] {
+    out.bounds_.resize(first);
+    out.used_ = used;
+  };
+  internal::ChunkStreams streams(seed);
+  const unsigned threads = ThreadsFor(options.threads, chunks, static_cast<bool>(impl_->index));
+  try {
+    if (chunks > 0 && options.interrupt.Requested()) return std::size_t{0};
+    if (threads <= 1) {
+      for (std::size_t k = 0; k < chunks; ++k) {
+        if (k > 0 && options.interrupt.Requested()) break;
+        RandomSource gen = streams.Next();
+        if (!TryDrawBatch(draws_in(k), gen, out).ok()) return Error(ErrorCode::kWorkLimit);
+      }
+      return (out.bounds_.size() - first) / 2;
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+
+  // Each round, every thread draws a chunk into a batch of its own; then the
+  // first thread takes the chunks in order, up to one that ended at the
+  // work limit, and makes room for them in `out`; then each thread copies
+  // its chunk into its place.
+  struct Slot {
+    Batch batch;
+    RandomSource gen;
+    bool whole = true;
+    bool taken = false;
+    std::size_t text_at = 0;   // where its text goes in out
+    std::size_t bound_at = 0;  // where its bounds go
+  };
+  std::vector<Slot> slots(threads);
+  for (Slot& s : slots) s.gen = streams.Next();
+  bool stop = false, limit = false;
+  Crew crew;
+  const auto body = [&](unsigned w, unsigned n, auto& sync) {
+    for (std::size_t round = 0;; ++round) {
+      Slot& mine = slots[w];
+      const std::size_t k = round * n + w;
+      if (k < chunks && !crew.failed()) {
+        try {
+          mine.batch.clear();
+          mine.whole = TryDrawBatch(draws_in(k), mine.gen, mine.batch).ok();
+        } catch (...) {
+          crew.Keep(std::current_exception());
+        }
+      }
+      sync.arrive_and_wait();
+      if (w == 0) {
+        try {
+          std::size_t text = out.used_, bounds = out.bounds_.size();
+          for (unsigned v = 0; v < n; ++v) {
+            Slot& s = slots[v];
+            s.taken = !limit && round * n + v < chunks;
+            if (!s.taken) continue;
+            s.text_at = text;
+            s.bound_at = bounds;
+            if (!s.batch.empty()) {
+              text +=
+                  static_cast<std::size_t>(s.batch[s.batch.size() - 1].end() - s.batch[0].begin());
+            }
+            bounds += 2 * s.batch.size();
+            if (!s.whole) limit = true;
+          }
+          const std::size_t room = std::max<std::size_t>(out.padding_, 32);
+          if (room > out.text_.max_size() - text) throw std::bad_alloc();
+          if (out.text_.size() < text + room) {
+            out.text_.resize(
+                std::max(text + room, std::min(out.text_.max_size() / 2, 2 * out.text_.size())));
+          }
+          out.bounds_.resize(bounds);
+          out.used_ = text;
+          for (unsigned v = 0; v < n; ++v) slots[v].gen = streams.Next();
+          stop =
+              limit || crew.failed() || (round + 1) * n >= chunks || options.interrupt.Requested();
+        } catch (...) {
+          crew.Keep(std::current_exception());
+          stop = true;
+        }
+      }
+      sync.arrive_and_wait();
+      if (mine.taken && !crew.failed() && !mine.batch.empty()) {
+        const std::size_t base = mine.batch.bounds_[0];
+        const std::size_t span = mine.batch.bounds_.back() - base;
+        std::memcpy(out.text_.data() + mine.text_at, mine.batch.text_.data() + base, span);
+        std::size_t* const to = out.bounds_.data() + mine.bound_at;
+        const std::size_t shift = mine.text_at;
+        for (std::size_t i = 0; i < mine.batch.bounds_.size(); ++i) {
+          to[i] = mine.batch.bounds_[i] - base + shift;
+        }
+      }
+      sync.arrive_and_wait();
+      if (stop) return;
+    }
+  };
+  try {
+    crew.Run(threads, body);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  if (limit) return Error(ErrorCode::kWorkLimit);
+  return (out.bounds_.size() - first) / 2;
+}
+
+void Pattern::DrawBatch(std::size_t count, std::uint64_t seed, Batch& out,
+                        const BatchOptions& options) const {
+  (void)TryDrawBatch(count, seed, out, options);
+}
+
+namespace {
+
+// The distinct names of a seeded batch; `whole` is false when a draw went
+// past the work limit, which ended the drawing.
+std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t count,
+                                        std::uint64_t seed, const BatchOptions& options,
+                                        bool& whole) {
+  whole = true;
+  if (count <= 0) return {};
+  const std::uint64_t draws = static_cast<std::uint64_t>(count);
+  const std::size_t chunks = ChunksOf(draws);
+  const auto draws_in = [&](std::size_t k) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, draws - k * kChunk));
+  };
+  const std::uint64_t known = pattern.CountNamesFor(count);
+  const std::size_t all =
+      known == 0 || known > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(known);
+  const unsigned threads = ThreadsFor(options.threads, chunks, pattern.has_index_function());
+  internal::ChunkStreams streams(seed);
+  if (options.interrupt.Requested()) return {};
+
+  if (threads <= 1) {
+    // One set, as DistinctNames with a generator keeps, the draws taken
+    // from each chunk's generator in turn.
+    internal::FirstDrawn order;
+    std::size_t size = 0;
+    {
+      internal::NameSet set(reinterpret_cast<std::uintptr_t>(&order));
+      if (all != SIZE_MAX) set.Reserve(all);
+      RandomSource gen = streams.Next();
+      std::size_t chunk = 0, left = draws_in(0);
+      bool interrupted = false;
+      const auto draw = [&](std::size_t n, Batch& batch) {
+        while (n > 0 && !interrupted) {
+          if (left == 0) {
+            if (options.interrupt.Requested()) {
+              interrupted = true;
+              break;
+            }
+            gen = streams.Next();
+            left = draws_in(++chunk);
+          }
+          const std::size_t take = std::min(n, left);
+          if (!pattern.TryDrawBatch(take, gen, batch).ok()) return false;
+          n -= take;
+          left -= take;
+        }
+        return true;
+      };
+      whole = internal::DrawDistinctWith(draw, count, all, set,
+                                         [&order](std::string_view name) { order.Add(name); });
+      size = set.size();
+    }
+    return order.Take(size);
+  }
+
+  // The names are split among the threads by their hash: each thread keeps
+  // the names of its share in a set of its own, taking the round's chunks in
+  // order, so that each set, and the place each name was first drawn, is
+  // the same for any number of threads. The lists are merged by place.
+  using internal::NameSet;
+  const std::uint64_t hash_seed = reinterpret_cast<std::uintptr_t>(&streams);
+  struct Chunk {
+    Batch batch{NameSet::kPadding};
+    std::vector<NameSet::Key> keys;
+    std::vector<std::vector<std::uint32_t>> shares;  // each thread's names, by index
+    RandomSource gen;
+    bool whole = true;
+    bool taken = false;
+  };
+  struct Share {
+    std::optional<NameSet> set;
+    internal::FirstDrawn order;
+    std::vector<std::uint64_t> places;  // where each of `order`'s names was first drawn
+  };
+  std::vector<Chunk> round_chunks(threads);
+  std::vector<Share> shares(threads);
+  for (Chunk& c : round_chunks) {
+    c.gen = streams.Next();
+    c.shares.resize(threads);
+  }
+  bool stop = false, limit = false;
+  Crew crew;
+  const auto body = [&](unsigned w, unsigned n, auto& sync) {
+    Share& share = shares[w];
+    try {
+      share.set.emplace(hash_seed);
+      if (all != SIZE_MAX) share.set->Reserve(all / n + all / (4 * n) + 64);
+    } catch (...) {
+      crew.Keep(std::current_exception());
+    }
+    for (std::size_t round = 0;; ++round) {
+      Chunk& mine = round_chunks[w];
+      const std::size_t k = round * n + w;
+      mine.batch.clear();
+      for (auto& s : mine.shares) s.clear();
+      if (k < chunks && !crew.failed()) {
+        try {
+          mine.whole = pattern.TryDrawBatch(draws_in(k), mine.gen, mine.batch).ok();
+          mine.keys.resize(mine.batch.size());
+          for (std::size_t i = 0; i < mine.batch.size(); ++i) {
+            mine.keys[i] = share.set->KeyOfPadded(mine.batch[i]);
+            const auto to = static_cast<unsigned>(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mine.keys[i].hash)) * n) >>
+                32);
+            mine.shares[to].push_back(static_cast<std::uint32_t>(i));
+          }
+        } catch (...) {
+          crew.Keep(std::current_exception());
+        }
+      }
+      sync.arrive_and_wait();
+      if (w == 0) {
+        for (unsigned v = 0; v < n; ++v) {
+          Chunk& c = round_chunks[v];
+          c.taken = !limit && round * n + v < chunks;
+          if (c.taken && !c.whole) limit = true;
+        }
+      }
+      sync.arrive_and_wait();
+      if (!crew.failed()) {
+        try {
+          NameSet& set = *share.set;
+          for (unsigned v = 0; v < n; ++v) {
+            const Chunk& c = round_chunks[v];
+            if (!c.taken) break;
+            const std::vector<std::uint32_t>& mine_here = c.shares[w];
+            const std::uint64_t place0 = static_cast<std::uint64_t>(round * n + v) * kChunk;
+            constexpr std::size_t kAhead = 16;
+            for (std::size_t j = 0; j < mine_here.size(); ++j) {
+              if (j + kAhead < mine_here.size()) set.Prefetch(c.keys[mine_here[j + kAhead]]);
+              const std::uint32_t i = mine_here[j];
+              if (set.Insert(c.batch[i], c.keys[i])) {
+                share.order.Add(c.batch[i]);
+                share.places.push_back(place0 + i);
+              }
+            }
+          }
+        } catch (...) {
+          crew.Keep(std::current_exception());
+        }
+      }
+      sync.arrive_and_wait();
+      if (w == 0) {
+        try {
+          std::size_t held = 0;
+          for (unsigned v = 0; v < n; ++v) held += shares[v].set->size();
+          for (unsigned v = 0; v < n; ++v) round_chunks[v].gen = streams.Next();
+          stop = limit || crew.failed() || (round + 1) * n >= chunks || held >= all ||
+                 options.interrupt.Requested();
+        } catch (...) {
+          crew.Keep(std::current_exception());
+          stop = true;
+        }
+      }
+      sync.arrive_and_wait();
+      if (stop) {
+        share.set.reset();  // given back before the strings are made
+        return;
+      }
+    }
+  };
+  const unsigned ran = crew.Run(threads, body);
+
+  // Merged by the place each name was first drawn: a name's place in the
+  // list is the number of names, of every share, first drawn before it.
+  std::size_t total = 0;
+  for (unsigned v = 0; v < ran; ++v) total += shares[v].places.size();
+  std::vector<std::string> names;
+  names.reserve(total);
+  std::vector<std::size_t> next(ran, 0);
+  std::vector<std::vector<std::string_view>> views(ran);
+  for (unsigned v = 0; v < ran; ++v) {
+    views[v].reserve(shares[v].places.size());
+    shares[v].order.ForEach([&](std::string_view name) { views[v].push_back(name); });
+  }
+  for (std::size_t i = 0; i < total; ++i) {
+    unsigned best = ran;
+    std::uint64_t at = std::numeric_limits<std::uint64_t>::max();
+    for (unsigned v = 0; v < ran; ++v) {
+      if (next[v] < shares[v].places.size() && shares[v].places[next[v]] < at) {
+        at = shares[v].places[next[v]];
+        best = v;
+      }
+    }
+    names.emplace_back(views[best][next[best]++]);
+  }
+  whole = !limit;
+  return names;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> Pattern::TryDistinctNames(std::int64_t count, std::uint64_t seed,
+                                                           const BatchOptions& options) const {
+  bool whole = true;
+  std::vector<std::string> names = SeededDistinct(*this, count, seed, options, whole);
+  if (!whole) return Error(ErrorCode::kWorkLimit);
+  return names;
+}
+
+std::vector<std::string> Pattern::DistinctNames(std::int64_t count, std::uint64_t seed,
+                                                const BatchOptions& options) const {
+  bool whole = true;
+  return SeededDistinct(*this, count, seed, options, whole);
+}
+
+}  // namespace skelwy
