@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "pattern/batches/seeded.h"
 #include "pattern/names/draw_distinct.h"
 #include "skelwy/options.h"
 
@@ -22,7 +24,36 @@ std::size_t AllNames(const Pattern& pattern, std::int64_t count) {
              : static_cast<std::size_t>(known);
 }
 
+// Batches of at least this many draws are drawn on every core; smaller
+// ones, the default job's included, on the calling thread alone.
+constexpr std::int64_t kThreadedDraws = std::int64_t{1} << 18;
+
 }  // namespace
+
+NameList::NameList(NameSet set) {
+  std::vector<NameSet> sets;
+  sets.push_back(std::move(set));
+  *this = NameList(std::move(sets));
+}
+
+NameList::NameList(std::vector<NameSet> sets) : sets_(std::move(sets)) {
+  if (sets_.empty()) sets_.emplace_back();
+  starts_.push_back(0);
+  for (NameSet& set : sets_) {
+    set.Seal();
+    starts_.push_back(starts_.back() + set.size());
+    if (set.size() > 0) {
+      longest_ = std::max(longest_, set.longest());
+      ascii_ = ascii_ && set.ascii();
+    }
+  }
+}
+
+std::size_t NameList::SetOf(std::size_t i) const {
+  // The last set whose names begin at or before i, skipping empty ones.
+  const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, i);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
 
 NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
                      std::size_t all) {
@@ -49,9 +80,27 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   if (!pattern.ok()) {
     return {{}, Error("could not compile QX code: " + pattern.error().Text())};
   }
-  // When every name the pattern can yield is known to be few, drawing stops
-  // once the set holds them all: later draws could add nothing.
-  return {NameList(DrawDistinct(*pattern, gen, count, AllNames(*pattern, count))), {}};
+  // A large batch is drawn on every core, each keeping a set of its share
+  // of the names, unless the names are known to be few: counting them then
+  // costs little next to one thread's share of the draws, and drawing stops
+  // once the set holds them all, since later draws could add nothing.
+  const unsigned threads =
+      count >= kThreadedDraws
+          ? internal::BatchThreads(0, static_cast<std::size_t>(count / BatchOptions::kChunkDraws),
+                                   pattern->has_index_function())
+          : 1;
+  const std::size_t all = AllNames(*pattern, count / threads);
+  if (threads > 1 && all == std::numeric_limits<std::size_t>::max()) {
+    const std::uint64_t seed = gen();
+    internal::Shares shares;
+    internal::DistinctOnThreads(*pattern, count, seed, BatchOptions(), all, threads, gen(), false,
+                                shares);
+    std::vector<NameSet> sets;
+    sets.reserve(shares.shares.size());
+    for (internal::Share& share : shares.shares) sets.push_back(std::move(*share.set));
+    return {NameList(std::move(sets)), {}};
+  }
+  return {NameList(DrawDistinct(*pattern, gen, count, all)), {}};
 }
 
 }  // namespace skelwy::app

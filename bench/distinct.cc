@@ -1,14 +1,16 @@
 // The library's distinct names of a batch, as a caller would take them,
 // written one per line, for comparing with the command line's whole run:
-// skelwy_distinct PATTERN COUNT [THREADS]. The pattern (or template) is
-// compiled as the command line compiles it; without THREADS the names come
-// from DistinctNames(count, gen), with it from the batch overload on that
-// many threads (0: one per core). The seed is the clock's, as the
-// command line's is.
+// skelwy_distinct PATTERN COUNT [THREADS [batch]]. The pattern (or
+// template) is compiled as the command line compiles it; without THREADS
+// the names come from DistinctNames(count, gen), with it from the seeded
+// overload on that many threads (0: one per core), and with "batch" the
+// seeded DrawBatch is drawn and only its number of bytes written. The seed is the
+// clock's, as the command line's is.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "skelwy/skelwy.h"
@@ -32,17 +34,37 @@ int main(int argc, char** argv) {
   }
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  skelwy::RandomSource gen(seed);
-  const std::vector<std::string> names = p->DistinctNames(count, gen);
-  // Written as the command line writes, a block at a time.
   std::string out;
-  for (const std::string& name : names) {
+  const auto write = [&out](std::string_view name) {
     out += name;
     out += '\n';
     if (out.size() >= (1 << 16)) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();
     }
+  };
+  if (argc > 4) {
+    skelwy::BatchOptions batch;
+    batch.threads = static_cast<unsigned>(std::stoul(argv[3]));
+    skelwy::Batch names;
+    p->DrawBatch(static_cast<std::size_t>(count), seed, names, batch);
+    std::size_t bytes = 0;
+    for (const std::string_view name : names) bytes += name.size();
+    std::printf("%zu names, %zu bytes\n", names.size(), bytes);
+    return 0;
+  }
+  std::vector<std::string> names;
+  if (argc > 3) {
+    skelwy::BatchOptions batch;
+    batch.threads = static_cast<unsigned>(std::stoul(argv[3]));
+    names = p->DistinctNames(count, seed, batch);
+  } else {
+    skelwy::RandomSource gen(seed);
+    names = p->DistinctNames(count, gen);
+  }
+  // Written as the command line writes, a block at a time.
+  for (const std::string& name : names) {
+    write(name);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;

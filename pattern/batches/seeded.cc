@@ -1,6 +1,8 @@
 // Seeded batches: the draws cut into chunks on streams derived from the
 // seed (streams.h), drawn on several threads and put together in the
 // chunks' order, so that the names never depend on the number of threads.
+#include "pattern/batches/seeded.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -30,7 +32,6 @@
 #define SKELWY_THREADS 0
 #else
 #define SKELWY_THREADS 1
-#include <barrier>
 #include <latch>
 #include <thread>
 #endif
@@ -57,6 +58,41 @@ unsigned ThreadsFor(unsigned asked, std::size_t chunks, bool index) {
 #endif
 }
 
+#if SKELWY_THREADS
+// A barrier that spins a while before it sleeps: a round of chunks takes a
+// few milliseconds, and on a virtual machine waking a sleeping thread can
+// take about one, which std::barrier's short spin leaves it to pay every
+// round.
+class SpinBarrier {
+ public:
+  explicit SpinBarrier(unsigned threads) : threads_(threads) {}
+  void arrive_and_wait() {
+    const std::uint32_t round = round_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
+      arrived_.store(0, std::memory_order_relaxed);
+      round_.store(round + 1, std::memory_order_release);
+      round_.notify_all();
+      return;
+    }
+    for (int i = 0; i < kSpins; ++i) {
+      if (round_.load(std::memory_order_acquire) != round) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    while (round_.load(std::memory_order_acquire) == round) {
+      round_.wait(round, std::memory_order_acquire);
+    }
+  }
+
+ private:
+  static constexpr int kSpins = 1 << 15;
+  const unsigned threads_;
+  std::atomic<unsigned> arrived_{0};
+  std::atomic<std::uint32_t> round_{0};
+};
+#endif
+
 // Runs body(w, sync) for w in [0, threads) at once, the calling thread as
 // w = 0, with a barrier for them all; fewer when a thread cannot start.
 // Each body must arrive at the barrier as often as the others. What a
@@ -76,7 +112,7 @@ class Crew {
   unsigned Run(unsigned threads, Body&& body) {
 #if SKELWY_THREADS
     unsigned started = 1;
-    std::optional<std::barrier<>> sync;
+    std::optional<SpinBarrier> sync;
     std::latch go(1);
     std::vector<std::thread> crew;
     crew.reserve(threads - 1);
@@ -91,7 +127,7 @@ class Crew {
         break;  // the threads that did start take the whole batch
       }
     }
-    sync.emplace(static_cast<std::ptrdiff_t>(started));
+    sync.emplace(started);
     go.count_down();
     body(0u, started, *sync);
     for (std::thread& t : crew) t.join();
@@ -122,6 +158,165 @@ std::size_t ChunksOf(std::uint64_t count) {
 }
 
 }  // namespace
+
+namespace internal {
+
+unsigned BatchThreads(unsigned asked, std::size_t chunks, bool index) {
+  return ThreadsFor(asked, chunks, index);
+}
+
+// The distinct names of a seeded batch, split among the threads by their
+// hash: each thread keeps the names of its share in a set of its own,
+// taking each round's chunks in order, so that each set, and the place each
+// name was first drawn, is the same for any number of threads.
+void DistinctOnThreads(const Pattern& pattern, std::int64_t count, std::uint64_t seed,
+                       const BatchOptions& options, std::size_t all, unsigned threads,
+                       std::uint64_t hash_seed, bool keep_order, Shares& out) {
+  out.whole = true;
+  out.shares.clear();
+  if (count <= 0 || options.interrupt.Requested()) return;
+  const std::uint64_t draws = static_cast<std::uint64_t>(count);
+  const std::size_t chunks = ChunksOf(draws);
+  const auto draws_in = [&](std::size_t k) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, draws - k * kChunk));
+  };
+  // The names are split among the threads by their hash: each thread keeps
+  // the names of its share in a set of its own, taking each round's chunks
+  // in order. A round's chunks are put into the sets while the next round's
+  // are drawn, so that a round costs one wait for the others.
+  struct Chunk {
+    Batch batch{NameSet::kPadding};
+    std::vector<std::vector<std::uint16_t>> shares;  // each thread's names, by index
+    bool whole = true;
+  };
+  std::vector<Chunk> chunk_room[2] = {std::vector<Chunk>(threads), std::vector<Chunk>(threads)};
+  for (auto& room : chunk_room) {
+    for (Chunk& c : room) c.shares.resize(threads);
+  }
+  std::vector<Share>& shares = out.shares;
+  shares.clear();
+  shares.resize(threads);
+  // Each share's names after each round, in turn, so that one round's are
+  // read while the next's are written.
+  std::vector<std::size_t> held[2] = {std::vector<std::size_t>(threads, 0),
+                                      std::vector<std::size_t>(threads, 0)};
+  bool limit = false;
+  // The first round in which a thread failed or the interrupt asked to
+  // stop: each thread decides, after a round's wait, from the rounds before.
+  std::atomic<std::size_t> stopped_at{SIZE_MAX}, failed_at{SIZE_MAX};
+  const auto at_most = [](std::atomic<std::size_t>& at, std::size_t round) {
+    std::size_t was = at.load();
+    while (round < was && !at.compare_exchange_weak(was, round)) {
+    }
+  };
+  const auto stop_at = [&](std::size_t round) { at_most(stopped_at, round); };
+  Crew crew;
+  const auto fail_at = [&](std::size_t round) {
+    crew.Keep(std::current_exception());
+    at_most(failed_at, round);
+    at_most(stopped_at, round);
+  };
+  const auto body = [&](unsigned w, unsigned n, auto& sync) {
+    Share& share = shares[w];
+    // This thread's chunks are w, w + n, w + 2n, ...: its generator starts
+    // w jumps on and goes n further each round.
+    ChunkStreams streams(seed);
+    RandomSource gen;
+    bool more = true;  // a chunk of this round to draw and the next to take
+    try {
+      share.set.emplace(hash_seed);
+      if (all != SIZE_MAX) share.set->Reserve(all / n + all / (4 * n) + 64);
+      for (unsigned v = 0; v < w; ++v) (void)streams.Next();
+      gen = streams.Next();
+    } catch (...) {
+      fail_at(0);
+    }
+    std::size_t taken = 0;  // of the last round drawn, the chunks to take
+    bool done = false;
+    for (std::size_t round = 0; !done; ++round) {
+      // Take the chunks of round - 1 into this thread's set.
+      if (round > 0 && !crew.failed()) {
+        try {
+          NameSet& set = *share.set;
+          const std::vector<Chunk>& last = chunk_room[(round - 1) % 2];
+          for (std::size_t v = 0; v < taken; ++v) {
+            const Chunk& c = last[v];
+            const std::vector<std::uint16_t>& mine = c.shares[w];
+            const std::uint64_t place0 = static_cast<std::uint64_t>((round - 1) * n + v) * kChunk;
+            constexpr std::size_t kAhead = 16;
+            for (std::size_t j = 0; j < mine.size(); ++j) {
+              if (j + kAhead < mine.size()) {
+                set.Prefetch(set.KeyOfPadded(c.batch[mine[j + kAhead]]));
+              }
+              const std::string_view name = c.batch[mine[j]];
+              if (set.Insert(name, set.KeyOfPadded(name)) && keep_order) {
+                share.order.Add(name);
+                share.places.push_back(place0 + mine[j]);
+              }
+            }
+          }
+          held[round % 2][w] = set.size();
+        } catch (...) {
+          fail_at(round);
+        }
+      }
+      // Draw this round's chunk, if the batch goes on.
+      Chunk& mine = chunk_room[round % 2][w];
+      mine.batch.clear();
+      mine.whole = true;
+      for (auto& s : mine.shares) s.clear();
+      const std::size_t k = round * n + w;
+      if (more && k < chunks && !crew.failed()) {
+        try {
+          mine.whole = pattern.TryDrawBatch(draws_in(k), gen, mine.batch).ok();
+          for (std::size_t i = 0; i < mine.batch.size(); ++i) {
+            const std::uint64_t hash = share.set->KeyOfPadded(mine.batch[i]).hash;
+            const auto to = static_cast<unsigned>(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) * n) >> 32);
+            mine.shares[to].push_back(static_cast<std::uint16_t>(i));
+          }
+          for (unsigned v = 0; v < n; ++v) gen = streams.Next();
+        } catch (...) {
+          fail_at(round);
+        }
+      }
+      if (w == 0 && more) {
+        try {
+          if (options.interrupt.Requested()) stop_at(round);
+        } catch (...) {
+          fail_at(round);
+        }
+      }
+      sync.arrive_and_wait();
+      // Every thread decides alike, from what all wrote before the wait:
+      // whether the sets are full, which of this round's chunks to take (up
+      // to one that ended at the work limit), and whether to draw on.
+      std::size_t names = 0;
+      for (unsigned v = 0; v < n; ++v) names += held[round % 2][v];
+      const bool stopped = stopped_at.load() <= round;
+      taken = 0;
+      if (more && names < all && failed_at.load() > round) {
+        const std::vector<Chunk>& now = chunk_room[round % 2];
+        while (taken < n && round * n + taken < chunks) {
+          if (!now[taken++].whole) {
+            if (w == 0) limit = true;
+            more = false;
+            break;
+          }
+        }
+      }
+      if (names >= all || stopped || (round + 1) * n >= chunks) {
+        more = false;
+      }
+      done = taken == 0;
+      if (done && keep_order) share.set.reset();  // given back before the strings are made
+    }
+  };
+  out.shares.resize(crew.Run(threads, body));
+  out.whole = !limit;
+}
+
+}  // namespace internal
 
 Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed, Batch& out,
                                           const BatchOptions& options) const {
@@ -256,10 +451,13 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
   const auto draws_in = [&](std::size_t k) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, draws - k * kChunk));
   };
-  const std::uint64_t known = pattern.CountNamesFor(count);
+  const unsigned threads = ThreadsFor(options.threads, chunks, pattern.has_index_function());
+  // Counting first pays when it costs little next to the draws, which
+  // threads make faster: it is weighed against one thread's share of them.
+  // Stopping once every name is in hand leaves the same list as drawing on.
+  const std::uint64_t known = pattern.CountNamesFor(count / threads);
   const std::size_t all =
       known == 0 || known > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(known);
-  const unsigned threads = ThreadsFor(options.threads, chunks, pattern.has_index_function());
   internal::ChunkStreams streams(seed);
   if (options.interrupt.Requested()) return {};
 
@@ -298,113 +496,11 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
     return order.Take(size);
   }
 
-  // The names are split among the threads by their hash: each thread keeps
-  // the names of its share in a set of its own, taking the round's chunks in
-  // order, so that each set, and the place each name was first drawn, is
-  // the same for any number of threads. The lists are merged by place.
-  using internal::NameSet;
-  const std::uint64_t hash_seed = reinterpret_cast<std::uintptr_t>(&streams);
-  struct Chunk {
-    Batch batch{NameSet::kPadding};
-    std::vector<NameSet::Key> keys;
-    std::vector<std::vector<std::uint32_t>> shares;  // each thread's names, by index
-    RandomSource gen;
-    bool whole = true;
-    bool taken = false;
-  };
-  struct Share {
-    std::optional<NameSet> set;
-    internal::FirstDrawn order;
-    std::vector<std::uint64_t> places;  // where each of `order`'s names was first drawn
-  };
-  std::vector<Chunk> round_chunks(threads);
-  std::vector<Share> shares(threads);
-  for (Chunk& c : round_chunks) {
-    c.gen = streams.Next();
-    c.shares.resize(threads);
-  }
-  bool stop = false, limit = false;
-  Crew crew;
-  const auto body = [&](unsigned w, unsigned n, auto& sync) {
-    Share& share = shares[w];
-    try {
-      share.set.emplace(hash_seed);
-      if (all != SIZE_MAX) share.set->Reserve(all / n + all / (4 * n) + 64);
-    } catch (...) {
-      crew.Keep(std::current_exception());
-    }
-    for (std::size_t round = 0;; ++round) {
-      Chunk& mine = round_chunks[w];
-      const std::size_t k = round * n + w;
-      mine.batch.clear();
-      for (auto& s : mine.shares) s.clear();
-      if (k < chunks && !crew.failed()) {
-        try {
-          mine.whole = pattern.TryDrawBatch(draws_in(k), mine.gen, mine.batch).ok();
-          mine.keys.resize(mine.batch.size());
-          for (std::size_t i = 0; i < mine.batch.size(); ++i) {
-            mine.keys[i] = share.set->KeyOfPadded(mine.batch[i]);
-            const auto to = static_cast<unsigned>(
-                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mine.keys[i].hash)) * n) >>
-                32);
-            mine.shares[to].push_back(static_cast<std::uint32_t>(i));
-          }
-        } catch (...) {
-          crew.Keep(std::current_exception());
-        }
-      }
-      sync.arrive_and_wait();
-      if (w == 0) {
-        for (unsigned v = 0; v < n; ++v) {
-          Chunk& c = round_chunks[v];
-          c.taken = !limit && round * n + v < chunks;
-          if (c.taken && !c.whole) limit = true;
-        }
-      }
-      sync.arrive_and_wait();
-      if (!crew.failed()) {
-        try {
-          NameSet& set = *share.set;
-          for (unsigned v = 0; v < n; ++v) {
-            const Chunk& c = round_chunks[v];
-            if (!c.taken) break;
-            const std::vector<std::uint32_t>& mine_here = c.shares[w];
-            const std::uint64_t place0 = static_cast<std::uint64_t>(round * n + v) * kChunk;
-            constexpr std::size_t kAhead = 16;
-            for (std::size_t j = 0; j < mine_here.size(); ++j) {
-              if (j + kAhead < mine_here.size()) set.Prefetch(c.keys[mine_here[j + kAhead]]);
-              const std::uint32_t i = mine_here[j];
-              if (set.Insert(c.batch[i], c.keys[i])) {
-                share.order.Add(c.batch[i]);
-                share.places.push_back(place0 + i);
-              }
-            }
-          }
-        } catch (...) {
-          crew.Keep(std::current_exception());
-        }
-      }
-      sync.arrive_and_wait();
-      if (w == 0) {
-        try {
-          std::size_t held = 0;
-          for (unsigned v = 0; v < n; ++v) held += shares[v].set->size();
-          for (unsigned v = 0; v < n; ++v) round_chunks[v].gen = streams.Next();
-          stop = limit || crew.failed() || (round + 1) * n >= chunks || held >= all ||
-                 options.interrupt.Requested();
-        } catch (...) {
-          crew.Keep(std::current_exception());
-          stop = true;
-        }
-      }
-      sync.arrive_and_wait();
-      if (stop) {
-        share.set.reset();  // given back before the strings are made
-        return;
-      }
-    }
-  };
-  const unsigned ran = crew.Run(threads, body);
+  internal::Shares shared;
+  internal::DistinctOnThreads(pattern, count, seed, options, all, threads,
+                              reinterpret_cast<std::uintptr_t>(&shared), true, shared);
+  std::vector<internal::Share>& shares = shared.shares;
+  const auto ran = static_cast<unsigned>(shares.size());
 
   // Merged by the place each name was first drawn: a name's place in the
   // list is the number of names, of every share, first drawn before it.
@@ -429,7 +525,7 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
     }
     names.emplace_back(views[best][next[best]++]);
   }
-  whole = !limit;
+  whole = shared.whole;
   return names;
 }
 

@@ -25,6 +25,22 @@ class FirstDrawn {
   FirstDrawn() = default;
   FirstDrawn(const FirstDrawn&) = delete;
   FirstDrawn& operator=(const FirstDrawn&) = delete;
+  FirstDrawn(FirstDrawn&& other) noexcept
+      : data_(other.data_), bytes_(other.bytes_), used_(other.used_) {
+    other.data_ = nullptr;
+    other.bytes_ = other.used_ = 0;
+  }
+  FirstDrawn& operator=(FirstDrawn&& other) noexcept {
+    if (this != &other) {
+      slab::Free(data_, bytes_);
+      data_ = other.data_;
+      bytes_ = other.bytes_;
+      used_ = other.used_;
+      other.data_ = nullptr;
+      other.bytes_ = other.used_ = 0;
+    }
+    return *this;
+  }
   ~FirstDrawn() { slab::Free(data_, bytes_); }
 
   void Add(std::string_view name) {
