@@ -25,8 +25,12 @@ std::size_t AllNames(const Pattern& pattern, std::int64_t count) {
 }
 
 // Batches of at least this many draws are drawn on every core; smaller
-// ones, the default job's included, on the calling thread alone.
-constexpr std::int64_t kThreadedDraws = std::int64_t{1} << 18;
+// ones, the default job's included, on the calling thread alone. Below it
+// one thread is fast enough, and holds less: the threads' sets, each
+// doubling on its own, and their chunks in flight took 143 to 150 MB for
+// 10^7 draws of BVCs or JapaneseNamesDiverse, where one set takes 130 and
+// 67 MB.
+constexpr std::int64_t kThreadedDraws = std::int64_t{1} << 25;
 
 }  // namespace
 

@@ -202,7 +202,7 @@ struct NameCount {
 /// is), every chunk is drawn on the calling thread, giving the same names.
 ///
 /// `interrupt` is polled before the first chunk and then between rounds of
-/// chunks (about every kChunkDraws draws on each thread); when it asks to
+/// chunks (every kChunkDraws draws on each thread); when it asks to
 /// stop, the call ends there and returns what the chunks drawn before the
 /// stop give, a prefix of the batch: DrawBatch their names, DistinctNames
 /// the distinct ones among them. What `check` throws passes out of the

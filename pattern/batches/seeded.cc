@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -153,6 +154,17 @@ class Crew {
 #endif
 };
 
+// Draws `count` names with `gen` into `batch`, a piece at a time, so that
+// the room a batch makes ahead for its draws stays near what they take;
+// false when a draw went past the work limit.
+bool DrawChunk(const Pattern& pattern, std::size_t count, RandomSource& gen, Batch& batch) {
+  constexpr std::size_t kPiece = std::size_t{1} << 12;
+  for (std::size_t done = 0; done < count; done += kPiece) {
+    if (!pattern.TryDrawBatch(std::min(kPiece, count - done), gen, batch).ok()) return false;
+  }
+  return true;
+}
+
 std::size_t ChunksOf(std::uint64_t count) {
   return count == 0 ? 0 : static_cast<std::size_t>((count - 1) / kChunk + 1);
 }
@@ -239,6 +251,13 @@ void DistinctOnThreads(const Pattern& pattern, std::int64_t count, std::uint64_t
         try {
           NameSet& set = *share.set;
           const std::vector<Chunk>& last = chunk_room[(round - 1) % 2];
+          // Near the end of the batch, the draws left bound the names this
+          // share can still be offered: its table then fills further
+          // rather than doubling for names that cannot come.
+          const double left = static_cast<double>(draws - std::min<std::uint64_t>(
+                                                              draws, (round - 1) * n * kChunk)) /
+                              n;
+          set.WillOfferAtMost(static_cast<std::uint64_t>(left + 6 * std::sqrt(left) + 1024));
           for (std::size_t v = 0; v < taken; ++v) {
             const Chunk& c = last[v];
             const std::vector<std::uint16_t>& mine = c.shares[w];
@@ -268,7 +287,7 @@ void DistinctOnThreads(const Pattern& pattern, std::int64_t count, std::uint64_t
       const std::size_t k = round * n + w;
       if (more && k < chunks && !crew.failed()) {
         try {
-          mine.whole = pattern.TryDrawBatch(draws_in(k), gen, mine.batch).ok();
+          mine.whole = DrawChunk(pattern, draws_in(k), gen, mine.batch);
           for (std::size_t i = 0; i < mine.batch.size(); ++i) {
             const std::uint64_t hash = share.set->KeyOfPadded(mine.batch[i]).hash;
             const auto to = static_cast<unsigned>(
@@ -358,6 +377,15 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
     std::size_t text_at = 0;   // where its text goes in out
     std::size_t bound_at = 0;  // where its bounds go
   };
+  // The bounds are made room for at once, as a batch on one thread does,
+  // and cut back to the draws made at the end.
+  try {
+    out.bounds_.resize(first + 2 * count);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  std::size_t bounds_used = first;
   std::vector<Slot> slots(threads);
   for (Slot& s : slots) s.gen = streams.Next();
   bool stop = false, limit = false;
@@ -369,7 +397,7 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
       if (k < chunks && !crew.failed()) {
         try {
           mine.batch.clear();
-          mine.whole = TryDrawBatch(draws_in(k), mine.gen, mine.batch).ok();
+          mine.whole = DrawChunk(*this, draws_in(k), mine.gen, mine.batch);
         } catch (...) {
           crew.Keep(std::current_exception());
         }
@@ -377,7 +405,7 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
       sync.arrive_and_wait();
       if (w == 0) {
         try {
-          std::size_t text = out.used_, bounds = out.bounds_.size();
+          std::size_t text = out.used_, bounds = bounds_used;
           for (unsigned v = 0; v < n; ++v) {
             Slot& s = slots[v];
             s.taken = !limit && round * n + v < chunks;
@@ -394,10 +422,20 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
           const std::size_t room = std::max<std::size_t>(out.padding_, 32);
           if (room > out.text_.max_size() - text) throw std::bad_alloc();
           if (out.text_.size() < text + room) {
-            out.text_.resize(
-                std::max(text + room, std::min(out.text_.max_size() / 2, 2 * out.text_.size())));
+            // After the first round, room for the whole batch at the bytes
+            // a draw took so far, and a tenth more; past that, twice as
+            // much each time.
+            std::size_t want = std::min(out.text_.max_size() / 2, 2 * out.text_.size());
+            if (round == 0 && bounds > first) {
+              const double per_draw =
+                  static_cast<double>(text - used) / static_cast<double>((bounds - first) / 2);
+              want = std::max(want, used + static_cast<std::size_t>(std::min(
+                                               1.1 * per_draw * static_cast<double>(count),
+                                               static_cast<double>(out.text_.max_size() / 4))));
+            }
+            out.text_.resize(std::max(text + room, want));
           }
-          out.bounds_.resize(bounds);
+          bounds_used = bounds;
           out.used_ = text;
           for (unsigned v = 0; v < n; ++v) slots[v].gen = streams.Next();
           stop =
@@ -428,6 +466,7 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
     restore();
     throw;
   }
+  out.bounds_.resize(bounds_used);
   if (limit) return Error(ErrorCode::kWorkLimit);
   return (out.bounds_.size() - first) / 2;
 }
@@ -509,11 +548,8 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
   std::vector<std::string> names;
   names.reserve(total);
   std::vector<std::size_t> next(ran, 0);
-  std::vector<std::vector<std::string_view>> views(ran);
-  for (unsigned v = 0; v < ran; ++v) {
-    views[v].reserve(shares[v].places.size());
-    shares[v].order.ForEach([&](std::string_view name) { views[v].push_back(name); });
-  }
+  std::vector<internal::FirstDrawn::Reader> readers;
+  for (unsigned v = 0; v < ran; ++v) readers.emplace_back(shares[v].order);
   for (std::size_t i = 0; i < total; ++i) {
     unsigned best = ran;
     std::uint64_t at = std::numeric_limits<std::uint64_t>::max();
@@ -523,7 +559,8 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
         best = v;
       }
     }
-    names.emplace_back(views[best][next[best]++]);
+    ++next[best];
+    names.emplace_back(readers[best].Next());
   }
   whole = shared.whole;
   return names;

@@ -65,21 +65,33 @@ class FirstDrawn {
     return names;
   }
 
-  // Calls f(name) for each name added, in order.
-  template <typename F>
-  void ForEach(F&& f) const {
-    const char* p = data_;
-    const char* const end = data_ + used_;
-    while (p < end) {
+  // Reads the names added, in order.
+  class Reader {
+   public:
+    explicit Reader(const FirstDrawn& names) : p_(names.data_), end_(names.data_ + names.used_) {}
+    bool done() const { return p_ == end_; }
+    // The next name; not when done().
+    std::string_view Next() {
       std::size_t size = 0;
       for (int shift = 0;; shift += 7) {
-        const auto c = static_cast<unsigned char>(*p++);
+        const auto c = static_cast<unsigned char>(*p_++);
         size |= static_cast<std::size_t>(c & 0x7F) << shift;
         if (c < 0x80) break;
       }
-      f(std::string_view(p, size));
-      p += size;
+      const std::string_view name(p_, size);
+      p_ += size;
+      return name;
     }
+
+   private:
+    const char* p_;
+    const char* end_;
+  };
+
+  // Calls f(name) for each name added, in order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (Reader r(*this); !r.done();) f(r.Next());
   }
 
  private:
