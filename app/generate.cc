@@ -32,6 +32,14 @@ std::size_t AllNames(const Pattern& pattern, std::int64_t count) {
 // 67 MB.
 constexpr std::int64_t kThreadedDraws = std::int64_t{1} << 25;
 
+// The most work one draw may take, in bytes written and gone over (see
+// Options::draw_work_limit). Every draw is linear in the pattern and its
+// name, which from one argument stay far below this, but for capitalizers
+// nested, with text between them, around letters whose casing does not
+// compose: those case all the text inside at every level, and end here,
+// in well under a second, rather than after minutes.
+constexpr std::uint64_t kDrawWorkLimit = std::uint64_t{1} << 26;
+
 }  // namespace
 
 NameList::NameList(NameSet set) {
@@ -59,12 +67,12 @@ std::size_t NameList::SetOf(std::size_t i) const {
   return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
-NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
-                     std::size_t all) {
+NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count, std::size_t all,
+                     bool* whole) {
   NameSet set(gen());
   if (all != std::numeric_limits<std::size_t>::max()) set.Reserve(all);
-  // The command line sets no work limit, so every draw is made.
-  (void)internal::DrawDistinct(pattern, gen, count, all, set, [](std::string_view) {});
+  const bool made = internal::DrawDistinct(pattern, gen, count, all, set, [](std::string_view) {});
+  if (whole != nullptr) *whole = made;
   return set;
 }
 
@@ -80,6 +88,11 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   options.table_budget =
       count > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(count / 8, std::int64_t{1} << 20))
                 : 0;
+  options.draw_work_limit = kDrawWorkLimit;
+  const auto over_limit = [] {
+    return Error("could not draw a name: work limit (one draw takes more than " +
+                 std::to_string(kDrawWorkLimit) + " bytes of work)");
+  };
   auto pattern = Pattern::Compile(code, options);
   if (!pattern.ok()) {
     return {{}, Error("could not compile QX code: " + pattern.error().Text())};
@@ -101,10 +114,14 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
                                 shares);
     std::vector<NameSet> sets;
     sets.reserve(shares.shares.size());
+    if (!shares.whole) return {{}, over_limit()};
     for (internal::Share& share : shares.shares) sets.push_back(std::move(*share.set));
     return {NameList(std::move(sets)), {}};
   }
-  return {NameList(DrawDistinct(*pattern, gen, count, all)), {}};
+  bool whole = true;
+  NameSet set = DrawDistinct(*pattern, gen, count, all, &whole);
+  if (!whole) return {{}, over_limit()};
+  return {NameList(std::move(set)), {}};
 }
 
 }  // namespace skelwy::app

@@ -55,9 +55,11 @@ class NameList {
 /// Draws `count` names from `pattern` and keeps the distinct ones, in a set
 /// seeded from `gen`. Stops early once the set holds `all` names, for a
 /// caller that knows no others can come (Pattern::CountNamesFor): the set
-/// is then what the remaining draws would leave.
+/// is then what the remaining draws would leave. A draw past the pattern's
+/// work limit ends the drawing, and sets `*whole` to false when given.
 NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
-                     std::size_t all = std::numeric_limits<std::size_t>::max());
+                     std::size_t all = std::numeric_limits<std::size_t>::max(),
+                     bool* whole = nullptr);
 
 /// Compiles `code` with run collapsing on and draws `count` names from a
 /// generator seeded from the clock.
