@@ -129,6 +129,27 @@ Rates UnseenRates(const Triples& chain, const std::vector<std::string>& names) {
   return r;
 }
 
+const char* UnitsName(skelwy::LearnUnits units) {
+  switch (units) {
+    case skelwy::LearnUnits::kAuto:
+      return "auto (the default)";
+    case skelwy::LearnUnits::kRuns:
+      return "runs";
+    case skelwy::LearnUnits::kSyllables:
+      return "syllables";
+    case skelwy::LearnUnits::kSyllablesAndEndings:
+      return "syllables and endings";
+  }
+  return "?";
+}
+
+// The units a learned pattern was made of, told by its letters.
+const char* UnitsOf(const Learned& learned) {
+  if (learned.dictionary.contains(U'L')) return "endings";
+  if (learned.dictionary.contains(U'F')) return "syllables";
+  return "runs";
+}
+
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -189,11 +210,12 @@ bool Evaluate(const std::string& label, std::vector<std::string> names,
   };
   std::printf(
       "%-22s %4zu %5.1f%% %5.1f%% %5.1f%% %5.1f%% %5.1f%% %5.2f %5.1f%% %5.1f%% %5.1f%% %5zu %4zu "
-      "%5zu %6.2f\n",
+      "%5zu %6.2f %s\n",
       label.c_str(), names.size(), share(covered, train.size()), share(made, held.size()),
       share(accepted, held.size()), 100 * drawn.triples, 100 * real.triples,
       real.triples > 0 ? drawn.triples / real.triples : 0.0, 100 * drawn.names, 100 * real.names,
-      share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, took * 1000);
+      share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, took * 1000,
+      UnitsOf(*learned));
   return covered == train.size();
 }
 
@@ -236,14 +258,14 @@ std::vector<std::string> Hostile(std::size_t count) {
 
 int main(int argc, char** argv) {
   bool ok = true;
-  for (const skelwy::LearnUnits units :
-       {skelwy::LearnUnits::kRuns, skelwy::LearnUnits::kSyllables}) {
+  using skelwy::LearnUnits;
+  for (const LearnUnits units : {LearnUnits::kAuto, LearnUnits::kRuns, LearnUnits::kSyllables,
+                                 LearnUnits::kSyllablesAndEndings}) {
     const skelwy::LearnOptions learn{.units = units};
-    std::printf("%s\n", units == skelwy::LearnUnits::kRuns ? "units: runs (the default)"
-                                                           : "units: syllables");
-    std::printf("%-22s %4s %6s %6s %6s %6s %6s %5s %6s %6s %6s %5s %4s %5s %6s\n", "list", "n",
+    std::printf("units: %s\n", UnitsName(units));
+    std::printf("%-22s %4s %6s %6s %6s %6s %6s %5s %6s %6s %6s %5s %4s %5s %6s %s\n", "list", "n",
                 "train", "held", "markov", "unseen", "real", "ratio", "byname", "real", "novel",
-                "pat", "ent", "bytes", "ms");
+                "pat", "ent", "bytes", "ms", "units");
     if (argc > 1) {
       for (int i = 1; i < argc; ++i) ok &= Evaluate(argv[i], ReadList(argv[i]), learn);
     } else {

@@ -26,6 +26,16 @@ namespace skelwy {
 
 /// The pieces a learned pattern recombines.
 enum class LearnUnits : std::uint8_t {
+  /// One of the three below, chosen by measuring on the samples: the
+  /// distinct names are dealt into five folds by a hash of each (so the
+  /// order of the list does not matter), each fold in turn is held back
+  /// while the others are learned in each kind of unit, and the first
+  /// kind, from the most general (kRuns), whose drawn names hold letter
+  /// triples unseen in the names learned at most 1.3 times as often as the
+  /// held-back names do is taken, or else the one nearest to that. Real
+  /// given names mostly take kRuns, names a pattern drew from a few
+  /// syllables the others. With fewer than 30 distinct names, kRuns.
+  kAuto,
   /// Each run of vowels and each run of the rest on its own: a drawn name
   /// takes its consonants from one sample and its vowels from another, so
   /// it can make most names of the samples' people that were not among
@@ -36,10 +46,13 @@ enum class LearnUnits : std::uint8_t {
   /// samples, which suits lists made of few syllables, such as those a
   /// pattern drew.
   kSyllables,
+  /// As kSyllables, but the last syllable keeps the consonants after it:
+  /// the closest to the samples.
+  kSyllablesAndEndings,
 };
 
 struct LearnOptions {
-  LearnUnits units = LearnUnits::kRuns;
+  LearnUnits units = LearnUnits::kAuto;
   /// Names of more syllables (vowel runs) than this are kept whole, as
   /// entries of the letter W, rather than given a shape of their own.
   std::size_t max_syllables = 8;
@@ -60,11 +73,13 @@ struct LearnOptions {
 ///   W  a whole name: one of no vowel, of more than max_syllables vowel
 ///      runs, or of one vowel run that begins it ("Ann")
 ///
-/// With LearnUnits::kSyllables:
+/// With LearnUnits::kSyllables and kSyllablesAndEndings:
 ///
 ///   F  the first consonants and the vowels after them  "Ma", "Chri", "A"
 ///   S  later consonants and the vowels after them      "rta", "nne"
 ///   T  the consonants a name ends with                 "n", "rd"
+///   L  with kSyllablesAndEndings, the last syllable and what follows it,
+///      in a name of more than one vowel run            "rtin", "ndra"
 ///   W  a whole name of no vowel or too many vowel runs
 ///
 /// LearnedSymbols() lists the letters with what each holds. `pattern` is
@@ -104,7 +119,7 @@ struct Learned {
 [[nodiscard]] SKELWY_API Result<Learned> Learn(std::span<const std::string> names,
                                                const LearnOptions& options = {});
 
-/// The letters a learned pattern may use, B A V C E W F S T in that
+/// The letters a learned pattern may use, B A V C E W F S T L in that
 /// order, with what each holds.
 [[nodiscard]] SKELWY_API std::span<const Symbol> LearnedSymbols() noexcept;
 

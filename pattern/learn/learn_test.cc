@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -58,7 +59,8 @@ const std::vector<std::vector<std::string>> kLists = {
 };
 
 TEST(LearnTest, EveryNameIsMadeExactly) {
-  for (const LearnUnits units : {LearnUnits::kRuns, LearnUnits::kSyllables}) {
+  for (const LearnUnits units :
+       {LearnUnits::kRuns, LearnUnits::kSyllables, LearnUnits::kSyllablesAndEndings}) {
     for (const std::vector<std::string>& names : kLists) {
       const Learned learned = LearnOk(names, {.units = units});
       for (const std::string& name : names)
@@ -75,7 +77,8 @@ TEST(LearnTest, TheEngineMakesEverySample) {
     for (std::size_t i = 0; i < list.size(); i += 4)
       chunks.emplace_back(list.begin() + static_cast<long>(i),
                           list.begin() + static_cast<long>(std::min(i + 4, list.size())));
-  for (const LearnUnits units : {LearnUnits::kRuns, LearnUnits::kSyllables})
+  for (const LearnUnits units :
+       {LearnUnits::kRuns, LearnUnits::kSyllables, LearnUnits::kSyllablesAndEndings})
     for (const std::vector<std::string>& names : chunks) {
       const Learned learned = LearnOk(names, {.units = units});
       const Pattern p = CompileLearned(learned);
@@ -122,6 +125,56 @@ TEST(LearnTest, AReadableShapeAndSortedLetters) {
   for (const Symbol& s : LearnedSymbols()) {
     EXPECT_FALSE(IsSyntaxCharacter(s.letter));
     EXPECT_FALSE(s.meaning.empty());
+  }
+}
+
+std::vector<std::string> ReadList(const std::string& file) {
+  std::ifstream in(std::string(SKELWY_SOURCE_DIR) + "/bench/learn/" + file);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') names.push_back(line);
+  return names;
+}
+
+std::vector<std::string> FromTemplate(std::string_view name, int count) {
+  RandomSource gen(7);
+  return Pattern::FromTemplate(name)->DistinctNames(count, gen);
+}
+
+// The kind of units a learned result was made of, from its letters.
+LearnUnits UnitsOf(const Learned& learned) {
+  if (learned.dictionary.contains(U'L')) return LearnUnits::kSyllablesAndEndings;
+  if (learned.dictionary.contains(U'F')) return LearnUnits::kSyllables;
+  return LearnUnits::kRuns;
+}
+
+TEST(LearnTest, AutoTakesRunsForRealNamesAndSyllablesForRegularOnes) {
+  struct Case {
+    std::vector<std::string> names;
+    bool runs;  // whether runs are the choice
+  };
+  const Case cases[] = {
+      {ReadList("english.txt"), true},
+      {ReadList("german.txt"), true},
+      {ReadList("creatures.txt"), true},
+      {FromTemplate("FantasyR", 150), false},
+      {FromTemplate("MiddleEarth", 150), false},
+      {FromTemplate("Pokemon", 150), false},
+      // Too few to measure.
+      {FromTemplate("MiddleEarth", 20), true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GE(c.names.size(), 20u);
+    const Learned automatic = LearnOk(c.names);
+    const LearnUnits units = UnitsOf(automatic);
+    EXPECT_EQ(units == LearnUnits::kRuns, c.runs) << c.names[0];
+    // What it chose, exactly as asked for by name.
+    const Learned chosen = LearnOk(c.names, {.units = units});
+    EXPECT_EQ(automatic.pattern, chosen.pattern);
+    EXPECT_EQ(automatic.dictionary, chosen.dictionary);
+    // The list's order does not change the choice.
+    const std::vector<std::string> reversed(c.names.rbegin(), c.names.rend());
+    EXPECT_EQ(LearnOk(reversed).dictionary, chosen.dictionary);
   }
 }
 
