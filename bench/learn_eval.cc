@@ -19,6 +19,8 @@
 //   build/bench/bench/skelwy_learn_eval [list.txt ...]
 // With no argument it reads the lists of bench/learn/ and draws lists from
 // a few templates.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -230,8 +232,13 @@ void Time(const char* label, const std::vector<std::string>& names) {
     entries += texts.size();
     for (const std::string& t : texts) bytes += t.size();
   }
-  std::printf("%-34s %6zu names, %8zu bytes: %.3f s; pattern %zu bytes, %zu entries of %zu bytes\n",
-              label, names.size(), in, took, learned->pattern.size(), entries, bytes);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "%-30s %6zu names, %8zu bytes: %.3f s; pattern %zu bytes, %zu entries of %zu bytes; "
+      "peak RSS so far %.1f MB\n",
+      label, names.size(), in, took, learned->pattern.size(), entries, bytes,
+      static_cast<double>(usage.ru_maxrss) / 1024);
 }
 
 // Names a stranger might send: long, with syntax characters, marks,

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,18 +209,35 @@ class Learner {
   std::map<std::u32string, std::size_t, ShapeOrder> shapes_;
 };
 
-// The letter triples of names, with two start marks and an end mark: what
-// an order-2 character chain knows of them.
+// FNV-1a: which fold a name falls in depends on the name alone.
+std::uint64_t Hash(std::string_view s) {
+  std::uint64_t h = 0xcbf29ce484222325;
+  for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  return h;
+}
+
+// Settings of kAuto's measure.
+constexpr std::size_t kFolds = 5;        // each name is held back in one of them
+constexpr std::size_t kMinNames = 30;    // distinct names needed to measure at all
+constexpr std::size_t kMaxNames = 4000;  // names measured at most, those of the lowest hashes
+constexpr int kFoldDraws = 1000;         // names drawn from each candidate in each fold
+constexpr double kMaxUnseenRatio = 1.3;  // the most unseen triples, against real names
+
+// The letter triples of names, with two start marks and an end mark (what
+// an order-2 character chain knows of them), each with the folds whose
+// names hold it: one table for all folds.
 class Triples {
  public:
-  void Add(std::string_view name) {
-    ForEach(name, [&](std::uint64_t t) { seen_.insert(t); });
+  void Add(std::string_view name, std::size_t fold) {
+    ForEach(name, [&](std::uint64_t t) { folds_[t] |= 1u << fold; });
   }
-  // Adds the triples of `name` never seen to `unseen`, and all to `all`.
-  void Count(std::string_view name, std::size_t& unseen, std::size_t& all) const {
+  // Adds the triples of `name` that no name outside `fold` holds to
+  // `unseen`, and all to `all`.
+  void Count(std::string_view name, std::size_t fold, std::size_t& unseen, std::size_t& all) const {
     ForEach(name, [&](std::uint64_t t) {
       ++all;
-      unseen += !seen_.contains(t);
+      const auto found = folds_.find(t);
+      unseen += found == folds_.end() || (found->second & ~(1u << fold)) == 0;
     });
   }
 
@@ -241,45 +258,30 @@ class Triples {
     }
     step(1);
   }
-  std::unordered_set<std::uint64_t> seen_;
+  std::unordered_map<std::uint64_t, unsigned> folds_;
 };
 
-// FNV-1a: which names are held back depends on the names alone.
-std::uint64_t Hash(std::string_view s) {
-  std::uint64_t h = 0xcbf29ce484222325;
-  for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-  return h;
-}
-
-// Settings of kAuto's measure.
-constexpr std::size_t kFolds = 5;        // each name is held back in one of them
-constexpr std::size_t kMinNames = 30;    // distinct names needed to measure at all
-constexpr int kFoldDraws = 1000;         // names drawn from each candidate in each fold
-constexpr double kMaxUnseenRatio = 1.3;  // the most unseen triples, against real names
-
-// Which units to learn `names` in. The distinct names are dealt into
-// kFolds folds by a hash of each; each fold in turn is held back while the
-// others are learned in each kind of unit. The first kind, from the most
-// general, whose drawn names hold letter triples unseen in the names
-// learned at most kMaxUnseenRatio times as often as the held-back names
-// do, over all folds, is taken, or else the one nearest to that.
+// Which units to learn `names` in. The distinct names (at most kMaxNames
+// of them, chosen by hash) are dealt into kFolds folds by a hash of each;
+// each fold in turn is held back while the others are learned in each
+// kind of unit. The first kind, from the most general, whose drawn names
+// hold letter triples unseen in the names learned at most kMaxUnseenRatio
+// times as often as the held-back names do, over all folds, is taken, or
+// else the one nearest to that. The work is bounded whatever the list.
 template <typename Name>
 LearnUnits ChooseUnits(std::span<const Name> names, std::size_t max_syllables) {
   const std::set<std::string_view> distinct(names.begin(), names.end());
   if (distinct.size() < kMinNames) return LearnUnits::kRuns;
-  std::vector<std::vector<std::string_view>> fits(kFolds);
-  std::vector<Triples> seen(kFolds);
-  std::size_t unseen = 0, all = 0;
-  for (std::size_t f = 0; f < kFolds; ++f) {
-    for (const std::string_view name : distinct) {
-      if (Hash(name) % kFolds != f) {
-        fits[f].push_back(name);
-        seen[f].Add(name);
-      }
-    }
-    for (const std::string_view name : distinct)
-      if (Hash(name) % kFolds == f) seen[f].Count(name, unseen, all);
+  std::vector<std::pair<std::uint64_t, std::string_view>> hashed;
+  for (const std::string_view name : distinct) hashed.emplace_back(Hash(name), name);
+  if (hashed.size() > kMaxNames) {
+    std::nth_element(hashed.begin(), hashed.begin() + kMaxNames, hashed.end());
+    hashed.resize(kMaxNames);
   }
+  Triples triples;
+  for (const auto& [hash, name] : hashed) triples.Add(name, hash % kFolds);
+  std::size_t unseen = 0, all = 0;
+  for (const auto& [hash, name] : hashed) triples.Count(name, hash % kFolds, unseen, all);
   const double real = static_cast<double>(unseen) / static_cast<double>(all);
   LearnUnits best = LearnUnits::kRuns;
   double best_ratio = 0;
@@ -288,15 +290,21 @@ LearnUnits ChooseUnits(std::span<const Name> names, std::size_t max_syllables) {
     std::size_t drawn_unseen = 0, drawn_all = 0;
     for (std::size_t f = 0; f < kFolds; ++f) {
       Learner learner(units, max_syllables);
-      for (const std::string_view name : fits[f]) learner.Add(name);
+      std::size_t fit = 0;
+      for (const auto& [hash, name] : hashed) {
+        if (hash % kFolds != f) {
+          learner.Add(name);
+          ++fit;
+        }
+      }
       learner.Seal();
-      const auto shapes = learner.WeightedShapes(fits[f].size());
+      const auto shapes = learner.WeightedShapes(fit);
       std::size_t listed = 0;
       for (const auto& [shape, copies] : shapes) listed += copies;
       RandomSource gen(f + 1);
       for (int d = 0; d < kFoldDraws; ++d) {
         const std::string name = learner.Draw(shapes, listed, gen);
-        if (!distinct.contains(name)) seen[f].Count(name, drawn_unseen, drawn_all);
+        if (!distinct.contains(name)) triples.Count(name, f, drawn_unseen, drawn_all);
       }
     }
     if (drawn_all == 0) return units;
