@@ -38,13 +38,13 @@ const std::size_t kBudgets[] = {0, Options{}.table_budget, std::size_t{1} << 20}
 // does, and a change of what Learn gives shows here.
 const std::string_view kLearnedNames[] = {"Aino",  "Eero",  "Helmi", "Ilmari", "Kaarina",
                                           "Lauri", "Marja", "Onni",  "Päivi",  "Toivo"};
-constexpr const char* kLearnedPattern = "<ACE|ACE|ACE|BVCE|BVCE|BVCE|BVCE|BVCE|ACVCE|BVCVCE>";
+constexpr const char* kLearnedPattern = "<AKE|AKE|AKE|ONKE|ONKE|ONKE|ONKE|ONKE|AKNKE|ONKNKE>";
 const Dictionary kLearnedLetters = {
     {U'A', {"Ai", "Ee", "I", "O"}},
-    {U'B', {"H", "K", "L", "M", "P", "T"}},
-    {U'C', {"lm", "n", "nn", "r", "rj", "v"}},
     {U'E', {"a", "i", "o"}},
-    {U'V', {"a", "aa", "au", "e", "i", "oi", "äi"}},
+    {U'K', {"lm", "n", "nn", "r", "rj", "v"}},
+    {U'N', {"a", "aa", "au", "e", "i", "oi", "äi"}},
+    {U'O', {"H", "K", "L", "M", "P", "T"}},
 };
 
 // The custom dictionary of the rows that ask for it: a text listed twice,

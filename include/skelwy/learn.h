@@ -39,7 +39,7 @@ enum class LearnUnits : std::uint8_t {
   /// Each run of vowels and each run of the rest on its own: a drawn name
   /// takes its consonants from one sample and its vowels from another, so
   /// it can make most names of the samples' people that were not among
-  /// them. The default: it suits lists of real names.
+  /// them. It suits lists of real names.
   kRuns,
   /// Consonants together with the vowels after them, as syllables: fewer
   /// unseen names are makeable, and drawn names stay closer to the
@@ -65,10 +65,10 @@ struct LearnOptions {
 /// a vowel follows it), and each piece becomes an entry of the letter for
 /// its place in the name. With LearnUnits::kRuns:
 ///
-///   B  the consonants a name begins with             "Chr", "M", "J"
+///   O  the consonants a name begins with (onset)     "Chr", "M", "J"
 ///   A  the vowels a name begins with                 "A", "Ei"
-///   V  a later vowel run, not the last               "a", "ie"
-///   C  the consonants between two vowel runs         "rt", "nn", "-L"
+///   N  a later vowel run, not the last (nucleus)     "a", "ie"
+///   K  the consonants between two vowel runs         "rt", "nn", "-L"
 ///   E  the last vowel run and what follows it        "a", "ert"
 ///   W  a whole name: one of no vowel, of more than max_syllables vowel
 ///      runs, or of one vowel run that begins it ("Ann")
@@ -84,7 +84,7 @@ struct LearnOptions {
 ///
 /// LearnedSymbols() lists the letters with what each holds. `pattern` is
 /// the name shapes seen, shortest first, one alternative each
-/// (`<BE|BVCE|ACE|W>`), or the one shape alone, so a drawn name puts
+/// (`<OE|ONKE|AKE|W>`), or the one shape alone, so a drawn name puts
 /// pieces seen in the same places together. A shape is listed about once
 /// for each tenth of the samples that take it (at least once, and the
 /// counts in lowest terms), so that common shapes are drawn more often.
@@ -119,8 +119,9 @@ struct Learned {
 [[nodiscard]] SKELWY_API Result<Learned> Learn(std::span<const std::string> names,
                                                const LearnOptions& options = {});
 
-/// The letters a learned pattern may use, B A V C E W F S T L in that
-/// order, with what each holds.
+/// The letters a learned pattern may use, O A N K E W F S T L in that
+/// order, with what each holds. None is a built-in letter, so a learned
+/// dictionary can be merged into BuiltinDictionary() without hiding any.
 [[nodiscard]] SKELWY_API std::span<const Symbol> LearnedSymbols() noexcept;
 
 }  // namespace skelwy

@@ -29,10 +29,10 @@ using internal::DecodeRune;
 using internal::NameRuns;
 using internal::Rune;
 
-constexpr char32_t kOnset = U'B';
+constexpr char32_t kOnset = U'O';
 constexpr char32_t kFirstVowel = U'A';
-constexpr char32_t kVowel = U'V';
-constexpr char32_t kMiddle = U'C';
+constexpr char32_t kVowel = U'N';
+constexpr char32_t kMiddle = U'K';
 constexpr char32_t kEnding = U'E';
 constexpr char32_t kWhole = U'W';
 constexpr char32_t kFirstSyllable = U'F';
@@ -144,7 +144,7 @@ class Learner {
     ++shapes_[std::u32string(1, kWhole)];
   }
 
-  // B V C V C E, or A C V C E: every run on its own.
+  // O N K N K E, or A K N K E: every run on its own.
   void AddRuns(std::string_view name, const NameRuns& split, std::size_t vowels) {
     const std::vector<std::string_view>& runs = split.runs;
     const bool onset = !split.first_is_vowel;

@@ -102,13 +102,13 @@ TEST(LearnTest, AReadableShapeAndSortedLetters) {
   // Shapes shortest first, each listed about once per tenth of the names
   // that take it: here 2, 2, 3 and 2 of 9 names.
   Learned learned = LearnOk(names);
-  EXPECT_EQ(learned.pattern, "<W|W|BE|BE|ACE|ACE|ACE|BVCE|BVCE>");
+  EXPECT_EQ(learned.pattern, "<W|W|OE|OE|AKE|AKE|AKE|ONKE|ONKE>");
   EXPECT_EQ(learned.dictionary, (Dictionary{
                                     {U'A', {"A", "I", "O"}},
-                                    {U'B', {"J", "M", "P", "T"}},
-                                    {U'C', {"d", "lg", "nn", "rt", "tr"}},
                                     {U'E', {"a", "an", "om"}},
-                                    {U'V', {"a", "e"}},
+                                    {U'K', {"d", "lg", "nn", "rt", "tr"}},
+                                    {U'N', {"a", "e"}},
+                                    {U'O', {"J", "M", "P", "T"}},
                                     {U'W', {"Brrr", "Ed"}},
                                 }));
   learned = LearnOk(names, {.units = LearnUnits::kSyllables});
@@ -120,10 +120,14 @@ TEST(LearnTest, AReadableShapeAndSortedLetters) {
                                     {U'W', {"Brrr"}},
                                 }));
   // Equal shares list each shape once.
-  EXPECT_EQ(LearnOk({"Marta", "Jan"}).pattern, "<BE|BVCE>");
-  EXPECT_EQ(LearnOk({"Marta", "Petra"}).pattern, "BVCE");
+  EXPECT_EQ(LearnOk({"Marta", "Jan"}).pattern, "<OE|ONKE>");
+  EXPECT_EQ(LearnOk({"Marta", "Petra"}).pattern, "ONKE");
+  // The letters are none of the language's syntax characters nor built-in
+  // letters, so a learned dictionary merges into the built-in one.
+  const Dictionary builtin = BuiltinDictionary();
   for (const Symbol& s : LearnedSymbols()) {
     EXPECT_FALSE(IsSyntaxCharacter(s.letter));
+    EXPECT_FALSE(builtin.contains(s.letter)) << static_cast<char>(s.letter);
     EXPECT_FALSE(s.meaning.empty());
   }
 }
