@@ -43,6 +43,20 @@ std::vector<std::string> Draws(const Pattern& p, std::uint64_t seed, int n) {
   return out;
 }
 
+// A list of names of bench/learn/, written for the evaluation.
+std::vector<std::string> ReadList(const std::string& file) {
+  std::ifstream in(std::string(SKELWY_SOURCE_DIR) + "/bench/learn/" + file);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') names.push_back(line);
+  return names;
+}
+
+std::vector<std::string> FromTemplate(std::string_view name, int count) {
+  RandomSource gen(7);
+  return Pattern::FromTemplate(name)->DistinctNames(count, gen);
+}
+
 // Lists that stress what a name may hold: capitals inside, hyphens,
 // apostrophes, blanks, the language's syntax characters, runs the
 // collapser would shorten, decomposed and precomposed diacritics, other
@@ -59,9 +73,16 @@ const std::vector<std::vector<std::string>> kLists = {
 };
 
 TEST(LearnTest, EveryNameIsMadeExactly) {
-  for (const LearnUnits units :
-       {LearnUnits::kRuns, LearnUnits::kSyllables, LearnUnits::kSyllablesAndEndings}) {
-    for (const std::vector<std::string>& names : kLists) {
+  std::vector<std::vector<std::string>> lists = kLists;
+  for (const char* file :
+       {"english.txt", "spanish.txt", "italian.txt", "finnish.txt", "german.txt", "polish.txt",
+        "portuguese.txt", "hungarian.txt", "swahili.txt", "creatures.txt"}) {
+    lists.push_back(ReadList(file));
+    ASSERT_GE(lists.back().size(), 80u) << file;
+  }
+  for (const LearnUnits units : {LearnUnits::kAuto, LearnUnits::kRuns, LearnUnits::kSyllables,
+                                 LearnUnits::kSyllablesAndEndings}) {
+    for (const std::vector<std::string>& names : lists) {
       const Learned learned = LearnOk(names, {.units = units});
       for (const std::string& name : names)
         EXPECT_TRUE(testing::Makes(learned, name)) << name << " from " << learned.pattern;
@@ -130,19 +151,6 @@ TEST(LearnTest, AReadableShapeAndSortedLetters) {
     EXPECT_FALSE(builtin.contains(s.letter)) << static_cast<char>(s.letter);
     EXPECT_FALSE(s.meaning.empty());
   }
-}
-
-std::vector<std::string> ReadList(const std::string& file) {
-  std::ifstream in(std::string(SKELWY_SOURCE_DIR) + "/bench/learn/" + file);
-  std::vector<std::string> names;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') names.push_back(line);
-  return names;
-}
-
-std::vector<std::string> FromTemplate(std::string_view name, int count) {
-  RandomSource gen(7);
-  return Pattern::FromTemplate(name)->DistinctNames(count, gen);
 }
 
 // The kind of units a learned result was made of, from its letters.
