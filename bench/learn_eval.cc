@@ -47,8 +47,22 @@ constexpr int kDraws = 5000;
 
 const char* const kLists[] = {"english", "spanish",    "italian",   "finnish", "german",
                               "polish",  "portuguese", "hungarian", "swahili", "creatures"};
+struct Joined {
+  const char* label;
+  std::vector<const char*> lists;
+};
+const Joined kJoined[] = {
+    {"spanish+italian+port.", {"spanish", "italian", "portuguese"}},
+    {"all nine languages",
+     {"english", "spanish", "italian", "finnish", "german", "polish", "portuguese", "hungarian",
+      "swahili"}},
+};
 const char* const kTemplates[] = {"MiddleEarth", "JapaneseNamesDiverse", "GreekNames", "FantasyR",
                                   "Pokemon",     "HawaiianNames1"};
+
+std::string PathOf(const char* list) {
+  return std::string(SKELWY_LEARN_DATA) + "/" + list + ".txt";
+}
 
 std::vector<std::string> ReadList(const std::string& path) {
   std::vector<std::string> names;
@@ -276,11 +290,18 @@ int main(int argc, char** argv) {
     if (argc > 1) {
       for (int i = 1; i < argc; ++i) ok &= Evaluate(argv[i], ReadList(argv[i]), learn);
     } else {
-      for (const char* list : kLists) {
-        const std::string path = std::string(SKELWY_LEARN_DATA) + "/" + list + ".txt";
-        ok &= Evaluate(list, ReadList(path), learn);
+      for (const char* list : kLists) ok &= Evaluate(list, ReadList(PathOf(list)), learn);
+      // Longer lists: a chain knows more of its held-out names, and runs
+      // recombine more freely, the more names there are.
+      for (const auto& [label, lists] : kJoined) {
+        std::vector<std::string> names;
+        for (const char* list : lists) {
+          for (std::string& n : ReadList(PathOf(list))) names.push_back(std::move(n));
+        }
+        ok &= Evaluate(label, names, learn);
       }
       for (const char* t : kTemplates) ok &= Evaluate(t, FromTemplate(t, 150), learn);
+      ok &= Evaluate("MiddleEarth, 1,000", FromTemplate("MiddleEarth", 1000), learn);
     }
     std::printf("\n");
   }
