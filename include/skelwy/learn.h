@@ -32,9 +32,11 @@ enum class LearnUnits : std::uint8_t {
   /// while the others are learned in each kind of unit, and the first
   /// kind, from the most general (kRuns), whose drawn names hold letter
   /// triples unseen in the names learned at most 1.3 times as often as the
-  /// held-back names do is taken, or else the one nearest to that. Real
-  /// given names mostly take kRuns, names a pattern drew from a few
-  /// syllables the others. With fewer than 30 distinct names, kRuns.
+  /// held-back names do is taken, or else the one nearest to that. A
+  /// hundred real given names mostly take kRuns; several hundred, or names
+  /// a pattern drew from a few syllables, the others. With fewer than 30
+  /// distinct names, kRuns. At most 4,000 names (those of the lowest
+  /// hashes) are measured, so the choice costs the same past that.
   kAuto,
   /// Each run of vowels and each run of the rest on its own: a drawn name
   /// takes its consonants from one sample and its vowels from another, so
