@@ -1,9 +1,11 @@
 // Learning a pattern from sample names: each name is cut into runs of
-// vowels and of the rest, each run is kept under the letter of its place in
-// the name, and the name's shape (its sequence of places) becomes one
-// alternative of the pattern. A drawn name is a shape seen in the samples
-// with runs seen in those places, so it stays in the samples' style while
-// recombining them, and every sample is one of its draws.
+// vowels and of the rest (or into syllables of them), each piece is kept
+// under the letter of its place in the name, and the name's shape (its
+// sequence of places) becomes one alternative of the pattern. A drawn name
+// is a shape seen in the samples with pieces seen in those places, so it
+// stays in the samples' style while recombining them, and every sample is
+// one of its draws. Which pieces to cut is measured on the samples
+// (ChooseUnits): the largest pieces recombine least.
 #include "skelwy/learn.h"
 
 #include <algorithm>
