@@ -33,6 +33,7 @@
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
 #include "testing/sanitizers.h"
+#include "unicode/utf8.h"
 
 namespace skelwy {
 namespace {
@@ -394,12 +395,29 @@ constexpr std::size_t kLongest = 5;
 constexpr std::size_t kLongest = 6;
 #endif
 
+// Compiles as Pattern::Compile does, but for a dictionary whose texts are
+// not valid UTF-8, which the public door refuses: the engine draws from any
+// bytes, and this test reads them.
+Result<Pattern> CompileAny(std::string_view pattern, const Options& options) {
+  const bool valid =
+      std::all_of(options.dictionary->begin(), options.dictionary->end(), [](const auto& letter) {
+        return std::all_of(letter.second.begin(), letter.second.end(), internal::IsValidUtf8);
+      });
+  return valid ? Pattern::Compile(pattern, options)
+               : PatternAccess::CompileUnchecked(pattern, options);
+}
+
 // Compiles every pattern of up to `longest` characters over kAlphabet with
 // `dictionary`, collapsed and not, and checks each against the evaluator.
 Coverage Sweep(const Dictionary& dictionary, std::size_t longest) {
   Options options;
   options.dictionary = &dictionary;
   options.table_budget = std::size_t{1} << 20;
+
+  // The same letters compiled once and shared, where they are valid UTF-8.
+  const Result<CompiledDictionary> compiled = CompiledDictionary::Compile(dictionary);
+  Options shared = options;
+  if (compiled.ok()) shared.compiled_dictionary = *compiled;
 
   std::size_t failures = 0;
   Coverage coverage;
@@ -417,10 +435,19 @@ Coverage Sweep(const Dictionary& dictionary, std::size_t longest) {
           for (Way& w : *want) w.text = Collapsed(w.text);
         }
         options.collapse = collapse;
-        const Result<Pattern> p = Pattern::Compile(pattern, options);
+        const Result<Pattern> p = CompileAny(pattern, options);
         if (const std::string why = Disagreement(p, want); !why.empty()) {
           ADD_FAILURE() << "\"" << pattern << "\"" << (collapse ? " collapsed" : "") << ": " << why;
           ++failures;
+        }
+        if (compiled.ok()) {
+          shared.collapse = collapse;
+          if (const std::string why = Disagreement(Pattern::Compile(pattern, shared), want);
+              !why.empty()) {
+            ADD_FAILURE() << "\"" << pattern << "\"" << (collapse ? " collapsed" : "")
+                          << " shared: " << why;
+            ++failures;
+          }
         }
         if (!p.ok()) continue;
         ++coverage.compiled;
@@ -523,7 +550,7 @@ std::string PlainDisagreement(const std::string& pattern, const Dictionary& d, b
   options.dictionary = &d;
   options.collapse = collapse;
   options.table_budget = table_budget;
-  const Result<Pattern> p = Pattern::Compile(pattern, options);
+  const Result<Pattern> p = CompileAny(pattern, options);
   internal::Tree tree;
   const Result<internal::NodeId> root = internal::CompileTree(pattern, &d, tree);
   if (!p.ok() || !root.ok()) return "does not compile";

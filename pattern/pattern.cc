@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "pattern/compiler/compile.h"
+#include "pattern/dictionary/compiled.h"
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/interpreter/ways.h"
@@ -242,10 +244,21 @@ NameCount Offered(const internal::Program& program, const CountOptions& limits,
 }  // namespace
 
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
+  if (options.dictionary != nullptr && !options.compiled_dictionary) {
+    if (const std::optional<Error> bad = internal::CheckDictionary(*options.dictionary))
+      return *bad;
+  }
+  return PatternAccess::CompileUnchecked(pattern, options);
+}
+
+Result<Pattern> PatternAccess::CompileUnchecked(std::string_view pattern, const Options& options) {
   internal::Tree tree;
-  Result<internal::NodeId> root = internal::CompileTree(pattern, options.dictionary, tree);
+  Result<internal::NodeId> root =
+      options.compiled_dictionary
+          ? internal::CompileTree(pattern, *options.compiled_dictionary, tree)
+          : internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
-  auto impl = std::make_unique<Impl>();
+  auto impl = std::make_unique<Pattern::Impl>();
   impl->program = internal::LayOut(tree, *root, options.table_budget, options.collapse);
   impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;

@@ -26,6 +26,12 @@ constexpr std::uint64_t kTableEntries = std::uint64_t{1} << 20;
 constexpr std::uint64_t kTableWork = std::uint64_t{1} << 22;
 // Below this budget no table could pay for the work of finding it.
 constexpr std::size_t kLeastBudget = 64;
+// A table over a shared dictionary's letters copies their texts into the
+// pattern, which sharing them is to avoid: such tables hold at most this
+// many entries in all, so that a pattern's own memory stays small whatever
+// the dictionary's size. Their choices are walked instead, with the same
+// names.
+constexpr std::uint64_t kSharedTableEntries = 1024;
 
 // The texts of a choice laid out as a table: texts[i] fills copies[i]
 // entries.
@@ -57,6 +63,7 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
         walk[id] = SaturatingAdd(1, bytes[id]);
         break;
       case NodeKind::kList:
+        if (const LetterList* shared = tree.shared_list(n.first)) bytes[id] = shared->longest;
         for (const std::uint32_t t : tree.list(n.first)) {
           bytes[id] = std::max<std::uint64_t>(bytes[id], tree.text(t).size());
         }
@@ -86,6 +93,19 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
   return walk;
 }
 
+// Whether each node has a shared dictionary's list below it, children
+// before parents.
+std::vector<bool> SharesLetters(const Tree& tree) {
+  std::vector<bool> shares(tree.size());
+  for (NodeId id = 0; id < tree.size(); ++id) {
+    const Node& n = tree.node(id);
+    bool s = n.kind == NodeKind::kList && tree.shared_list(n.first) != nullptr;
+    for (const NodeId c : tree.ChildrenOf(id)) s = s || shares[c];
+    shares[id] = s;
+  }
+  return shares;
+}
+
 bool IsAscii(std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -105,7 +125,7 @@ bool MayCollapse(const Program& p) {
     std::bitset<256> first, last;
     bool empty = false;
     for (std::uint32_t i = 0; i < pick.n; ++i) {
-      const std::string_view t = p.text(p.table[pick.at + i]);
+      const std::string_view t = p.entry_text(pick.letters, pick.at + i);
       if (t.empty()) {
         empty = true;
         continue;
@@ -140,7 +160,7 @@ std::vector<std::uint32_t> WaysOdds(const Tree& tree) {
       case NodeKind::kText:
         break;
       case NodeKind::kList:
-        o = tree.list(n.first).size();
+        o = tree.list_size(n.first);
         break;
       case NodeKind::kSequence:
         for (const NodeId c : tree.children(n)) o = odds[c] == 0 ? 0 : capped(o * odds[c]);
@@ -228,6 +248,8 @@ TextKinds KindsOf(const Tree& tree) {
         text(tree.text(n.first));
         break;
       case NodeKind::kList:
+        // A compiled dictionary's texts are valid UTF-8.
+        if (const LetterList* shared = tree.shared_list(n.first)) stable = shared->stable;
         for (const std::uint32_t t : tree.list(n.first)) text(tree.text(t));
         break;
       case NodeKind::kSequence:
@@ -292,6 +314,10 @@ class Builder {
 
   Program Build(NodeId root, bool collapse) {
     p_.ways = tree_.node(root).ways;
+    if (tree_.letters()) {
+      p_.letters_held = tree_.letters();
+      p_.letters = &DictionaryAccess::LettersOf(*p_.letters_held);
+    }
     p_.collapse = collapse;
     bodies_.push_back(root);
     std::vector<std::uint32_t> body_start;
@@ -299,7 +325,7 @@ class Builder {
       body_start.push_back(Index(p_.steps.size()));
       LayOutBody(bodies_[b]);
       if (one_pick_ != nullptr) FuseRuns(body_start.back());
-      p_.steps.push_back({Op::kReturn, {}, 0, 0, 0, 0});
+      p_.steps.push_back({Op::kReturn, {}, false, 0, 0, 0, 0});
     }
     for (std::uint32_t& target : p_.targets) target = body_start[target];
     // The bodies after the first serve only choosers that do not take
@@ -313,21 +339,10 @@ class Builder {
     }
     if (p_.one_run) {
       p_.literals.reserve(p_.table.size());
-      for (const TextRef& t : p_.table) {
-        unsigned char word[8] = {};
-        if (t.size <= kLiteralBytes) {
-          std::memcpy(word, p_.pool.data() + t.offset, t.size);
-          word[7] = static_cast<unsigned char>(t.size);
-        } else {
-          word[7] = kLongLiteral;
-        }
-        std::uint64_t literal;
-        std::memcpy(&literal, word, sizeof literal);
-        p_.literals.push_back(literal);
-      }
+      for (const TextRef& t : p_.table) p_.literals.push_back(LiteralWord(p_.text(t)));
     }
     // The wrappers keep ASCII text ASCII, and valid UTF-8 valid.
-    p_.ascii = IsAscii(p_.pool);
+    p_.ascii = IsAscii(p_.pool) && shared_ascii_;
     p_.valid = valid_;
     // A collapser that can change no draw is left out.
     if (p_.collapse && p_.one_run && p_.ascii && !MayCollapse(p_)) p_.collapse = false;
@@ -352,7 +367,7 @@ class Builder {
       work_.pop_back();
       const Node& n = tree_.node(w.node);
       if (w.action == Action::kUnwrap) {
-        Push({Op::kUnwrap, n.wrapper, 0, 0, 0, 0});
+        Push({Op::kUnwrap, n.wrapper, false, 0, 0, 0, 0});
         continue;
       }
       switch (n.kind) {
@@ -360,11 +375,22 @@ class Builder {
           break;
         case NodeKind::kText: {
           const std::string_view t = tree_.text(n.first);
-          Push({Op::kText, {}, Index(t.size()), PoolText(t), 0, 0});
+          Push({Op::kText, {}, false, Index(t.size()), PoolText(t), 0, 0});
           break;
         }
         case NodeKind::kList:
-          Push({Op::kPickText, {}, Index(tree_.list(n.first).size()), ListTable(n.first), 0, 0});
+          if (const LetterList* shared = tree_.shared_list(n.first)) {
+            shared_ascii_ = shared_ascii_ && shared->ascii;
+            Push({Op::kPickText, {}, true, shared->size, shared->first, 0, 0});
+          } else {
+            Push({Op::kPickText,
+                  {},
+                  false,
+                  Index(tree_.list(n.first).size()),
+                  ListTable(n.first),
+                  0,
+                  0});
+          }
           break;
         case NodeKind::kSequence: {
           const std::span<const NodeId> kids = tree_.children(n);
@@ -376,7 +402,7 @@ class Builder {
           break;
         case NodeKind::kWrap:
           if (!idle_[w.node]) {
-            Push({Op::kWrap, n.wrapper, 0, 0, 0, 0});
+            Push({Op::kWrap, n.wrapper, false, 0, 0, 0, 0});
             work_.push_back({w.node, Action::kUnwrap});
           }
           work_.push_back({n.first, Action::kLayOut});
@@ -394,7 +420,7 @@ class Builder {
         const std::string_view t = kid.kind == NodeKind::kText ? tree_.text(kid.first) : "";
         p_.table.push_back({PoolText(t), Index(t.size())});
       }
-      Push({Op::kPickText, {}, Index(kids.size()), at, 0, 0});
+      Push({Op::kPickText, {}, false, Index(kids.size()), at, 0, 0});
       return;
     }
     // Each alternative becomes a body of its own, which the pick calls.
@@ -413,11 +439,11 @@ class Builder {
           p_.table.insert(p_.table.end(), e.copies[i], t);
         }
       }
-      Push({Op::kTable, {}, (*one_pick_)[id], at, Index(kids.size()), targets});
+      Push({Op::kTable, {}, false, (*one_pick_)[id], at, Index(kids.size()), targets});
       return;
     }
     pick_steps_[id] = Index(p_.steps.size());
-    Push({Op::kPick, {}, Index(kids.size()), targets, 0, 0});
+    Push({Op::kPick, {}, false, Index(kids.size()), targets, 0, 0});
   }
 
   void Push(const Step& s) { p_.steps.push_back(s); }
@@ -462,10 +488,10 @@ class Builder {
           {Index(p_.run_picks.size()), Index(j - i), RejectBelow<std::uint64_t>(product)});
       for (; i < j; ++i) {
         const bool table = steps[i].op == Op::kTable;
-        p_.run_picks.push_back(
-            {steps[i].at, steps[i].n, table ? steps[i].alt_n : 0, table ? steps[i].alt_at : 0});
+        p_.run_picks.push_back({steps[i].at, steps[i].n, table ? steps[i].alt_n : 0,
+                                table ? steps[i].alt_at : 0, steps[i].letters});
       }
-      steps[w++] = {Op::kRun, {}, 0, Index(p_.runs.size() - 1), 0, 0};
+      steps[w++] = {Op::kRun, {}, false, 0, Index(p_.runs.size() - 1), 0, 0};
     }
     steps.resize(w);
   }
@@ -473,7 +499,8 @@ class Builder {
   const Tree& tree_;
   const std::vector<std::uint32_t>* one_pick_;
   const Expansions* expansions_;
-  const bool valid_;  // every text the root can yield is valid UTF-8
+  const bool valid_;          // every text the root can yield is valid UTF-8
+  bool shared_ascii_ = true;  // every shared list used is ASCII
   Program p_;
   std::vector<NodeId> bodies_;
   std::vector<Work> work_;
@@ -496,15 +523,18 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
 
   Builder plain(tree, idle, valid, nullptr, nullptr);
   const Program p = plain.Build(root, false);
+  const std::vector<bool> shares = SharesLetters(tree);
   std::uint64_t entries_left = std::min<std::uint64_t>(kTableEntries, budget);
+  std::uint64_t shared_left = kSharedTableEntries;
   std::uint64_t work_left = kTableWork;
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
     const std::uint64_t odds = one_pick[id];
     if (odds == 0) continue;
     const Node& n = tree.node(id);
     const auto step = plain.pick_steps().find(id);
-    if (step == plain.pick_steps().end() || SaturatingAdd(n.ways, odds) > entries_left ||
-        SaturatingMul(n.ways, walks[id]) > work_left) {
+    const std::uint64_t entries = SaturatingAdd(n.ways, odds);
+    if (step == plain.pick_steps().end() || entries > entries_left ||
+        (shares[id] && entries > shared_left) || SaturatingMul(n.ways, walks[id]) > work_left) {
       continue;
     }
     work_left -= n.ways * walks[id];
@@ -519,7 +549,8 @@ Expansions PlanTables(const Tree& tree, NodeId root, std::size_t budget,
           return true;
         });
     if (!fits) continue;
-    entries_left -= n.ways + odds;
+    entries_left -= entries;
+    if (shares[id]) shared_left -= entries;
     out.emplace(id, std::move(e));
   }
   return out;
