@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "pattern/automaton/match.h"
 #include "pattern/compiler/compile.h"
 #include "pattern/dictionary/compiled.h"
 #include "pattern/interpreter/choosers.h"
@@ -422,6 +423,10 @@ bool Pattern::ForEachWay(std::uint64_t max_ways, Visitor<void> visit) const {
     return true;
   });
   return true;
+}
+
+MatchResult Pattern::CanMake(std::string_view name, const CountOptions& limits) const {
+  return internal::CanMake(impl_->program, name, limits);
 }
 
 bool Pattern::has_index_function() const noexcept { return static_cast<bool>(impl_->index); }
