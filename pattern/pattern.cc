@@ -21,6 +21,7 @@
 #include "pattern/interpreter/ways.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
+#include "pattern/program/tables.h"
 #include "pattern/tree/tree.h"
 #include "skelwy/templates.h"
 
@@ -260,7 +261,10 @@ Result<Pattern> PatternAccess::CompileUnchecked(std::string_view pattern, const 
           : internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
   auto impl = std::make_unique<Pattern::Impl>();
-  impl->program = internal::LayOut(tree, *root, options.table_budget, options.collapse);
+  // Compile, lay out, then plan the tables, the one stage that runs the
+  // interpreter.
+  impl->program =
+      internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
   impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;
   return Pattern(impl.release());
