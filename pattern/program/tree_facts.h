@@ -38,6 +38,10 @@ struct TextKinds {
 };
 TextKinds KindsOf(const Tree& tree);
 
+/// Whether each node has a list of a shared dictionary below it (or is
+/// one), children before parents.
+std::vector<bool> SharesLetters(const Tree& tree);
+
 /// The wrappers that cannot change a draw, which the program leaves out:
 /// title casing case-stable text inside a capitalizer that title-cases it
 /// again (each cased code point becomes one that the outer pass treats
