@@ -5,6 +5,7 @@
 
 #include "pattern/compiler/parser.h"
 #include "pattern/syntax/table.h"
+#include "pattern/wrappers/wrapper.h"
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
@@ -70,14 +71,10 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
     const SyntaxCharacter* syntax = SyntaxOf(r.r);
     if (syntax == nullptr) {
       err = p.OnSymbol(r.r);
+    } else if (const WrapperKind* wrapper = WrapperFor(syntax->role)) {
+      err = p.Wrap(wrapper->wrapper);
     } else {
       switch (syntax->role) {
-        case SyntaxRole::kCapitalize:
-          err = p.Wrap(Wrapper::kCapitalize);
-          break;
-        case SyntaxRole::kReverse:
-          err = p.Wrap(Wrapper::kReverse);
-          break;
         case SyntaxRole::kOpenLiteral:
           p.OnGroupStart(true, pos);
           break;
@@ -92,6 +89,8 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
           break;
         case SyntaxRole::kSplit:
           err = p.OnGroupSplit();
+          break;
+        default:  // the wrappers', filed above
           break;
       }
     }
