@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "skelwy/dictionary.h"
+
 namespace skelwy::app {
 namespace {
 
@@ -276,6 +278,18 @@ TEST(InitConfigDeathTest, HelpFailsWhenTheUsageCannotBeWritten) {
 TEST(UsageTextTest, EndsWithoutNewline) {
   EXPECT_EQ(UsageText.size(), 1445u);
   EXPECT_TRUE(UsageText.ends_with("vowel followed by a capitalized syllable, like eRod."));
+}
+
+TEST(UsageTextTest, ListsEverySymbolLetterInTheEnginesOrder) {
+  // Each letter of the engine's table has its line, "s - generic syllable",
+  // in the table's order; the text's own words are kept as users know them.
+  std::size_t at = 0;
+  for (const Symbol& s : Symbols()) {
+    const std::string line = "\n" + std::string(1, static_cast<char>(s.letter)) + " - ";
+    const std::size_t found = UsageText.find(line, at);
+    ASSERT_NE(found, std::string_view::npos) << static_cast<char>(s.letter);
+    at = found + line.size();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,7 +215,9 @@ std::string CommandLine(std::string_view input) {
   if (c.Listshortcuts) {
     app::StringWriter list;
     if (app::Error err = app::ListTemplates(list)) return "listing failed: " + err.Text();
-    if (std::count(list.text.begin(), list.text.end(), '\n') != 21) return "not 21 templates";
+    if (std::count(list.text.begin(), list.text.end(), '\n') != std::ssize(Templates())) {
+      return "not one line a template";
+    }
     return "";
   }
 

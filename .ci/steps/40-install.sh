@@ -27,7 +27,9 @@ echo "-- the installed program"
 skelwy=$prefix/bin/skelwy
 [ "$("$skelwy" -V)" = "This is skelwy version $version" ] || fail "skelwy -V: $("$skelwy" -V)"
 templates=$("$skelwy" -l)
-[ "$(wc -l <<<"$templates")" -eq 21 ] || fail "skelwy -l does not list 21 templates"
+# As many as the man page describes (each a ".B Name" line of its TEMPLATES).
+described=$(sed -n '/^\.SH TEMPLATES/,/^\.SH /p' docs/skelwy.1.in | grep -cE '^\.B [A-Z][A-Za-z0-9]*$')
+[ "$(wc -l <<<"$templates")" -eq "$described" ] || fail "skelwy -l does not list the $described templates"
 grep -qx MiddleEarth <<<"$templates" && grep -qx Pokemon <<<"$templates" ||
   fail "skelwy -l lacks MiddleEarth or Pokemon"
 names=$("$skelwy" -c 5 MiddleEarth 2>"$work/run.err") || fail "skelwy -c 5 MiddleEarth failed"
