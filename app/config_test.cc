@@ -226,14 +226,15 @@ TEST(InitConfigTest, ArgumentsGiveRecordOrMessage) {
     NoHelpWriter output;
     const Result<Config> got = InitConfig(output, c.args);
     if (c.error.empty()) {
-      EXPECT_EQ(got.error.Text(), "");
-      EXPECT_TRUE(got.value == c.want) << "got Showversion=" << got.value.Showversion
-                                       << " Listshortcuts=" << got.value.Listshortcuts << " Code=["
-                                       << got.value.Code << "] Count=" << got.value.Count;
+      ASSERT_TRUE(got.ok()) << got.error().Text();
+      EXPECT_TRUE(*got == c.want) << "got Showversion=" << got->Showversion
+                                  << " Listshortcuts=" << got->Listshortcuts << " Code=["
+                                  << got->Code << "] Count=" << got->Count;
     } else {
-      EXPECT_EQ(got.error.Text(), kPrefix + c.error);
-      EXPECT_EQ(got.error.Cause().Text(), c.error);  // the message stays attached
-      EXPECT_TRUE(got.value == Config{});
+      // An error holds no record at all.
+      ASSERT_FALSE(got.ok());
+      EXPECT_EQ(got.error().Text(), kPrefix + c.error);
+      EXPECT_EQ(got.error().Cause().Text(), c.error);  // the message stays attached
     }
   }
 }
@@ -257,7 +258,7 @@ TEST(InitConfigDeathTest, HelpWritesUsageAndExitsZero) {
     EXPECT_EXIT(
         {
           StderrWriter output;
-          InitConfig(output, args);
+          (void)InitConfig(output, args);
           std::fputs("InitConfig returned\n", stderr);
         },
         ::testing::ExitedWithCode(0), ::testing::Eq(usage));
@@ -268,7 +269,7 @@ TEST(InitConfigDeathTest, HelpFailsWhenTheUsageCannotBeWritten) {
   EXPECT_EXIT(
       {
         FailingWriter output;
-        InitConfig(output, {"--help"});
+        (void)InitConfig(output, {"--help"});
         std::fputs("InitConfig returned\n", stderr);
       },
       ::testing::ExitedWithCode(1),

@@ -201,13 +201,13 @@ std::string CommandLine(std::string_view input) {
   const app::Result<app::Config> conf = app::InitConfig(usage, args);
   if (!usage.text.empty()) return "output without a help request";
   if (!conf.ok()) {
-    if (!conf.error.Text().starts_with("failed to parse program arguments: ")) {
-      return "unexpected error: " + conf.error.Text();
+    if (!conf.error().Text().starts_with("failed to parse program arguments: ")) {
+      return "unexpected error: " + conf.error().Text();
     }
-    if (!conf.error.Cause()) return "a parse error without its cause";
+    if (!conf.error().Cause()) return "a parse error without its cause";
     return "";
   }
-  const app::Config& c = conf.value;
+  const app::Config& c = *conf;
   if (!c.Code.empty() && std::find(args.begin(), args.end(), c.Code) == args.end()) {
     return "a code that is none of the arguments";
   }
