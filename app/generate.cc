@@ -95,7 +95,7 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   };
   auto pattern = Pattern::Compile(code, options);
   if (!pattern.ok()) {
-    return {{}, Error("could not compile QX code: " + pattern.error().Text())};
+    return Error("could not compile QX code: " + pattern.error().Text());
   }
   // A large batch is drawn on every core, each keeping a set of its share
   // of the names, unless the names are known to be few: counting them then
@@ -114,14 +114,14 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
                                 shares);
     std::vector<NameSet> sets;
     sets.reserve(shares.shares.size());
-    if (!shares.whole) return {{}, over_limit()};
+    if (!shares.whole) return over_limit();
     for (internal::Share& share : shares.shares) sets.push_back(std::move(*share.set));
-    return {NameList(std::move(sets)), {}};
+    return NameList(std::move(sets));
   }
   bool whole = true;
   NameSet set = DrawDistinct(*pattern, gen, count, all, &whole);
-  if (!whole) return {{}, over_limit()};
-  return {NameList(std::move(set)), {}};
+  if (!whole) return over_limit();
+  return NameList(std::move(set));
 }
 
 }  // namespace skelwy::app

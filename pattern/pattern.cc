@@ -14,7 +14,9 @@
 #include <string_view>
 #include <utility>
 
+#include "pattern/automaton/match.h"
 #include "pattern/compiler/compile.h"
+#include "pattern/dictionary/compiled.h"
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/interpreter/ways.h"
@@ -23,6 +25,7 @@
 #include "pattern/names/name_set.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
+#include "pattern/program/tables.h"
 #include "pattern/tree/tree.h"
 #include "skelwy/templates.h"
 
@@ -216,12 +219,25 @@ NameCount Offered(const internal::Program& program, const CountOptions& limits,
 }  // namespace
 
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
+  if (options.dictionary != nullptr && !options.compiled_dictionary) {
+    if (const std::optional<Error> bad = internal::CheckDictionary(*options.dictionary))
+      return *bad;
+  }
+  return PatternAccess::CompileUnchecked(pattern, options);
+}
+
+Result<Pattern> PatternAccess::CompileUnchecked(std::string_view pattern, const Options& options) {
   internal::Tree tree;
-  Result<internal::NodeId> root = internal::CompileTree(pattern, options.dictionary, tree);
+  Result<internal::NodeId> root =
+      options.compiled_dictionary
+          ? internal::CompileTree(pattern, *options.compiled_dictionary, tree)
+          : internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
-  auto impl = std::make_unique<Impl>();
+  auto impl = std::make_unique<Pattern::Impl>();
   internal::Program& p = impl->program;
-  p = internal::LayOut(tree, *root, options.table_budget, options.collapse);
+  // Compile, lay out, then plan the tables, the one stage that runs the
+  // interpreter.
+  p = internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
   p.work_limit = options.draw_work_limit;
   // Found once, so that no count or walk pays for it again.
   p.walk_cost = internal::WalkCost(p);
@@ -425,6 +441,10 @@ bool Pattern::ForEachWay(std::uint64_t max_ways, Visitor<void> visit) const {
     return true;
   });
   return true;
+}
+
+MatchResult Pattern::CanMake(std::string_view name, const CountOptions& limits) const {
+  return internal::CanMake(impl_->program, name, limits);
 }
 
 bool Pattern::has_index_function() const noexcept { return static_cast<bool>(impl_->index); }
