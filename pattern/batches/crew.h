@@ -21,6 +21,7 @@
 #define SKELWY_THREADS 0
 #else
 #define SKELWY_THREADS 1
+#include <barrier>
 #include <latch>
 #include <thread>
 #endif
@@ -46,41 +47,6 @@ inline unsigned ThreadsFor(unsigned asked, std::size_t chunks, bool index) {
 #endif
 }
 
-#if SKELWY_THREADS
-// A barrier that spins a while before it sleeps: a round of chunks takes a
-// few milliseconds, and on a virtual machine waking a sleeping thread can
-// take about one, which std::barrier's short spin leaves it to pay every
-// round.
-class SpinBarrier {
- public:
-  explicit SpinBarrier(unsigned threads) : threads_(threads) {}
-  void arrive_and_wait() {
-    const std::uint32_t round = round_.load(std::memory_order_acquire);
-    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
-      arrived_.store(0, std::memory_order_relaxed);
-      round_.store(round + 1, std::memory_order_release);
-      round_.notify_all();
-      return;
-    }
-    for (int i = 0; i < kSpins; ++i) {
-      if (round_.load(std::memory_order_acquire) != round) return;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    }
-    while (round_.load(std::memory_order_acquire) == round) {
-      round_.wait(round, std::memory_order_acquire);
-    }
-  }
-
- private:
-  static constexpr int kSpins = 1 << 15;
-  const unsigned threads_;
-  std::atomic<unsigned> arrived_{0};
-  std::atomic<std::uint32_t> round_{0};
-};
-#endif
-
 // Runs body(w, sync) for w in [0, threads) at once, the calling thread as
 // w = 0, with a barrier for them all; fewer when a thread cannot start.
 // Each body must arrive at the barrier as often as the others. What a
@@ -100,7 +66,7 @@ class Crew {
   unsigned Run(unsigned threads, Body&& body) {
 #if SKELWY_THREADS
     unsigned started = 1;
-    std::optional<SpinBarrier> sync;
+    std::optional<std::barrier<>> sync;
     std::latch go(1);
     std::vector<std::thread> crew;
     crew.reserve(threads - 1);
@@ -115,7 +81,7 @@ class Crew {
         break;  // the threads that did start take the whole batch
       }
     }
-    sync.emplace(started);
+    sync.emplace(static_cast<std::ptrdiff_t>(started));
     go.count_down();
     body(0u, started, *sync);
     for (std::thread& t : crew) t.join();
