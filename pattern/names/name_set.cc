@@ -15,6 +15,12 @@ namespace {
 
 constexpr std::size_t kInitialSlots = 256;
 
+// The most slots a table, and the most bytes the arena, may come to: far
+// past any memory on a 64-bit machine, and such that sizes in bytes cannot
+// wrap on a 32-bit one (WebAssembly).
+constexpr std::uint64_t kMostSlots = std::min<std::uint64_t>(std::uint64_t{1} << 58, SIZE_MAX / 64);
+constexpr std::uint64_t kMostArena = std::min<std::uint64_t>(std::uint64_t{1} << 56, SIZE_MAX / 4);
+
 // The table doubles once half full. A lookup that finds no name, as every
 // new name's does, walks the whole run of taken slots around its home, and
 // those runs lengthen fast past half full: they cost more than doubling
@@ -77,7 +83,7 @@ std::size_t NameSet::TableBytes(std::size_t slots) {
 }
 
 NameSet::Slot* NameSet::NewTable(std::size_t slots) {
-  if (slots > (std::size_t{1} << 58)) slab::OutOfMemory();
+  if (std::uint64_t{slots} > kMostSlots) slab::OutOfMemory();
   return static_cast<Slot*>(slab::Allocate(TableBytes(slots)));
 }
 
@@ -128,7 +134,7 @@ NameSet::Slot NameSet::KeepLong(std::string_view name, std::uint64_t hash) {
   // Room for the name, its length (at most 10 bytes) and the zeros after.
   const std::size_t need = arena_size_ + name.size() + 10 + kPadding;
   if (need > arena_cap_) {
-    if (need >= (std::size_t{1} << 56)) slab::OutOfMemory();
+    if (std::uint64_t{need} >= kMostArena) slab::OutOfMemory();
     std::size_t cap = std::max<std::size_t>(arena_cap_ * 2, 4096);
     while (cap < need) cap *= 2;
     void* grown = std::realloc(arena_, cap);
@@ -170,7 +176,7 @@ NameSet NameSet::Listing(std::initializer_list<std::string_view> names) {
 
 void NameSet::Reserve(std::size_t n) {
   if (size_ != 0 || sealed_ || n <= grow_at_) return;
-  if (n > (std::size_t{1} << 56)) slab::OutOfMemory();
+  if (std::uint64_t{n} > kMostSlots / 2) slab::OutOfMemory();
   const std::size_t slots = std::bit_ceil(2 * n);
   Slot* const table = NewTable(slots);
   slab::Free(slots_, table_bytes_);
