@@ -2,7 +2,8 @@
 // order-2 character Markov chain trained on the same names.
 //
 // Each list is split 70/30 with a fixed seed. Learn sees the 70%; then:
-// - train: the share of the 70% the learned pattern makes (must be 100%);
+// - train: the share of the 70% the learned pattern makes (must be 100%),
+//   as Pattern::CanMake says, checked against testing/learned.h's oracle;
 // - held: the share of the 30% it makes, and "markov", the share the chain
 //   accepts (every letter triple of the name, with two start marks and an
 //   end mark, seen in the 70%);
@@ -198,11 +199,21 @@ bool Evaluate(const std::string& label, std::vector<std::string> names,
   Triples chain;
   for (const std::string& n : train) chain.Add(n);
   const std::set<std::string> samples(train.begin(), train.end());
-  std::size_t covered = 0, made = 0, accepted = 0;
+  // Whether the pattern makes a name: the engine's CanMake, checked
+  // against the oracle apart from it.
   const skelwy::testing::Oracle oracle(*learned);
-  for (const std::string& n : train) covered += oracle.Makes(n);
+  std::size_t disagreed = 0;
+  skelwy::CountOptions limits;
+  limits.max_work = std::uint64_t{1} << 28;
+  const auto makes = [&](const std::string& n) {
+    const skelwy::MatchResult m = pattern->CanMake(n, limits);
+    disagreed += !(m.yes() ? oracle.Makes(n) : m.no() && !oracle.Makes(n));
+    return m.yes();
+  };
+  std::size_t covered = 0, made = 0, accepted = 0;
+  for (const std::string& n : train) covered += makes(n);
   for (const std::string& n : held) {
-    made += oracle.Makes(n);
+    made += makes(n);
     accepted += chain.Accepts(n);
   }
 
@@ -232,7 +243,8 @@ bool Evaluate(const std::string& label, std::vector<std::string> names,
       real.triples > 0 ? drawn.triples / real.triples : 0.0, 100 * drawn.names, 100 * real.names,
       share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, took * 1000,
       UnitsOf(*learned));
-  return covered == train.size();
+  if (disagreed > 0) std::printf("  CanMake and the oracle disagree on %zu names\n", disagreed);
+  return covered == train.size() && disagreed == 0;
 }
 
 // Learn on `names` whole, timed.

@@ -103,7 +103,9 @@ struct Learned {
 ///
 /// Promises:
 /// - Compiled with `dictionary` (Options::dictionary, `collapse` off), the
-///   pattern makes every name of `names` exactly, byte for byte.
+///   pattern makes every name of `names` exactly, byte for byte:
+///   Pattern::CanMake says yes for each, given the work its texts take (a
+///   pattern of very many long texts may need more than the default).
 /// - The same names in the same order give the same result, on every
 ///   platform; in fact the result does not depend on the order.
 /// - Time and memory grow with the total length of the names, times the

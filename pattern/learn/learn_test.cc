@@ -84,8 +84,18 @@ TEST(LearnTest, EveryNameIsMadeExactly) {
                                  LearnUnits::kSyllablesAndEndings}) {
     for (const std::vector<std::string>& names : lists) {
       const Learned learned = LearnOk(names, {.units = units});
-      for (const std::string& name : names)
-        EXPECT_TRUE(testing::Makes(learned, name)) << name << " from " << learned.pattern;
+      const Pattern p = CompileLearned(learned);
+      const testing::Oracle oracle(learned);
+      for (const std::string& name : names) {
+        EXPECT_TRUE(p.CanMake(name).yes()) << name << " from " << learned.pattern;
+        EXPECT_TRUE(oracle.Makes(name)) << name;
+      }
+      // The engine and the oracle agree on names near the samples, which
+      // the pattern may or may not make.
+      for (std::size_t i = 0; i < names.size(); i += 7) {
+        for (const std::string& near : {names[i] + "a", names[i].substr(1), names[i] + names[i]})
+          EXPECT_EQ(p.CanMake(near).yes(), oracle.Makes(near)) << near;
+      }
     }
   }
 }
@@ -266,6 +276,14 @@ TEST(LearnTest, HostileListsStayBounded) {
   const testing::Oracle oracle(learned);
   for (const std::string& name : names) ASSERT_TRUE(oracle.Makes(name)) << name;
   const Pattern p = CompileLearned(learned);
+  // The engine agrees on a sample of them, given the work a pattern of
+  // some 20,000 texts takes (the default runs out on some).
+  CountOptions limits;
+  limits.max_work = std::uint64_t{1} << 28;
+  for (std::size_t i = 0; i < names.size(); i += 37) {
+    const MatchResult m = p.CanMake(names[i], limits);
+    EXPECT_TRUE(m.yes()) << i << " answer " << static_cast<int>(m.answer) << " work " << m.work;
+  }
   for (const std::string& name : Draws(p, 1, 100)) EXPECT_TRUE(oracle.Makes(name));
 }
 
