@@ -12,7 +12,9 @@
 //   same share for the real held-out names ("real"); by name, the share of
 //   names holding at least one such triple;
 // - novel: the share of the distinct draws that are not samples;
-// - size: the pattern's bytes, the dictionary's entries and their bytes;
+// - size: the pattern's bytes, the dictionary's entries and their bytes,
+//   and how many names it makes at most (each shape's product of its
+//   letters' lists, summed);
 // - time: one Learn call.
 // Then Learn on 10,000 names drawn from a template and on 10,000 hostile
 // ones, timed.
@@ -232,17 +234,28 @@ bool Evaluate(const std::string& label, std::vector<std::string> names,
     entries += texts.size();
     for (const std::string& t : texts) bytes += t.size();
   }
+  // At most this many names: each distinct shape, the product of its
+  // letters' lists (names that two shapes both make count twice).
+  double space = 0;
+  const std::vector<std::u32string> listed = skelwy::testing::Shapes(learned->pattern);
+  for (const std::u32string& shape : std::set<std::u32string>(listed.begin(), listed.end())) {
+    double product = 1;
+    for (const char32_t letter : shape) product *= learned->dictionary.at(letter).size();
+    space += product;
+  }
+  char names_made[32];
+  std::snprintf(names_made, sizeof names_made, "%.2g", space);
   const auto share = [](std::size_t a, std::size_t b) {
     return b == 0 ? 0.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b);
   };
   std::printf(
       "%-22s %4zu %5.1f%% %5.1f%% %5.1f%% %5.1f%% %5.1f%% %5.2f %5.1f%% %5.1f%% %5.1f%% %5zu %4zu "
-      "%5zu %6.2f %s\n",
+      "%5zu %8s %6.2f %s\n",
       label.c_str(), names.size(), share(covered, train.size()), share(made, held.size()),
       share(accepted, held.size()), 100 * drawn.triples, 100 * real.triples,
       real.triples > 0 ? drawn.triples / real.triples : 0.0, 100 * drawn.names, 100 * real.names,
-      share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, took * 1000,
-      UnitsOf(*learned));
+      share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, names_made,
+      took * 1000, UnitsOf(*learned));
   if (disagreed > 0) std::printf("  CanMake and the oracle disagree on %zu names\n", disagreed);
   return covered == train.size() && disagreed == 0;
 }
@@ -296,9 +309,9 @@ int main(int argc, char** argv) {
                                  LearnUnits::kSyllablesAndEndings}) {
     const skelwy::LearnOptions learn{.units = units};
     std::printf("units: %s\n", UnitsName(units));
-    std::printf("%-22s %4s %6s %6s %6s %6s %6s %5s %6s %6s %6s %5s %4s %5s %6s %s\n", "list", "n",
-                "train", "held", "markov", "unseen", "real", "ratio", "byname", "real", "novel",
-                "pat", "ent", "bytes", "ms", "units");
+    std::printf("%-22s %4s %6s %6s %6s %6s %6s %5s %6s %6s %6s %5s %4s %5s %8s %6s %s\n", "list",
+                "n", "train", "held", "markov", "unseen", "real", "ratio", "byname", "real",
+                "novel", "pat", "ent", "bytes", "names", "ms", "units");
     if (argc > 1) {
       for (int i = 1; i < argc; ++i) ok &= Evaluate(argv[i], ReadList(argv[i]), learn);
     } else {
