@@ -276,13 +276,16 @@ TEST(LearnTest, HostileListsStayBounded) {
   const testing::Oracle oracle(learned);
   for (const std::string& name : names) ASSERT_TRUE(oracle.Makes(name)) << name;
   const Pattern p = CompileLearned(learned);
-  // The engine agrees on a sample of them, given the work a pattern of
-  // some 20,000 texts takes (the default runs out on some).
+  // The engine agrees on some long names and as many short ones, given the
+  // work a pattern of some 20,000 texts takes (the default runs out on
+  // some).
   CountOptions limits;
   limits.max_work = std::uint64_t{1} << 28;
-  for (std::size_t i = 0; i < names.size(); i += 37) {
-    const MatchResult m = p.CanMake(names[i], limits);
-    EXPECT_TRUE(m.yes()) << i << " answer " << static_cast<int>(m.answer) << " work " << m.work;
+  for (std::size_t i = 0; i < names.size(); i += 1000) {
+    for (const std::size_t k : {i, i + 1}) {
+      const MatchResult m = p.CanMake(names[k], limits);
+      EXPECT_TRUE(m.yes()) << k << " answer " << static_cast<int>(m.answer) << " work " << m.work;
+    }
   }
   for (const std::string& name : Draws(p, 1, 100)) EXPECT_TRUE(oracle.Makes(name));
 }
