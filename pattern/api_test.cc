@@ -10,6 +10,7 @@
 #include <new>
 #include <ranges>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -338,6 +339,120 @@ TEST(ApiTest, AVisitorMayBeAFunctionOrAStdFunctionAndStopsTheWalk) {
   n = p.ForEachName(CountOptions{}, [](std::string_view) { return true; });
   EXPECT_EQ(n.count, 4u);
   EXPECT_EQ(n.bound, NameCount::Bound::kExact);
+}
+
+}  // namespace
+}  // namespace skelwy
+
+namespace skelwy {
+namespace {
+
+TEST(ApiTest, AGeneratorsSavedStateContinuesItsStream) {
+  RandomSource gen(2024);
+  (void)gen();
+  const std::string saved = gen.SaveState();
+  ASSERT_EQ(saved.size(), 64u);
+  const std::uint64_t next[2] = {gen(), gen()};
+
+  RandomSource other(7);
+  ASSERT_TRUE(other.RestoreState(saved));
+  EXPECT_EQ(other.SaveState(), saved);
+  EXPECT_EQ(other(), next[0]);
+  EXPECT_EQ(other(), next[1]);
+  RandomSource copy;
+  ASSERT_TRUE(copy.set_state(RandomSource(2024).state()));
+  EXPECT_EQ(copy.state(), RandomSource(2024).state());
+
+  // The text is the one format of every binding: splitmix64's first word
+  // from seed 0 leads the state of RandomSource(0).
+  EXPECT_EQ(RandomSource(0).SaveState().substr(0, 16), "e220a8397b1dcdaf");
+
+  const std::string zero(64, '0');
+  for (const std::string& bad :
+       {std::string(), saved.substr(1), saved + "0", zero, "E" + saved.substr(1),
+        "g" + saved.substr(1), " " + saved.substr(1)}) {
+    RandomSource kept(5);
+    EXPECT_FALSE(kept.RestoreState(bad)) << bad;
+    EXPECT_EQ(kept.state(), RandomSource(5).state()) << bad;
+  }
+  RandomSource kept(5);
+  EXPECT_FALSE(kept.set_state(RandomSource::State{}));
+  EXPECT_EQ(kept.state(), RandomSource(5).state());
+}
+
+TEST(ApiTest, ATemplateByNameIsWhatTheCommandLineCompiles) {
+  for (const Template& t : Templates()) {
+    const Result<Pattern> named = Pattern::FromTemplate(t.name);
+    ASSERT_TRUE(named.ok()) << t.name;
+    const Pattern compiled = Compiled(t.pattern, {.collapse = true});
+    RandomSource a(2024), b(2024);
+    EXPECT_EQ(named->DistinctNames(50, a), compiled.DistinctNames(50, b)) << t.name;
+  }
+  for (const char* unknown : {"", "middleearth", " MiddleEarth", "MiddleEarth "}) {
+    const Result<Pattern> p = Pattern::FromTemplate(unknown);
+    ASSERT_FALSE(p.ok()) << unknown;
+    EXPECT_EQ(p.error().Text(), "unknown template");
+  }
+}
+
+TEST(ApiTest, ErrorsAboutADictionaryKeyNameIt) {
+  const struct {
+    Error error;
+    const char* text;
+  } cases[] = {
+      {Error::ForLetter(ErrorCode::kInvalidLetter, U'<'), "invalid letter U+003C"},
+      {Error::ForLetter(ErrorCode::kInvalidLetter, 0x110000), "invalid letter U+110000"},
+      {Error::ForLetter(ErrorCode::kInvalidText, U's'), "invalid text for letter U+0073"},
+      {Error::ForLetter(ErrorCode::kInvalidLetter, 0), "invalid letter U+0000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error.Text(), c.text);
+    EXPECT_TRUE(c.error.has_letter());
+    EXPECT_FALSE(c.error.has_position());
+  }
+  EXPECT_EQ(cases[0].error.letter(), U'<');
+  EXPECT_FALSE(Error(ErrorCode::kInvalidSplit, 1).has_letter());
+}
+
+TEST(ApiTest, AnInterruptStopsCountingAndVisiting) {
+  const Pattern p = Compiled("ssss");
+  struct Polls {
+    int asked = 0;
+    int stop_at;
+  };
+  const auto check = [](void* context) {
+    Polls& polls = *static_cast<Polls*>(context);
+    return ++polls.asked >= polls.stop_at;
+  };
+
+  Polls never{0, 1 << 30};
+  CountOptions limits;
+  limits.interrupt = {check, &never};
+  const NameCount polled = p.CountNames(limits);
+  const NameCount plain = p.CountNames(CountOptions{});
+  EXPECT_GT(never.asked, 1);  // polled more than once on the way
+  EXPECT_LE(never.asked, static_cast<int>(plain.work / (1 << 16) + 2));  // "about every 2^16"
+  EXPECT_EQ(polled.count, plain.count);
+  EXPECT_EQ(polled.work, plain.work);
+  EXPECT_FALSE(polled.interrupted);
+
+  for (int stop_at : {1, 3}) {
+    Polls polls{0, stop_at};
+    limits.interrupt = {check, &polls};
+    const NameCount names = p.CountNames(limits);
+    EXPECT_TRUE(names.interrupted);
+    EXPECT_EQ(names.bound, NameCount::Bound::kAtLeast);
+    EXPECT_LT(names.work, plain.work);
+    EXPECT_EQ(polls.asked, stop_at);
+    polls.asked = 0;
+    int visited = 0;
+    const NameCount ways = p.ForEachWay(limits, [&](std::string_view) { return ++visited, true; });
+    EXPECT_TRUE(ways.interrupted);
+    EXPECT_EQ(ways.count, static_cast<std::uint64_t>(visited));
+  }
+
+  limits.interrupt = {[](void*) -> bool { throw std::runtime_error("stop"); }, nullptr};
+  EXPECT_THROW((void)p.CountNames(limits), std::runtime_error);
 }
 
 }  // namespace

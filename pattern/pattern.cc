@@ -19,6 +19,7 @@
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
 #include "pattern/tree/tree.h"
+#include "skelwy/templates.h"
 
 namespace skelwy {
 namespace {
@@ -217,19 +218,21 @@ std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Ge
 NameCount Offered(const internal::Program& program, const CountOptions& limits,
                   Visitor<bool>& visit,
                   internal::Walked (*walk)(const internal::Program&, std::uint64_t,
-                                           const internal::Visit&)) {
+                                           const Interrupt&, const internal::Visit&)) {
   NameCount out;
   bool more = false, stopped = false;
-  const internal::Walked walked = walk(program, limits.max_work, [&](std::string_view text) {
-    if (out.count == limits.max_names) {
-      more = true;
-      return false;
-    }
-    ++out.count;
-    stopped = !visit(text);
-    return !stopped;
-  });
+  const internal::Walked walked =
+      walk(program, limits.max_work, limits.interrupt, [&](std::string_view text) {
+        if (out.count == limits.max_names) {
+          more = true;
+          return false;
+        }
+        ++out.count;
+        stopped = !visit(text);
+        return !stopped;
+      });
   out.work = walked.work;
+  out.interrupted = walked.interrupted;
   out.bound = more                          ? NameCount::Bound::kMoreThan
               : walked.complete && !stopped ? NameCount::Bound::kExact
                                             : NameCount::Bound::kAtLeast;
@@ -247,6 +250,14 @@ Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& option
   impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;
   return Pattern(impl.release());
+}
+
+Result<Pattern> Pattern::FromTemplate(std::string_view name) {
+  const Template* t = FindTemplate(name);
+  if (t == nullptr) return Error(ErrorCode::kUnknownTemplate);
+  Options options;
+  options.collapse = true;
+  return Compile(t->pattern, options);
 }
 
 Pattern::Pattern(const Pattern& other) noexcept : impl_(other.impl_) {

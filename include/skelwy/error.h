@@ -30,15 +30,26 @@ enum class ErrorCode : std::uint8_t {
   kUnbalancedGroup,
   /// A draw would have taken more work than Options::draw_work_limit.
   kWorkLimit,
+  /// A dictionary key that cannot be a symbol letter: not one Unicode
+  /// scalar value, a syntax character of the language (see Syntax()), or
+  /// White_Space. Error::letter() gives the key.
+  kInvalidLetter,
+  /// A dictionary text that is not valid UTF-8. Error::letter() gives the
+  /// key it is listed under.
+  kInvalidText,
+  /// No built-in template has the name asked for.
+  kUnknownTemplate,
 };
 
 /// The fixed text of a code: "empty stack", "invalid split",
-/// "unbalanced group" or "work limit".
+/// "unbalanced group", "work limit", "invalid letter", "invalid text" or
+/// "unknown template".
 [[nodiscard]] SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
 
 /// A compile error: its code and, where the error belongs to one character
 /// of the pattern, that character's byte offset in the pattern with its
-/// surrounding white space trimmed. An empty pattern has no position.
+/// surrounding white space trimmed. An empty pattern has no position. An
+/// error about a dictionary names its key instead (letter()).
 class Error {
  public:
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
@@ -55,6 +66,15 @@ class Error {
     return e;
   }
 
+  /// An error about the dictionary key `letter` (kInvalidLetter or
+  /// kInvalidText), which has no position.
+  [[nodiscard]] static constexpr Error ForLetter(ErrorCode code, char32_t letter) noexcept {
+    Error e(code);
+    e.letter_ = letter;
+    e.has_letter_ = true;
+    return e;
+  }
+
   [[nodiscard]] constexpr ErrorCode code() const noexcept { return code_; }
   [[nodiscard]] constexpr bool has_position() const noexcept { return position_ != kNoPosition; }
   /// The byte offset; kNoPosition when has_position() is false.
@@ -62,11 +82,16 @@ class Error {
   /// Whether this is a group left open, found only at the end of the
   /// pattern: position() is then the bracket that opened it.
   [[nodiscard]] constexpr bool left_open() const noexcept { return left_open_; }
+  /// Whether the error is about one dictionary key, which letter() gives
+  /// (as a number: it may be no valid code point at all).
+  [[nodiscard]] constexpr bool has_letter() const noexcept { return has_letter_; }
+  [[nodiscard]] constexpr char32_t letter() const noexcept { return letter_; }
 
   /// The text the command line shows: "pos: 1 error: invalid split" with a
   /// position, the code's own text without one. A group left open shows
   /// "unbalanced group" alone: the error is found at the end of the
-  /// pattern, not at its bracket.
+  /// pattern, not at its bracket. An error about a dictionary key names it
+  /// in U+ form: "invalid letter U+003C", "invalid text for letter U+0073".
   [[nodiscard]] SKELWY_API std::string Text() const;
 
   friend constexpr bool operator==(const Error&, const Error&) = default;
@@ -74,6 +99,8 @@ class Error {
  private:
   ErrorCode code_;
   bool left_open_ = false;
+  bool has_letter_ = false;
+  char32_t letter_ = 0;
   std::size_t position_;
 };
 

@@ -11,6 +11,19 @@
 
 namespace skelwy {
 
+/// A check that a long call (counting, visiting, a large batch) makes every
+/// so often, so that its caller can stop it: a binding polls for Ctrl-C
+/// here. `check(context)` returning true stops the call as if its work had
+/// run out, and what it throws passes out of the call as a visitor's throw
+/// does. Without a `check`, nothing is polled.
+struct Interrupt {
+  bool (*check)(void* context) = nullptr;
+  void* context = nullptr;
+
+  /// Whether the caller asks to stop now.
+  [[nodiscard]] bool Requested() const { return check != nullptr && check(context); }
+};
+
 struct Options {
   /// Shorten runs of a repeated letter in every name, as the command line
   /// does: runs of a, h, i, j, q, u, v, w, x and y to one, others to two.

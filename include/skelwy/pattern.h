@@ -156,10 +156,15 @@ inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}
 /// which, and its name, cost more than the work allows is not walked at
 /// all, and comes back "at least 0". Keys of states take at most half the
 /// work.
+///
+/// `interrupt` is polled before the first walk and then about every 2^16
+/// units of work; when it asks to stop, the call ends there with the bound
+/// kAtLeast and `interrupted` set in its NameCount.
 struct CountOptions {
   static constexpr std::uint64_t kDefaultWork = std::uint64_t{1} << 22;
   std::uint64_t max_names = UINT64_MAX;  // names (or ways) to count or visit at most
   std::uint64_t max_work = kDefaultWork;
+  Interrupt interrupt;
 };
 
 /// How many distinct names a pattern can make (or ways, for ForEachWay), as
@@ -173,7 +178,8 @@ struct NameCount {
   };
   std::uint64_t count = 0;
   Bound bound = Bound::kExact;
-  std::uint64_t work = 0;  // the units of work it took, at most `max_work`
+  std::uint64_t work = 0;    // the units of work it took, at most `max_work`
+  bool interrupted = false;  // CountOptions::interrupt stopped it
 };
 
 class SKELWY_API Pattern {
@@ -181,6 +187,12 @@ class SKELWY_API Pattern {
   /// Compiles `pattern`. Leading and trailing white space is trimmed first.
   [[nodiscard]] static Result<Pattern> Compile(std::string_view pattern,
                                                const Options& options = {});
+
+  /// The pattern the command line uses for the built-in template named
+  /// exactly `name` (see FindTemplate): its pattern compiled with the
+  /// collapser, so it draws the command line's names.
+  /// ErrorCode::kUnknownTemplate when no template has that name.
+  [[nodiscard]] static Result<Pattern> FromTemplate(std::string_view name);
 
   /// One name. With an index function in the options, the choices come from
   /// it and `gen` is not used.

@@ -5,7 +5,10 @@
 
 #include <bit>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "skelwy/language.h"
@@ -45,6 +48,54 @@ class RandomSource {
 
   static constexpr result_type min() noexcept { return 0; }
   static constexpr result_type max() noexcept { return UINT64_MAX; }
+
+  /// The generator's whole state, to save and later continue the same
+  /// stream: xoshiro256**'s four words, in order.
+  struct State {
+    std::uint64_t words[4];
+    friend constexpr bool operator==(const State&, const State&) = default;
+  };
+
+  [[nodiscard]] constexpr State state() const noexcept { return {{s_[0], s_[1], s_[2], s_[3]}}; }
+
+  /// Continues the stream `state` was taken from. The all-zero state, which
+  /// no seed gives and the generator never reaches, is refused: false, and
+  /// the generator is left as it was.
+  constexpr bool set_state(const State& state) noexcept {
+    if ((state.words[0] | state.words[1] | state.words[2] | state.words[3]) == 0) return false;
+    for (int i = 0; i < 4; ++i) s_[i] = state.words[i];
+    return true;
+  }
+
+  /// The state as text, the form in which every binding saves it: 64
+  /// lower-case hexadecimal digits, the four words in order, each with its
+  /// high digit first. The same text continues the same stream in C++, C,
+  /// Python and JavaScript.
+  [[nodiscard]] std::string SaveState() const {
+    std::string text(64, '0');
+    for (int w = 0; w < 4; ++w) {
+      for (int d = 0; d < 16; ++d) {
+        text[static_cast<std::size_t>(16 * w + d)] =
+            "0123456789abcdef"[(s_[w] >> (60 - 4 * d)) & 15];
+      }
+    }
+    return text;
+  }
+
+  /// Continues from a text that SaveState gave. Any other text (another
+  /// length, upper-case or other characters) and the all-zero state are
+  /// refused: false, and the generator is left as it was.
+  [[nodiscard]] bool RestoreState(std::string_view text) noexcept {
+    if (text.size() != 64) return false;
+    State state{};
+    for (std::size_t i = 0; i < 64; ++i) {
+      const char c = text[i];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      state.words[i / 16] = state.words[i / 16] << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return set_state(state);
+  }
 
   /// The next 64 random bits.
   constexpr result_type operator()() noexcept {

@@ -13,6 +13,7 @@
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
 #include "skelwy/random.h"
+#include "skelwy/syntax.h"
 #include "skelwy/templates.h"
 #include "skelwy/version.h"
 #include "skelwy/visitor.h"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "pattern/compiler/parser.h"
+#include "pattern/syntax/table.h"
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
@@ -66,31 +67,33 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
   for (std::size_t pos = 0; pos < pattern.size();) {
     const Rune r = DecodeRune(pattern, pos);
     std::optional<ErrorCode> err;
-    switch (r.r) {
-      case U'!':
-        err = p.Wrap(Wrapper::kCapitalize);
-        break;
-      case U'~':
-        err = p.Wrap(Wrapper::kReverse);
-        break;
-      case U'(':
-        p.OnGroupStart(true, pos);
-        break;
-      case U'<':
-        p.OnGroupStart(false, pos);
-        break;
-      case U')':
-        err = p.OnGroupEnd(true);
-        break;
-      case U'>':
-        err = p.OnGroupEnd(false);
-        break;
-      case U'|':
-        err = p.OnGroupSplit();
-        break;
-      default:
-        err = p.OnSymbol(r.r);
-        break;
+    const SyntaxCharacter* syntax = SyntaxOf(r.r);
+    if (syntax == nullptr) {
+      err = p.OnSymbol(r.r);
+    } else {
+      switch (syntax->role) {
+        case SyntaxRole::kCapitalize:
+          err = p.Wrap(Wrapper::kCapitalize);
+          break;
+        case SyntaxRole::kReverse:
+          err = p.Wrap(Wrapper::kReverse);
+          break;
+        case SyntaxRole::kOpenLiteral:
+          p.OnGroupStart(true, pos);
+          break;
+        case SyntaxRole::kOpenSymbols:
+          p.OnGroupStart(false, pos);
+          break;
+        case SyntaxRole::kCloseLiteral:
+          err = p.OnGroupEnd(true);
+          break;
+        case SyntaxRole::kCloseSymbols:
+          err = p.OnGroupEnd(false);
+          break;
+        case SyntaxRole::kSplit:
+          err = p.OnGroupSplit();
+          break;
+      }
     }
     if (err) return Error(*err, pos);
     pos += static_cast<std::size_t>(r.len);

@@ -92,15 +92,17 @@ std::uint64_t WalkCost(const Program& p) {
   return SaturatingAdd(SaturatingAdd(1, whole.work), p.collapse ? whole.bytes : 0);
 }
 
-Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Visit& each) {
+Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Interrupt& interrupt,
+                        const Visit& each) {
   const std::uint64_t walk = WalkCost(p);
   Walked walked;
+  InterruptPoll poll(interrupt);
   Odometer<false> ways;
   Machine m;
   std::string room;
   Interpreter<Odometer<false>> run(p, ways, m);
   do {
-    if (walk > most - walked.work) return walked;
+    if (walk > most - walked.work || poll.Stop(walked)) return walked;
     walked.work += walk;
     ways.Rewind();
     Output out(room, 0);
@@ -111,19 +113,22 @@ Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Visit& each)
   return walked;
 }
 
-Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Visit& each) {
+Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Interrupt& interrupt,
+                           const Visit& each) {
   // The keys leave a walk's name the work of the walk, which it needs but
   // for a text that a capitalizer lengthens, and half the work to walks.
   const std::uint64_t walk = WalkCost(p);
   const std::uint64_t name = SaturatingAdd(walk, PruningOdometer::kKeyCost);
   Walked walked;
+  InterruptPoll poll(interrupt);
   PruningOdometer ways(walked.work, most > name ? most - name : 0, most / 2);
   Machine m;
   std::string room;
   std::unordered_set<std::string> names;
   Interpreter<PruningOdometer> run(p, ways, m);
   do {
-    if (walk > most - walked.work || name > most - walked.work - walk) return walked;
+    if (walk > most - walked.work || name > most - walked.work - walk || poll.Stop(walked))
+      return walked;
     walked.work += walk;
     ways.Rewind();
     Output out(room, 0);

@@ -12,6 +12,8 @@
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/program/program.h"
+#include "pattern/tree/tree.h"
+#include "skelwy/options.h"
 
 namespace skelwy::internal {
 
@@ -52,6 +54,27 @@ std::uint64_t WalkCost(const Program& p);
 struct Walked {
   std::uint64_t work = 0;
   bool complete = false;
+  bool interrupted = false;  // the caller's Interrupt asked to stop
+};
+
+/// Polls an Interrupt before the first walk and then each time the work
+/// has grown by kEvery units since the last poll, so that a caller's check
+/// costs nothing next to the walks.
+class InterruptPoll {
+ public:
+  static constexpr std::uint64_t kEvery = std::uint64_t{1} << 16;
+  explicit InterruptPoll(const Interrupt& interrupt) noexcept : interrupt_(interrupt) {}
+  /// Whether to stop, with `work` done so far; sets `walked.interrupted`.
+  bool Stop(Walked& walked) {
+    if (interrupt_.check == nullptr || walked.work < next_) return false;
+    next_ = SaturatingAdd(walked.work, kEvery);
+    walked.interrupted = interrupt_.Requested();
+    return walked.interrupted;
+  }
+
+ private:
+  const Interrupt& interrupt_;
+  std::uint64_t next_ = 0;
 };
 
 /// What is called with each way's or name's text; false stops the walk.
@@ -60,7 +83,8 @@ using Visit = std::function<bool(std::string_view)>;
 /// Calls each(text) for every way through the whole draw, as ForEachWay
 /// does, until `each` returns false or the next walk, at WalkCost, would
 /// take the work past `most`.
-Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Visit& each);
+Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Interrupt& interrupt,
+                        const Visit& each);
 
 /// Calls each(name) once for every distinct name of the whole draw,
 /// collapsed when the program collapses, in the order of the first way
@@ -68,7 +92,8 @@ Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Visit& each)
 /// the work past `most`. A walk costs WalkCost, and a state keyed or a name
 /// kept its bytes and PruningOdometer::kKeyCost: memory stays proportional
 /// to the work. States are keyed with at most half of `most`.
-Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Visit& each);
+Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Interrupt& interrupt,
+                           const Visit& each);
 
 }  // namespace skelwy::internal
 

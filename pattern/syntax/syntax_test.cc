@@ -1,0 +1,53 @@
+// The syntax table is what the compiler reads: each of its characters acts
+// as its role says, and every other character is text.
+#include "skelwy/syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "skelwy/pattern.h"
+
+namespace skelwy {
+namespace {
+
+TEST(SyntaxTest, EveryOtherAsciiCharacterIsTextInALiteralGroup) {
+  for (char32_t c = 0x21; c < 0x7F; ++c) {
+    const std::string pattern = std::string("(") + static_cast<char>(c) + ")";
+    const Result<Pattern> p = Pattern::Compile(pattern);
+    const bool text = p.ok() && p->Draw() == std::string(1, static_cast<char>(c));
+    EXPECT_EQ(text, !IsSyntaxCharacter(c)) << pattern;
+  }
+  EXPECT_FALSE(IsSyntaxCharacter(U'\u00A1'));
+  EXPECT_FALSE(IsSyntaxCharacter(0x100 + U'!'));  // no byte of a wider character
+}
+
+TEST(SyntaxTest, EachRoleActsAsItSays) {
+  struct Case {
+    SyntaxRole role;
+    const char* pattern;  // with the role's character in place of '@'
+    const char* name;     // drawn, or the error's text
+  };
+  const Case cases[] = {
+      {SyntaxRole::kCapitalize, "@(ab)", "Ab"}, {SyntaxRole::kReverse, "@(ab)", "ba"},
+      {SyntaxRole::kOpenLiteral, "@s)", "s"},   {SyntaxRole::kOpenSymbols, "@(x)>", "x"},
+      {SyntaxRole::kCloseLiteral, "(x@", "x"},  {SyntaxRole::kCloseSymbols, "<(x)@", "x"},
+      {SyntaxRole::kSplit, "(x@x)", "x"},
+  };
+  ASSERT_EQ(Syntax().size(), std::size(cases));
+  for (const Case& c : cases) {
+    const SyntaxCharacter* found = nullptr;
+    for (const SyntaxCharacter& s : Syntax()) {
+      if (s.role == c.role) found = &s;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->meaning.empty());
+    std::string pattern = c.pattern;
+    pattern[pattern.find('@')] = found->character;
+    const Result<Pattern> p = Pattern::Compile(pattern);
+    EXPECT_EQ(p.ok() ? p->Draw() : p.error().Text(), c.name) << pattern;
+  }
+}
+
+}  // namespace
+}  // namespace skelwy
