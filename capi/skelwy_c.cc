@@ -209,8 +209,7 @@ int skelwy_options_set_letter(skelwy_options* options, uint32_t letter, const ch
   }
   return Guarded(error, -1, [&] {
     std::vector<std::string> list(texts, texts + count);
-    skelwy::Dictionary letters =
-        options->letters ? *options->letters : skelwy::BuiltinDictionary();
+    skelwy::Dictionary letters = options->letters ? *options->letters : skelwy::BuiltinDictionary();
     letters[static_cast<char32_t>(letter)] = std::move(list);
     options->letters = std::move(letters);
     Clear(error);
@@ -241,9 +240,8 @@ skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_
 
 skelwy_pattern* skelwy_compile_template(const char* name, skelwy_error* error) {
   if (Missing(name, "name", error)) return nullptr;
-  return Guarded<skelwy_pattern*>(error, nullptr, [&] {
-    return Wrap(skelwy::Pattern::FromTemplate(name), 0, error);
-  });
+  return Guarded<skelwy_pattern*>(
+      error, nullptr, [&] { return Wrap(skelwy::Pattern::FromTemplate(name), 0, error); });
 }
 
 void skelwy_pattern_free(skelwy_pattern* pattern) { delete pattern; }
@@ -275,15 +273,14 @@ void skelwy_random_seed(skelwy_random* random, uint64_t seed) {
   if (random != nullptr) random->gen.Seed(seed);
 }
 
-uint64_t skelwy_random_next(skelwy_random* random) {
-  return random != nullptr ? random->gen() : 0;
-}
+uint64_t skelwy_random_next(skelwy_random* random) { return random != nullptr ? random->gen() : 0; }
 
 int skelwy_random_save_state(const skelwy_random* random, char* state) {
   if (random == nullptr || state == nullptr) return -1;
   return Guarded(nullptr, -1, [&] {
     const std::string text = random->gen.SaveState();
-    std::memcpy(state, text.c_str(), std::min<std::size_t>(text.size() + 1, SKELWY_RANDOM_STATE_SIZE));
+    std::memcpy(state, text.c_str(),
+                std::min<std::size_t>(text.size() + 1, SKELWY_RANDOM_STATE_SIZE));
     state[SKELWY_RANDOM_STATE_SIZE - 1] = '\0';
     return 0;
   });

@@ -67,17 +67,17 @@ typedef struct skelwy_error {
  * to this interface.
  */
 enum skelwy_error_code {
-  SKELWY_OK = 0,                    /**< no error */
-  SKELWY_ERROR_EMPTY_STACK = 1,     /**< "empty stack": an empty pattern, a stray closing bracket */
-  SKELWY_ERROR_INVALID_SPLIT = 2,   /**< "pos: N error: invalid split": a "|" outside every group */
+  SKELWY_OK = 0,                  /**< no error */
+  SKELWY_ERROR_EMPTY_STACK = 1,   /**< "empty stack": an empty pattern, a stray closing bracket */
+  SKELWY_ERROR_INVALID_SPLIT = 2, /**< "pos: N error: invalid split": a "|" outside every group */
   SKELWY_ERROR_UNBALANCED_GROUP = 3, /**< "unbalanced group": brackets that do not pair */
-  SKELWY_ERROR_WORK_LIMIT = 4,      /**< "work limit": a draw past the options' draw work limit */
-  SKELWY_ERROR_INVALID_LETTER = 5,  /**< "invalid letter U+XXXX": a letter that cannot be one */
-  SKELWY_ERROR_INVALID_TEXT = 6,    /**< "invalid text for letter U+XXXX": a text not UTF-8 */
+  SKELWY_ERROR_WORK_LIMIT = 4,       /**< "work limit": a draw past the options' draw work limit */
+  SKELWY_ERROR_INVALID_LETTER = 5,   /**< "invalid letter U+XXXX": a letter that cannot be one */
+  SKELWY_ERROR_INVALID_TEXT = 6,     /**< "invalid text for letter U+XXXX": a text not UTF-8 */
   SKELWY_ERROR_UNKNOWN_TEMPLATE = 7, /**< "unknown template" */
-  SKELWY_ERROR_OUT_OF_MEMORY = 100, /**< "out of memory", or a count too large for memory */
+  SKELWY_ERROR_OUT_OF_MEMORY = 100,  /**< "out of memory", or a count too large for memory */
   SKELWY_ERROR_INVALID_ARGUMENT = 101, /**< "invalid argument: pattern is NULL" and the like */
-  SKELWY_ERROR_INTERNAL = 102       /**< "internal error": a fault of the library, to report */
+  SKELWY_ERROR_INTERNAL = 102          /**< "internal error": a fault of the library, to report */
 };
 
 /** As a length: the text is NUL-terminated, and its length is strlen()'s. */
@@ -216,8 +216,7 @@ SKELWY_API int skelwy_random_save_state(const skelwy_random* random, char* state
  * it. Returns 0, or -1, leaving `random` as it was, for any other text, the
  * all-zero state (which no generator reaches) or a NULL argument.
  */
-SKELWY_API int skelwy_random_restore_state(skelwy_random* random, const char* state,
-                                           size_t length);
+SKELWY_API int skelwy_random_restore_state(skelwy_random* random, const char* state, size_t length);
 
 /* ---- Drawing -------------------------------------------------------------------------- */
 
@@ -244,9 +243,8 @@ SKELWY_API skelwy_names* skelwy_draw(const skelwy_pattern* pattern, skelwy_rando
  * few names is quick. A count of 0 or less gives an empty list. Fails as
  * skelwy_draw() does, with `random` as it was.
  */
-SKELWY_API skelwy_names* skelwy_distinct_names(const skelwy_pattern* pattern,
-                                               skelwy_random* random, int64_t count,
-                                               skelwy_error* error);
+SKELWY_API skelwy_names* skelwy_distinct_names(const skelwy_pattern* pattern, skelwy_random* random,
+                                               int64_t count, skelwy_error* error);
 
 /** The number of names in `names`; 0 when `names` is NULL. */
 SKELWY_API size_t skelwy_names_size(const skelwy_names* names);
