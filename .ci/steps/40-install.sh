@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs skelwy into a temporary prefix and uses it as a person would: runs
 # the program, reads the man page, completes in bash, zsh and fish, builds
-# programs against the installed library (CMake package, pkg-config, the
-# static library inside a shared object of one's own). Then builds the
-# Debian packages as Debian would (prefix /usr, Debian's compiler flags),
+# C++ and C programs against the installed library (CMake package,
+# pkg-config, the static library inside a shared object of one's own). Then
+# builds the Debian packages as Debian would (prefix /usr, Debian's compiler flags),
 # reads their contents and fields, runs lintian on them and builds against
 # their files, moved elsewhere.
 source "$(dirname "$0")/../common.sh"
@@ -188,6 +188,12 @@ moved_flags=$(PKG_CONFIG_PATH=$work/moved/$libdir/pkgconfig pkg-config --define-
 [ "$moved_flags" = "-I$work/moved/include -L$work/moved/$libdir -lskelwy " ] ||
   fail "pkg-config --define-prefix on the moved prefix gave: $moved_flags"
 pc_build "$work/moved" g++ --define-prefix
+# A C program on the static library: --static adds the C++ runtime it needs.
+read -ra c_flags <<<"$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --static --cflags --libs skelwy)"
+echo "pkg-config --static: ${c_flags[*]}"
+gcc -std=c99 -Wall -Wextra -pedantic -Werror "$src/.ci/consumer.c" "${c_flags[@]}" -o "$work/pc-c" ||
+  fail "a C program could not build with pkg-config --static's flags: ${c_flags[*]}"
+[ "$("$work/pc-c")" = "Foo pos: 1 error: invalid split $version" ] || fail "the C program printed $("$work/pc-c")"
 
 echo "-- the static library inside a shared object of one's own"
 # A plugin with hidden visibility, as shared objects are built to show only
