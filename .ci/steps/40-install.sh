@@ -3,9 +3,9 @@
 # the program, reads the man page, completes in bash, zsh and fish, builds
 # C++ and C programs against the installed library (CMake package,
 # pkg-config, the static library inside a shared object of one's own). Then
-# builds the Debian packages as Debian would (prefix /usr, Debian's compiler flags),
-# reads their contents and fields, runs lintian on them and builds against
-# their files, moved elsewhere.
+# builds the Debian packages as Debian would (prefix /usr, Debian's compiler
+# flags), reads their contents and fields, runs lintian on them and builds
+# against their files, moved elsewhere.
 source "$(dirname "$0")/../common.sh"
 build=$work/build
 prefix=$work/prefix
