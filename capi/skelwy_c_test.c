@@ -287,8 +287,9 @@ static void CheckWorkLimit(void) {
   names = skelwy_draw(unlimited, unlimited_random, 3, &error);
   CHECK(names != NULL && strlen(skelwy_names_at(names, 0, NULL)) > 400, "%s", error.message);
   skelwy_names_free(names);
-  CHECK(skelwy_distinct_names(limited, random, 0, &error) != NULL && error.code == 0,
-        "no draws cannot go past the limit");
+  names = skelwy_distinct_names(limited, random, 0, &error);
+  CHECK(names != NULL && error.code == 0, "no draws cannot go past the limit");
+  skelwy_names_free(names);
 
   /* A limited pattern whose names may be empty: empty names, no error. */
   skelwy_options_set_draw_work_limit(options, 1000);
