@@ -122,20 +122,39 @@ skelwy_pattern* Wrap(skelwy::Result<skelwy::Pattern> compiled, std::uint64_t lim
   return p;
 }
 
-// Whether one of the draws that took `from` to `to`, of which `names` are
-// the names, went past the work limit. Such a draw gives an empty name, so
-// only a list with one is drawn again, one name at a time, from `from`
-// until the generator stands where the draws left it (at most `most`
-// draws).
+// Whether a draw that `names` came from went past the work limit. Such a
+// draw gives an empty name, so only a pattern with a limit and a list with
+// an empty name is drawn again, one name at a time with TryDraw, from the
+// generator `from` the list was drawn with.
 template <typename Names>
-bool WentPastLimit(const skelwy_pattern& p, skelwy::RandomSource from,
-                   const skelwy::RandomSource& to, const Names& names, std::uint64_t most) {
-  if (!p.limited || std::none_of(names.begin(), names.end(),
-                                 [](std::string_view name) { return name.empty(); })) {
-    return false;
-  }
-  for (std::uint64_t i = 0; i < most && !(from.state() == to.state()); ++i) {
+bool MayHavePassedLimit(const skelwy_pattern& p, const Names& names) {
+  return p.limited && std::any_of(names.begin(), names.end(),
+                                  [](std::string_view name) { return name.empty(); });
+}
+
+// For a batch: its draws up to the last empty name.
+bool BatchPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
+                      const skelwy::Batch& names) {
+  if (!MayHavePassedLimit(p, names)) return false;
+  std::size_t last = names.size();
+  while (!names[last - 1].empty()) --last;
+  for (std::size_t i = 0; i < last; ++i) {
     if (!p.pattern.TryDraw(from).ok()) return true;
+  }
+  return false;
+}
+
+// For distinct names, which may stop drawing before `count` draws: the
+// draws until the generator stands where they left it, `to`. A pattern
+// that makes no choice takes no random words, and draws alike every time:
+// its first draw tells.
+bool DistinctPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
+                         const skelwy::RandomSource& to, const std::vector<std::string>& names,
+                         std::int64_t count) {
+  if (!MayHavePassedLimit(p, names)) return false;
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (!p.pattern.TryDraw(from).ok()) return true;
+    if (from.state() == to.state()) break;
   }
   return false;
 }
@@ -298,7 +317,7 @@ skelwy_names* skelwy_draw(const skelwy_pattern* pattern, skelwy_random* random, 
     skelwy::RandomSource gen = random->gen;
     skelwy::Batch batch;
     pattern->pattern.DrawBatch(count, gen, batch);
-    if (WentPastLimit(*pattern, random->gen, gen, batch, count)) {
+    if (BatchPassedLimit(*pattern, random->gen, batch)) {
       Set(error, skelwy::Error(skelwy::ErrorCode::kWorkLimit));
       return nullptr;
     }
@@ -315,8 +334,7 @@ skelwy_names* skelwy_distinct_names(const skelwy_pattern* pattern, skelwy_random
   return Guarded<skelwy_names*>(error, nullptr, [&]() -> skelwy_names* {
     skelwy::RandomSource gen = random->gen;
     const std::vector<std::string> list = pattern->pattern.DistinctNames(count, gen);
-    const auto most = static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0));
-    if (WentPastLimit(*pattern, random->gen, gen, list, most)) {
+    if (DistinctPassedLimit(*pattern, random->gen, gen, list, count)) {
       Set(error, skelwy::Error(skelwy::ErrorCode::kWorkLimit));
       return nullptr;
     }

@@ -240,14 +240,15 @@ static void CheckTemplates(void) {
   }
 }
 
-/* A pattern that cases its text at each of `depth` levels: costly to draw. */
-static char* Nested(int depth) {
+/* A pattern that cases its text at each of `depth` levels: costly to draw.
+   After `first`. */
+static char* Nested(const char* first, int depth) {
   static const char open[] = "(!\xC3\x9F";
-  char* p = malloc(6 + (size_t)depth * (sizeof open - 1 + 1));
+  char* p = malloc(strlen(first) + 1 + (size_t)depth * (sizeof open - 1 + 1));
   char* at = p;
   int i;
-  memcpy(at, "(a|b)", 5);
-  at += 5;
+  memcpy(at, first, strlen(first));
+  at += strlen(first);
   for (i = 0; i < depth; ++i) at += sprintf(at, "%s", open);
   for (i = 0; i < depth; ++i) *at++ = ')';
   *at = '\0';
@@ -257,7 +258,7 @@ static char* Nested(int depth) {
 /* A draw past the work limit fails the whole call, with the generator as it
    was; an empty name that is no such draw does not. */
 static void CheckWorkLimit(void) {
-  char* costly = Nested(200);
+  char* costly = Nested("(a|b)", 200);
   skelwy_options* options = skelwy_options_new();
   skelwy_error error;
   skelwy_random* random = skelwy_random_new(5);
@@ -305,6 +306,19 @@ static void CheckWorkLimit(void) {
   names = skelwy_distinct_names(empties, random, 1000, &error);
   CHECK(names != NULL && skelwy_names_size(names) == 4, "%s", error.message);
   skelwy_names_free(names);
+
+  /* Draws that make no choice take no random words, and fail alike. */
+  {
+    char* fixed = Nested("", 200);
+    skelwy_pattern* p = skelwy_compile(fixed, SKELWY_NUL_TERMINATED, options, &error);
+    CHECK(skelwy_draw(p, random, 2, &error) == NULL && error.code == SKELWY_ERROR_WORK_LIMIT,
+          "a draw without choices past the limit: %d", error.code);
+    CHECK(skelwy_distinct_names(p, random, 100, &error) == NULL &&
+              error.code == SKELWY_ERROR_WORK_LIMIT,
+          "distinct names without choices past the limit: %d", error.code);
+    skelwy_pattern_free(p);
+    free(fixed);
+  }
 
   skelwy_pattern_free(empties);
   skelwy_pattern_free(limited);
