@@ -44,7 +44,7 @@ if [ "$major" = 0 ]; then soversion=0.$minor; else soversion=$major; fi
 soname=libskelwy.so.$soversion
 runtime=libskelwy$soversion
 
-echo "-- the shared library exports namespace skelwy only"
+echo "-- the shared library exports namespace skelwy and the C API only"
 so=$(readlink -f "$shared/libskelwy.so")
 readelf -d "$so" | grep -q "SONAME.*\[$soname\]" || fail "the SONAME is not $soname: $(readelf -d "$so" | grep SONAME)"
 nm -D --defined-only -C "$so" | cut -d' ' -f2- | sort -u >"$work/exports.txt"

@@ -8,8 +8,9 @@
  * aborts or keeps global state: a failure is a return value (NULL or -1)
  * with, where the function takes a `skelwy_error*`, a code and the message
  * the command line shows. Every `skelwy_*_free` function accepts NULL. A
- * NULL pointer where the documentation does not allow one is an error with
- * the code #SKELWY_ERROR_INVALID_ARGUMENT, never a crash.
+ * NULL pointer where the documentation does not allow one is a failure that
+ * the function documents, never a crash: #SKELWY_ERROR_INVALID_ARGUMENT
+ * where it takes a `skelwy_error*`, and otherwise -1, NULL, 0 or no effect.
  *
  * @code
  * skelwy_error error;
