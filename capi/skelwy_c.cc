@@ -236,10 +236,12 @@ int skelwy_options_set_letter(skelwy_options* options, uint32_t letter, const ch
   });
 }
 
-void skelwy_options_clear_letters(skelwy_options* options) {
-  if (options == nullptr) return;
-  // Assigning an empty map to the optional allocates nothing.
-  options->letters.emplace();
+int skelwy_options_clear_letters(skelwy_options* options) {
+  if (options == nullptr) return -1;
+  return Guarded(nullptr, -1, [&] {
+    options->letters.emplace();
+    return 0;
+  });
 }
 
 skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_options* options,

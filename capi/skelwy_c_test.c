@@ -127,7 +127,7 @@ static void CheckGolden(const char* path) {
     options = skelwy_options_new();
     skelwy_options_set_collapse(options, strstr(f[0], "collapse") != NULL);
     if (strstr(f[0], "dictionary") != NULL) {
-      skelwy_options_clear_letters(options);
+      CHECK(skelwy_options_clear_letters(options) == 0, "clearing the letters");
       for (i = 0; i < n_letters; ++i) {
         CHECK(skelwy_options_set_letter(options, letters[i].letter, letters[i].texts,
                                         letters[i].count, &error) == 0,
@@ -532,7 +532,7 @@ static void CheckNull(void) {
   skelwy_options_set_collapse(NULL, 1);
   skelwy_options_set_draw_work_limit(NULL, 1);
   skelwy_options_set_table_budget(NULL, 1);
-  skelwy_options_clear_letters(NULL);
+  CHECK(skelwy_options_clear_letters(NULL) == -1, "clearing NULL");
   skelwy_random_seed(NULL, 1);
   skelwy_options_free(NULL);
   skelwy_pattern_free(NULL);

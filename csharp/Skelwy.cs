@@ -77,7 +77,7 @@ internal static class Native {
   [DllImport(Library)] internal static extern void skelwy_options_set_draw_work_limit(OptionsHandle options, ulong limit);
   [DllImport(Library)] internal static extern void skelwy_options_set_table_budget(OptionsHandle options, UIntPtr budget);
   [DllImport(Library)] internal static extern int skelwy_options_set_letter(OptionsHandle options, uint letter, IntPtr[] texts, UIntPtr count, out Error error);
-  [DllImport(Library)] internal static extern void skelwy_options_clear_letters(OptionsHandle options);
+  [DllImport(Library)] internal static extern int skelwy_options_clear_letters(OptionsHandle options);
 
   [DllImport(Library)] internal static extern PatternHandle skelwy_compile(byte[] pattern, UIntPtr length, OptionsHandle options, out Error error);
   [DllImport(Library)] internal static extern PatternHandle skelwy_compile_template(byte[] name, out Error error);
@@ -226,7 +226,9 @@ public sealed class Options : IDisposable {
   }
 
   /// <summary>Removes every letter, the built-in ones too: each character then stands for itself.</summary>
-  public void ClearLetters() { Native.skelwy_options_clear_letters(handle); }
+  public void ClearLetters() {
+    if (Native.skelwy_options_clear_letters(handle) != 0) throw new OutOfMemoryException();
+  }
 
   public void Dispose() { handle.Dispose(); }
 }

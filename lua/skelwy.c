@@ -179,7 +179,7 @@ static long OneCharacter(const char* s, size_t length) {
 /* Gives the letters of the table at `index` (letter -> list of texts) to
    `options`, in place of every built-in one. */
 static void SetLetters(lua_State* L, int index, skelwy_options* options) {
-  skelwy_options_clear_letters(options);
+  if (skelwy_options_clear_letters(options) != 0) luaL_error(L, "out of memory");
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
     size_t key_length, count, i;

@@ -146,9 +146,10 @@ SKELWY_API int skelwy_options_set_letter(skelwy_options* options, uint32_t lette
 /**
  * Removes every symbol letter, the built-in ones too: each character of a
  * pattern then stands for itself until skelwy_options_set_letter() gives
- * it texts. Ignored when `options` is NULL.
+ * it texts. Returns 0, or -1, leaving the options as they were, when
+ * `options` is NULL or memory runs out.
  */
-SKELWY_API void skelwy_options_clear_letters(skelwy_options* options);
+SKELWY_API int skelwy_options_clear_letters(skelwy_options* options);
 
 /* ---- Patterns ------------------------------------------------------------------------- */
 
