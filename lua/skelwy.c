@@ -360,6 +360,18 @@ static int CountNames(lua_State* L) {
   return 2;
 }
 
+/* p:count_ways([cap]): the number of ways (combinations of choices) and
+   "exact", or the cap and "more than". */
+static int CountWays(lua_State* L) {
+  skelwy_pattern* pattern = CheckPattern(L, 1);
+  const lua_Integer cap = luaL_optinteger(L, 2, -1); /* -1: no cap */
+  uint64_t count = 0;
+  const int bound = skelwy_count_ways(pattern, cap < 0 ? UINT64_MAX : (uint64_t)cap, &count);
+  lua_pushinteger(L, (lua_Integer)count);
+  lua_pushstring(L, bound == 0 ? "exact" : "more than");
+  return 2;
+}
+
 static int PatternToString(lua_State* L) {
   lua_pushfstring(L, "skelwy.pattern: %p", lua_topointer(L, 1));
   return 1;
@@ -389,6 +401,7 @@ LUAMOD_API int luaopen_skelwy(lua_State* L) {
                                              {"draw_many", DrawMany},
                                              {"distinct_names", DistinctNames},
                                              {"count_names", CountNames},
+                                             {"count_ways", CountWays},
                                              {"close", FreePattern},
                                              {NULL, NULL}};
   static const luaL_Reg random_methods[] = {{"next", RandomNext},
