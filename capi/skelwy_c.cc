@@ -19,10 +19,10 @@
 
 #include "skelwy/skelwy.h"
 
+// The letters are compiled once, in options.compiled_dictionary (none for
+// the built-in ones), and every pattern compiled with them shares them.
 struct skelwy_options {
   skelwy::Options options;
-  // The letters: std::nullopt for the built-in ones, else the whole map.
-  std::optional<skelwy::Dictionary> letters;
 };
 
 struct skelwy_pattern {
@@ -227,10 +227,17 @@ int skelwy_options_set_letter(skelwy_options* options, uint32_t letter, const ch
     if (Missing(texts[i], "a text", error)) return -1;
   }
   return Guarded(error, -1, [&] {
-    std::vector<std::string> list(texts, texts + count);
-    skelwy::Dictionary letters = options->letters ? *options->letters : skelwy::BuiltinDictionary();
-    letters[static_cast<char32_t>(letter)] = std::move(list);
-    options->letters = std::move(letters);
+    const std::optional<skelwy::CompiledDictionary>& now = options->options.compiled_dictionary;
+    skelwy::Dictionary letters = now ? now->ToDictionary() : skelwy::BuiltinDictionary();
+    letters[static_cast<char32_t>(letter)] = std::vector<std::string>(texts, texts + count);
+    // The other letters passed before, so an error is about this one.
+    skelwy::Result<skelwy::CompiledDictionary> compiled =
+        skelwy::CompiledDictionary::Compile(letters);
+    if (!compiled.ok()) {
+      Set(error, compiled.error());
+      return -1;
+    }
+    options->options.compiled_dictionary = std::move(compiled).value();
     Clear(error);
     return 0;
   });
@@ -239,7 +246,7 @@ int skelwy_options_set_letter(skelwy_options* options, uint32_t letter, const ch
 int skelwy_options_clear_letters(skelwy_options* options) {
   if (options == nullptr) return -1;
   return Guarded(nullptr, -1, [&] {
-    options->letters.emplace();
+    options->options.compiled_dictionary = skelwy::CompiledDictionary::Compile({}).value();
     return 0;
   });
 }
@@ -250,10 +257,7 @@ skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_
   return Guarded<skelwy_pattern*>(error, nullptr, [&] {
     skelwy::Options o;
     o.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
-    if (options != nullptr) {
-      o = options->options;
-      if (options->letters) o.dictionary = &*options->letters;
-    }
+    if (options != nullptr) o = options->options;
     const std::string_view text = pattern == nullptr ? std::string_view() : TextOf(pattern, length);
     return Wrap(skelwy::Pattern::Compile(text, o), o.draw_work_limit, error);
   });

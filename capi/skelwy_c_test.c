@@ -27,7 +27,7 @@ static int failures = 0;
 
 /* ---- The golden file ------------------------------------------------------------------- */
 
-enum { kMaxFields = 16, kMaxLetters = 8 };
+enum { kMaxFields = 256, kMaxLetters = 64 };
 
 /* Splits `line` on tabs, in place. */
 static size_t Split(char* line, char** fields) {
@@ -96,7 +96,7 @@ static int SameNames(const skelwy_names* names, char* const* want, size_t first,
 static void CheckGolden(const char* path) {
   char* text = ReadFile(path);
   struct Letter letters[kMaxLetters];
-  size_t n_letters = 0, rows = 0, template_rows = 0;
+  size_t n_letters = 0, rows = 0, template_rows = 0, dictionary_rows = 0;
   char* line;
   char* save = NULL;
   CHECK(text != NULL, "cannot read %s", path);
@@ -127,6 +127,7 @@ static void CheckGolden(const char* path) {
     options = skelwy_options_new();
     skelwy_options_set_collapse(options, strstr(f[0], "collapse") != NULL);
     if (strstr(f[0], "dictionary") != NULL) {
+      ++dictionary_rows;
       CHECK(skelwy_options_clear_letters(options) == 0, "clearing the letters");
       for (i = 0; i < n_letters; ++i) {
         CHECK(skelwy_options_set_letter(options, letters[i].letter, letters[i].texts,
@@ -173,7 +174,8 @@ static void CheckGolden(const char* path) {
   /* Three seeds for every template, and the edge patterns. */
   CHECK(rows > 3 * skelwy_template_count() && template_rows == 3 * skelwy_template_count(),
         "%zu rows, %zu of templates", rows, template_rows);
-  CHECK(n_letters == 3, "%zu letters", n_letters);
+  CHECK(n_letters > 0 && dictionary_rows > 0, "%zu letters, %zu rows with them", n_letters,
+        dictionary_rows);
   free(text);
 }
 
@@ -455,6 +457,38 @@ static void CheckLetters(void) {
   }
   skelwy_names_free(names);
   skelwy_pattern_free(p);
+  /* Letters that cannot be, and texts that are no UTF-8, are refused with
+     the letter named; the options stay as they were. */
+  {
+    static const struct {
+      uint32_t letter;
+      const char* text;
+      int code;
+      const char* message;
+    } refused[] = {
+        {'<', "x", SKELWY_ERROR_INVALID_LETTER, "invalid letter U+003C"},
+        {'|', "x", SKELWY_ERROR_INVALID_LETTER, "invalid letter U+007C"},
+        {' ', "x", SKELWY_ERROR_INVALID_LETTER, "invalid letter U+0020"},
+        {0x3000, "x", SKELWY_ERROR_INVALID_LETTER, "invalid letter U+3000"},
+        {0xD800, "x", SKELWY_ERROR_INVALID_LETTER, "invalid letter U+D800"},
+        {0x110000, "x", SKELWY_ERROR_INVALID_LETTER, "invalid letter U+110000"},
+        {'s', "\xFF", SKELWY_ERROR_INVALID_TEXT, "invalid text for letter U+0073"},
+        {0x4E2D, "\xE4\xB8", SKELWY_ERROR_INVALID_TEXT, "invalid text for letter U+4E2D"},
+    };
+    for (i = 0; i < sizeof refused / sizeof refused[0]; ++i) {
+      CHECK(skelwy_options_set_letter(options, refused[i].letter, &refused[i].text, 1, &error) ==
+                    -1 &&
+                error.code == refused[i].code && strcmp(error.message, refused[i].message) == 0,
+            "U+%04" PRIX32 ": %d %s", refused[i].letter, error.code, error.message);
+    }
+    p = skelwy_compile("s\xE4\xB8\xAD", SKELWY_NUL_TERMINATED, options, &error);
+    names = skelwy_draw(p, random, 1, &error);
+    CHECK(names != NULL && strchr("xy", skelwy_names_at(names, 0, NULL)[0]) != NULL &&
+              strcmp(skelwy_names_at(names, 0, NULL) + 1, zh[0]) == 0,
+          "after refusals: %s", skelwy_names_at(names, 0, NULL));
+    skelwy_names_free(names);
+    skelwy_pattern_free(p);
+  }
   /* No letters at all: every character stands for itself. */
   skelwy_options_clear_letters(options);
   p = skelwy_compile("sVc", SKELWY_NUL_TERMINATED, options, &error);

@@ -95,6 +95,12 @@ static class SkelwyTest {
     using (var options = new Options()) {
       Check(Thrown(() => options.SetLetter("ab", "x")) is ArgumentException, "a letter of two characters");
       Check(Thrown(() => options.SetLetter("s", "x\0y")) is ArgumentException, "a text holding a NUL");
+      Check(Fails(() => options.SetLetter("<", "x"), ErrorCode.InvalidLetter, "invalid letter U+003C"),
+            "a syntax character as a letter");
+      Check(Fails(() => options.SetLetter("\u3000", "x"), ErrorCode.InvalidLetter, "invalid letter U+3000"),
+            "white space as a letter");
+      Check(Fails(() => options.SetLetter(0xD800, "x"), ErrorCode.InvalidLetter, "invalid letter U+D800"),
+            "a surrogate as a letter");
     }
     // A draw past the work limit fails, and leaves the generator as it was.
     string costly = "(a|b)" + string.Concat(Enumerable.Repeat("(!\u00DF", 200)) + new string(')', 200);

@@ -88,6 +88,12 @@ do
         "a text holding a NUL")
   check(error_of(skelwy.compile, "s", {letters = {s = "x"}}):find("must be a list", 1, true),
         "texts that are no list")
+  for _, case in ipairs({{"<", "x", "invalid letter U+003C"}, {" ", "x", "invalid letter U+0020"},
+                         {"\u{3000}", "x", "invalid letter U+3000"},
+                         {"s", "\xff", "invalid text for letter U+0073"}}) do
+    local err = error_of(skelwy.compile, "s", {letters = {[case[1]] = {case[2]}}})
+    check(err == case[3], "the letter", case[1], tostring(err))
+  end
   -- A draw past the work limit fails, and leaves the generator as it was.
   local costly = "(a|b)" .. string.rep("(!\u{DF}", 200) .. string.rep(")", 200)
   local limited = skelwy.compile(costly, {draw_work_limit = 1000})
