@@ -39,11 +39,13 @@ enum class ErrorCode : std::uint8_t {
   kInvalidText,
   /// No built-in template has the name asked for.
   kUnknownTemplate,
+  /// Learn was given an empty list of names.
+  kNoNames,
 };
 
 /// The fixed text of a code: "empty stack", "invalid split",
-/// "unbalanced group", "work limit", "invalid letter", "invalid text" or
-/// "unknown template".
+/// "unbalanced group", "work limit", "invalid letter", "invalid text",
+/// "unknown template" or "no names".
 [[nodiscard]] SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
 
 /// A compile error: its code and, where the error belongs to one character

@@ -32,7 +32,7 @@ std::vector<std::uint32_t> WaysOdds(const Tree& tree) {
       case NodeKind::kText:
         break;
       case NodeKind::kList:
-        o = tree.list(n.first).size();
+        o = tree.list_size(n.first);
         break;
       case NodeKind::kSequence:
         for (const NodeId c : tree.children(n)) o = odds[c] == 0 ? 0 : capped(o * odds[c]);
@@ -85,6 +85,7 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree) {
         walk[id] = SaturatingAdd(1, bytes[id]);
         break;
       case NodeKind::kList:
+        if (const LetterList* shared = tree.shared_list(n.first)) bytes[id] = shared->longest;
         for (const std::uint32_t t : tree.list(n.first)) {
           bytes[id] = std::max<std::uint64_t>(bytes[id], tree.text(t).size());
         }
@@ -155,6 +156,8 @@ TextKinds KindsOf(const Tree& tree) {
         text(tree.text(n.first));
         break;
       case NodeKind::kList:
+        // A compiled dictionary's texts are valid UTF-8.
+        if (const LetterList* shared = tree.shared_list(n.first)) stable = shared->stable;
         for (const std::uint32_t t : tree.list(n.first)) text(tree.text(t));
         break;
       case NodeKind::kSequence:
@@ -209,6 +212,17 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root, const TextKinds& k
     }
   }
   return idle;
+}
+
+std::vector<bool> SharesLetters(const Tree& tree) {
+  std::vector<bool> shares(tree.size());
+  for (NodeId id = 0; id < tree.size(); ++id) {
+    const Node& n = tree.node(id);
+    bool s = n.kind == NodeKind::kList && tree.shared_list(n.first) != nullptr;
+    for (const NodeId c : tree.ChildrenOf(id)) s = s || shares[c];
+    shares[id] = s;
+  }
+  return shares;
 }
 
 }  // namespace skelwy::internal
