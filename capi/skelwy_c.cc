@@ -132,14 +132,25 @@ bool MayHavePassedLimit(const skelwy_pattern& p, const Names& names) {
                                   [](std::string_view name) { return name.empty(); });
 }
 
-// For a batch: its draws up to the last empty name.
+// For a batch: each draw that gave an empty name, drawn again with
+// TryDraw, the draws between them in batches, which cost less (at most
+// kReplayRun at once, to keep their memory small).
 bool BatchPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
                       const skelwy::Batch& names) {
   if (!MayHavePassedLimit(p, names)) return false;
-  std::size_t last = names.size();
-  while (!names[last - 1].empty()) --last;
-  for (std::size_t i = 0; i < last; ++i) {
+  constexpr std::size_t kReplayRun = 4096;
+  skelwy::Batch between;
+  std::size_t at = 0;  // the draw `from` stands before
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].empty()) continue;
+    while (at < i) {
+      const std::size_t n = std::min(i - at, kReplayRun);
+      between.clear();
+      p.pattern.DrawBatch(n, from, between);
+      at += n;
+    }
     if (!p.pattern.TryDraw(from).ok()) return true;
+    ++at;
   }
   return false;
 }
