@@ -27,9 +27,6 @@ struct skelwy_options {
 
 struct skelwy_pattern {
   skelwy::Pattern pattern;
-  // Only a pattern with a draw work limit can give an empty name for a draw
-  // that went past it, which the draws then check.
-  bool limited;
 };
 
 struct skelwy_random {
@@ -111,63 +108,14 @@ std::string_view TextOf(const char* text, std::size_t length) {
   return length == SKELWY_NUL_TERMINATED ? std::string_view(text) : std::string_view(text, length);
 }
 
-skelwy_pattern* Wrap(skelwy::Result<skelwy::Pattern> compiled, std::uint64_t limit,
-                     skelwy_error* error) {
+skelwy_pattern* Wrap(skelwy::Result<skelwy::Pattern> compiled, skelwy_error* error) {
   if (!compiled.ok()) {
     Set(error, compiled.error());
     return nullptr;
   }
-  auto* p = new skelwy_pattern{std::move(compiled).value(), limit != 0};
+  auto* p = new skelwy_pattern{std::move(compiled).value()};
   Clear(error);
   return p;
-}
-
-// Whether a draw that `names` came from went past the work limit. Such a
-// draw gives an empty name, so only a pattern with a limit and a list with
-// an empty name is drawn again, one name at a time with TryDraw, from the
-// generator `from` the list was drawn with.
-template <typename Names>
-bool MayHavePassedLimit(const skelwy_pattern& p, const Names& names) {
-  return p.limited && std::any_of(names.begin(), names.end(),
-                                  [](std::string_view name) { return name.empty(); });
-}
-
-// For a batch: each draw that gave an empty name, drawn again with
-// TryDraw, the draws between them in batches, which cost less (at most
-// kReplayRun at once, to keep their memory small).
-bool BatchPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
-                      const skelwy::Batch& names) {
-  if (!MayHavePassedLimit(p, names)) return false;
-  constexpr std::size_t kReplayRun = 4096;
-  skelwy::Batch between;
-  std::size_t at = 0;  // the draw `from` stands before
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty()) continue;
-    while (at < i) {
-      const std::size_t n = std::min(i - at, kReplayRun);
-      between.clear();
-      p.pattern.DrawBatch(n, from, between);
-      at += n;
-    }
-    if (!p.pattern.TryDraw(from).ok()) return true;
-    ++at;
-  }
-  return false;
-}
-
-// For distinct names, which may stop drawing before `count` draws: the
-// draws until the generator stands where they left it, `to`. A pattern
-// that makes no choice takes no random words, and draws alike every time:
-// its first draw tells.
-bool DistinctPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
-                         const skelwy::RandomSource& to, const std::vector<std::string>& names,
-                         std::int64_t count) {
-  if (!MayHavePassedLimit(p, names)) return false;
-  for (std::int64_t i = 0; i < count; ++i) {
-    if (!p.pattern.TryDraw(from).ok()) return true;
-    if (from.state() == to.state()) break;
-  }
-  return false;
 }
 
 template <typename Names>
@@ -270,14 +218,14 @@ skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_
     o.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
     if (options != nullptr) o = options->options;
     const std::string_view text = pattern == nullptr ? std::string_view() : TextOf(pattern, length);
-    return Wrap(skelwy::Pattern::Compile(text, o), o.draw_work_limit, error);
+    return Wrap(skelwy::Pattern::Compile(text, o), error);
   });
 }
 
 skelwy_pattern* skelwy_compile_template(const char* name, skelwy_error* error) {
   if (Missing(name, "name", error)) return nullptr;
-  return Guarded<skelwy_pattern*>(
-      error, nullptr, [&] { return Wrap(skelwy::Pattern::FromTemplate(name), 0, error); });
+  return Guarded<skelwy_pattern*>(error, nullptr,
+                                  [&] { return Wrap(skelwy::Pattern::FromTemplate(name), error); });
 }
 
 void skelwy_pattern_free(skelwy_pattern* pattern) { delete pattern; }
@@ -331,11 +279,12 @@ skelwy_names* skelwy_draw(const skelwy_pattern* pattern, skelwy_random* random, 
                           skelwy_error* error) {
   if (Missing(pattern, "pattern", error) || Missing(random, "random", error)) return nullptr;
   return Guarded<skelwy_names*>(error, nullptr, [&]() -> skelwy_names* {
+    // Drawn with a copy of the generator, kept only when the call succeeds.
     skelwy::RandomSource gen = random->gen;
     skelwy::Batch batch;
-    pattern->pattern.DrawBatch(count, gen, batch);
-    if (BatchPassedLimit(*pattern, random->gen, batch)) {
-      Set(error, skelwy::Error(skelwy::ErrorCode::kWorkLimit));
+    const skelwy::Result<std::size_t> drawn = pattern->pattern.TryDrawBatch(count, gen, batch);
+    if (!drawn.ok()) {
+      Set(error, drawn.error());
       return nullptr;
     }
     skelwy_names* names = MakeNames(batch);
@@ -350,12 +299,13 @@ skelwy_names* skelwy_distinct_names(const skelwy_pattern* pattern, skelwy_random
   if (Missing(pattern, "pattern", error) || Missing(random, "random", error)) return nullptr;
   return Guarded<skelwy_names*>(error, nullptr, [&]() -> skelwy_names* {
     skelwy::RandomSource gen = random->gen;
-    const std::vector<std::string> list = pattern->pattern.DistinctNames(count, gen);
-    if (DistinctPassedLimit(*pattern, random->gen, gen, list, count)) {
-      Set(error, skelwy::Error(skelwy::ErrorCode::kWorkLimit));
+    const skelwy::Result<std::vector<std::string>> list =
+        pattern->pattern.TryDistinctNames(count, gen);
+    if (!list.ok()) {
+      Set(error, list.error());
       return nullptr;
     }
-    skelwy_names* names = MakeNames(list);
+    skelwy_names* names = MakeNames(*list);
     random->gen = gen;
     Clear(error);
     return names;
