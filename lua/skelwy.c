@@ -184,6 +184,7 @@ static void SetLetters(lua_State* L, int index, skelwy_options* options) {
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
     size_t key_length, count, i;
+    lua_Integer length_of_list;
     const char* key;
     long letter;
     const char** texts;
@@ -193,23 +194,32 @@ static void SetLetters(lua_State* L, int index, skelwy_options* options) {
     letter = OneCharacter(key, key_length);
     if (letter < 0) luaL_error(L, "letters: a key must be one character, not \"%s\"", key);
     if (!lua_istable(L, -1)) luaL_error(L, "letters: the texts of \"%s\" must be a list", key);
-    count = (size_t)luaL_len(L, -1);
+    /* A __len metamethod may say anything: a length whose pointers could
+       not be counted in a size_t is no list. */
+    length_of_list = luaL_len(L, -1);
+    if (length_of_list < 0 || (lua_Unsigned)length_of_list > SIZE_MAX / sizeof *texts) {
+      luaL_error(L, "letters: the texts of \"%s\" must be a list", key);
+    }
+    count = (size_t)length_of_list;
     texts = lua_newuserdatauv(L, (count > 0 ? count : 1) * sizeof *texts, 0);
+    /* Each text is kept in this table until the letter is set: an __index
+       metamethod may make a new string for every read, which nothing else
+       holds, and which the collector would free while its pointer is used. */
+    lua_newtable(L);
     for (i = 0; i < count; ++i) {
       size_t length;
-      lua_geti(L, -2, (lua_Integer)i + 1);
+      lua_geti(L, -3, (lua_Integer)i + 1);
       if (lua_type(L, -1) != LUA_TSTRING) {
         luaL_error(L, "letters: the texts of \"%s\" must be strings", key);
       }
       texts[i] = lua_tolstring(L, -1, &length);
       if (strlen(texts[i]) != length) luaL_error(L, "letters: a text of \"%s\" holds a NUL", key);
-      /* The string stays in the list, which the stack holds. */
-      lua_pop(L, 1);
+      lua_rawseti(L, -2, (lua_Integer)i + 1);
     }
     if (skelwy_options_set_letter(options, (uint32_t)letter, texts, count, &error) != 0) {
       Raise(L, &error);
     }
-    lua_pop(L, 2); /* the texts' pointers and the list */
+    lua_pop(L, 3); /* the texts, their pointers and the list */
   }
 }
 

@@ -113,6 +113,30 @@ do
   end
 end
 
+-- Lists of texts that are tables with metamethods: an __index that makes a
+-- new string on every read (and collects garbage, so that an earlier text
+-- held by nothing but the module would be freed), and __len that lies.
+do
+  local made = setmetatable({}, {
+    __len = function() return 3 end,
+    __index = function(_, i)
+      collectgarbage("collect")
+      return string.rep("syl", 3) .. i
+    end,
+  })
+  local names = skelwy.compile("s", {letters = {s = made}}):distinct_names(100, skelwy.random(1))
+  table.sort(names)
+  check(table.concat(names, " ") == "sylsylsyl1 sylsylsyl2 sylsylsyl3", table.concat(names, " "))
+  for _, length in ipairs({-1, (1 << 61) + 1, math.maxinteger}) do
+    local lying = setmetatable({}, {
+      __len = function() return length end,
+      __index = function(_, i) if i <= 3 then return "x" end end,
+    })
+    local err = error_of(skelwy.compile, "s", {letters = {s = lying}})
+    check(err and err:find("must be a list", 1, true), "a length of", length, tostring(err))
+  end
+end
+
 -- Seeds: an integer's 64 bits, unsigned; or a string of decimal digits.
 do
   local function first(seed) return skelwy.random(seed):next() end
