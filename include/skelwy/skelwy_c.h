@@ -254,7 +254,8 @@ SKELWY_API size_t skelwy_names_size(const skelwy_names* names);
 /**
  * Name `i` of `names`, UTF-8 and NUL-terminated, valid until `names` is
  * freed; its length in bytes goes to `*length` when `length` is not NULL (a
- * name holds no NUL unless the options' letters put one in). NULL when
+ * name holds a NUL only where the pattern, compiled with its length, held
+ * one: the letters' texts cannot). NULL when
  * `names` is NULL or `i` is not below skelwy_names_size().
  */
 SKELWY_API const char* skelwy_names_at(const skelwy_names* names, size_t i, size_t* length);
