@@ -586,7 +586,15 @@ static void CheckNull(void) {
   }
   CHECK(skelwy_names_size(NULL) == 0, "the size of NULL");
   CHECK(skelwy_names_at(NULL, 0, &length) == NULL && length == 7, "a name of NULL");
-  CHECK(skelwy_names_at(names, 1, &length) == NULL && length == 7, "a name past the end");
+  {
+    /* Every index past the end, those where i + 1 wraps around too. */
+    static const size_t past[] = {1, 2, SIZE_MAX / 2, SIZE_MAX - 1, SIZE_MAX};
+    size_t i;
+    for (i = 0; i < sizeof past / sizeof past[0]; ++i) {
+      CHECK(skelwy_names_at(names, past[i], &length) == NULL && length == 7,
+            "name %zu of a list of one", past[i]);
+    }
+  }
   CHECK(strcmp(skelwy_names_at(names, 0, NULL), "ab") == 0, "no length asked for");
   CHECK(skelwy_count_names(NULL, 10, 0, &count) == -1 && count == 7, "counting NULL");
   CHECK(skelwy_count_names(p, 10, 0, NULL) == -1, "counting into NULL");
