@@ -355,7 +355,8 @@ static int DistinctNames(lua_State* L) {
 }
 
 /* p:count_names([max_names [, max_work]]): the count and its bound, "exact",
-   "more than" (max_names) or "at least" (the work ran out). */
+   "more than" (max_names) or "at least" (the work ran out). A count is a
+   Lua integer, so no cap (or a negative one) is math.maxinteger. */
 static int CountNames(lua_State* L) {
   static const char* const bounds[] = {"exact", "more than", "at least"};
   skelwy_pattern* pattern = CheckPattern(L, 1);
@@ -364,7 +365,7 @@ static int CountNames(lua_State* L) {
   uint64_t count = 0;
   int bound;
   luaL_argcheck(L, max_work >= 0, 3, "the work must not be negative");
-  bound = skelwy_count_names(pattern, max_names < 0 ? UINT64_MAX : (uint64_t)max_names,
+  bound = skelwy_count_names(pattern, (uint64_t)(max_names < 0 ? LUA_MAXINTEGER : max_names),
                              (uint64_t)max_work, &count);
   lua_pushinteger(L, (lua_Integer)count);
   lua_pushstring(L, bounds[bound]);
@@ -372,12 +373,14 @@ static int CountNames(lua_State* L) {
 }
 
 /* p:count_ways([cap]): the number of ways (combinations of choices) and
-   "exact", or the cap and "more than". */
+   "exact", or the cap and "more than"; no cap (or a negative one) is
+   math.maxinteger, since past it the count would read as negative. */
 static int CountWays(lua_State* L) {
   skelwy_pattern* pattern = CheckPattern(L, 1);
   const lua_Integer cap = luaL_optinteger(L, 2, -1); /* -1: no cap */
   uint64_t count = 0;
-  const int bound = skelwy_count_ways(pattern, cap < 0 ? UINT64_MAX : (uint64_t)cap, &count);
+  const int bound =
+      skelwy_count_ways(pattern, (uint64_t)(cap < 0 ? LUA_MAXINTEGER : cap), &count);
   lua_pushinteger(L, (lua_Integer)count);
   lua_pushstring(L, bound == 0 ? "exact" : "more than");
   return 2;

@@ -170,6 +170,11 @@ do
   check(count == 4 and bound == "exact", "ways", count, bound)
   count, bound = p:count_ways(2)
   check(count == 2 and bound == "more than", "ways", count, bound)
+  -- Past what a Lua integer holds, the count stops at math.maxinteger.
+  count, bound = skelwy.compile(string.rep("s", 30)):count_ways()
+  check(count == math.maxinteger and bound == "more than", "ways past 2^63", count, bound)
+  count, bound = skelwy.compile(string.rep("s", 30)):count_ways(-1)
+  check(count == math.maxinteger and bound == "more than", "ways with no cap", count, bound)
   count, bound = skelwy.compile("ssss"):count_names(nil, 1 << 16)
   check(count > 0 and bound == "at least", count, bound)
   local names = p:distinct_names(1 << 40, skelwy.random(3))
