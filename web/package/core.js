@@ -3,44 +3,145 @@
 // this file checks arguments, turns results into plain values and keeps
 // the engine's memory in hand, so that no caller ever frees anything.
 //
-// The entry points (index.js, node.js) differ only in how they get the
-// compiled WebAssembly module, which they hand to start() before anything
-// is exported.
+// The entry points (index.js, node.js, and index.cjs made from node.js)
+// differ only in where the WebAssembly comes from: each hands its loaders
+// to configure() before anything else runs. Nothing here awaits at the top
+// level, so that bundlers whose targets lack top-level await take it.
 import createEngine from './engine.mjs';
 
 let wasm; // the compiled module, kept to make a fresh instance at once
 let engine; // the instance in use
 let generation = 0; // counts the instances; a pattern's handle belongs to one
-let builtins; // what never changes: the templates and symbol letters
+let builtins; // what never changes: the templates, symbol letters and syntax
+let statePointer; // where the engine reads and leaves a generator's state, in 32-bit words
+let outPointer; // where it says what it gave back, in 32-bit words
 
-export let version;
+export { version } from './version.js';
 
 const quiet = () => {};
 
-function instantiate(instantiateWasm) {
-  // The factory fills in the object it is given; with an instance at hand,
-  // before it returns.
-  const module = { instantiateWasm, print: quiet, printErr: quiet };
-  const ready = createEngine(module);
-  return { module, ready };
+// How the entry point gets the WebAssembly: `bytes()` gives the package's
+// own at once (synchronously), `read(url)` a Response for a URL.
+let source = null;
+
+export function configure(loaders) {
+  source = loaders;
 }
 
-export async function start(compileModule) {
-  wasm = await compileModule();
-  const { ready } = instantiate((imports, receive) => {
-    WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
-    return {};
-  });
-  engine = await ready;
+// Makes an instance of `module` at once, and the engine of it.
+function instantiate(module) {
+  // The factory fills in the object it is given, and with an instance at
+  // hand it does so before it returns.
+  const made = {
+    instantiateWasm(imports, receive) {
+      const instance = new WebAssembly.Instance(module, imports);
+      receive(instance, module);
+      return instance.exports;
+    },
+    print: quiet,
+    printErr: quiet,
+  };
+  createEngine(made);
+  wasm = module;
+  engine = made;
   generation++;
-  version = engine.version();
+  statePointer = engine._skelwy_state() >>> 2;
+  outPointer = engine._skelwy_out() >>> 2;
+}
+
+function start(module) {
+  instantiate(module);
   builtins = {
     templates: engine.templates(),
     symbols: engine.symbols().map(({ letter, meaning }) => ({
       letter: String.fromCodePoint(letter),
       meaning,
     })),
+    syntax: engine.syntax(),
   };
+}
+
+let loading = null; // the pending init(), if any
+
+/**
+ * Loads the engine; every call after it is synchronous. `from` is where the
+ * WebAssembly comes from: left out, the package's own; else a URL (a
+ * string or a URL object), a Response, its bytes or a WebAssembly.Module.
+ */
+export function init(from) {
+  if (engine) return Promise.resolve();
+  loading ??= moduleFrom(from).then(
+    (module) => {
+      if (!engine) start(module);
+      loading = null;
+    },
+    (error) => {
+      loading = null;
+      throw error;
+    },
+  );
+  return loading;
+}
+
+const WASM_MAGIC = [0x00, 0x61, 0x73, 0x6d];
+
+async function moduleFrom(from) {
+  if (from === undefined) return compileBytes(source.bytes(), 'the package\'s engine.wasm');
+  if (typeof WebAssembly.Module === 'function' && from instanceof WebAssembly.Module) return from;
+  if (typeof from === 'string' || from instanceof URL) return fromUrl(from);
+  if (typeof Response === 'function' && from instanceof Response) return fromResponse(from, from.url || 'the Response');
+  if (from instanceof ArrayBuffer || ArrayBuffer.isView(from)) return compileBytes(from, 'the bytes given');
+  throw new TypeError(
+    `init() takes a URL, a Response, bytes or a WebAssembly.Module, not ${describe(from)}`,
+  );
+}
+
+// Each URL is fetched once, however many init() calls wait for it at once.
+const fetches = new Map();
+
+function fromUrl(from) {
+  const url = from instanceof URL ? from : source.resolve(from);
+  const key = url.href;
+  if (!fetches.has(key)) {
+    const pending = source
+      .read(url)
+      .then((response) => fromResponse(response, key))
+      .finally(() => fetches.delete(key));
+    fetches.set(key, pending);
+  }
+  return fetches.get(key);
+}
+
+async function fromResponse(response, name) {
+  if (!response.ok) throw new Error(`skelwy: could not load the engine from ${name}: HTTP ${response.status}`);
+  return compileBytes(await response.arrayBuffer(), name, response.headers?.get?.('Content-Type'));
+}
+
+function compileBytes(bytes, name, type) {
+  const view = bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  if (!WASM_MAGIC.every((byte, i) => view[i] === byte)) {
+    const start = new TextDecoder().decode(view.subarray(0, 40)).replace(/\s+/g, ' ').trim();
+    const what = start ? `it begins "${start}"` : 'it is empty';
+    const served = type ? ` and was served as ${type}` : '';
+    throw new Error(
+      `skelwy: ${name} is not WebAssembly: ${what}${served}. Is the URL right, or does the server answer a missing file with a page?`,
+    );
+  }
+  return WebAssembly.compile(view);
+}
+
+// Every call but init() starts here: with no engine yet, it is made at once
+// from the package's own WebAssembly, where the platform compiles it
+// synchronously (Node.js, workers; browsers' main threads may refuse).
+function ensureEngine() {
+  if (engine) return;
+  let module;
+  try {
+    module = new WebAssembly.Module(source.bytes());
+  } catch (cause) {
+    throw new Error('skelwy: the engine is not loaded yet: call `await init()` before the first call', { cause });
+  }
+  start(module);
 }
 
 // An instance whose C++ code threw (std::bad_alloc, which nothing catches)
@@ -48,16 +149,10 @@ export async function start(compileModule) {
 // that none keeps its memory alive), and a fresh one takes over, made
 // synchronously from the module at hand.
 function replaceEngine() {
-  const { module } = instantiate((imports, receive) => {
-    const instance = new WebAssembly.Instance(wasm, imports);
-    receive(instance, wasm);
-    return instance.exports;
-  });
-  engine = module;
-  generation++;
+  instantiate(wasm);
   for (const slot of live.keys()) {
     finalizer.unregister(slot);
-    slot.handle = null;
+    slot.handle = 0;
   }
   live.clear();
   liveBytes = 0;
@@ -66,12 +161,17 @@ function replaceEngine() {
 // Runs `work` on the engine. A throw from inside it means memory ran out
 // (1 GiB, or the JavaScript side's limits on the way out).
 function run(work) {
+  ensureEngine();
   try {
     return work();
   } catch (cause) {
-    replaceEngine();
-    throw new RangeError('skelwy: out of memory; the engine was restarted', { cause });
+    outOfMemory(cause);
   }
+}
+
+function outOfMemory(cause) {
+  replaceEngine();
+  throw new RangeError('skelwy: out of memory; the engine was restarted', { cause });
 }
 
 // Strings of this many UTF-8 bytes or more are checked against the memory
@@ -170,6 +270,19 @@ export class WorkLimitError extends Error {
 // sets none.
 const DEFAULT_DRAW_WORK_LIMIT = 1 << 24;
 
+// A generator's state crosses through the engine's exchange words: copied
+// in before a call and out after it, so that a Random owns no engine memory
+// and goes on alike on a restarted engine.
+function stateIn(state) {
+  const heap = engine.HEAPU32;
+  for (let i = 0; i < 8; i++) heap[statePointer + i] = state[i];
+}
+
+function stateOut(state) {
+  const heap = engine.HEAPU32;
+  for (let i = 0; i < 8; i++) state[i] = heap[statePointer + i];
+}
+
 let stateOf;
 
 /** skelwy's seedable generator (RandomSource): the same seed gives the same names everywhere. */
@@ -183,12 +296,52 @@ export class Random {
       seed = (BigInt(words[0]) << 32n) | BigInt(words[1]);
     }
     const [high, low] = halves(seed, 'seed', MAX_U64);
-    run(() => engine.seed(this.#state, high, low));
+    run(() => {
+      engine._skelwy_seed(high, low);
+      stateOut(this.#state);
+    });
   }
 
   /** The generator's next 64 random bits, as a BigInt. */
   nextUint64() {
-    return joined(run(() => engine.next(this.#state)), true);
+    return run(() => {
+      stateIn(this.#state);
+      engine._skelwy_next();
+      stateOut(this.#state);
+      const heap = engine.HEAPU32;
+      return (BigInt(heap[outPointer]) << 32n) | BigInt(heap[outPointer + 1]);
+    });
+  }
+
+  /**
+   * Where the generator stands, as 64 lower-case hexadecimal digits: the
+   * form every skelwy library saves a generator in.
+   */
+  getState() {
+    return run(() => {
+      stateIn(this.#state);
+      return engine.saveState();
+    });
+  }
+
+  /** Goes on from a state that getState() gave, here or in another skelwy library. */
+  setState(state) {
+    checkText(state, 'state');
+    run(() => {
+      if (!engine.restoreState(state)) {
+        throw new RangeError(
+          `state must be what getState() gives, 64 lower-case hexadecimal digits not all zero, not ${JSON.stringify(state.slice(0, 80))}`,
+        );
+      }
+      stateOut(this.#state);
+    });
+  }
+
+  /** A generator that goes on from a state that getState() gave. */
+  static fromState(state) {
+    const rng = new Random(0);
+    rng.setState(state);
+    return rng;
   }
 
   static {
@@ -204,22 +357,100 @@ export class Random {
 
 let shared; // the generator of calls that bring none, seeded at random
 
+// The names a call left in the engine's memory.
+const decoder = new TextDecoder();
+
+// One name. A short ASCII one is made by one String.fromCharCode call with
+// its bytes as arguments, which costs a fifth of a TextDecoder call (see
+// bench/README.md).
+function textOut() {
+  const words = engine.HEAPU32;
+  const p = words[outPointer];
+  const bytes = words[outPointer + 1];
+  const h = engine.HEAPU8;
+  if (bytes <= 12) {
+    let high = 0;
+    for (let i = p; i < p + bytes; i++) high |= h[i];
+    if (high < 0x80) return shortAscii(h, p, bytes);
+  }
+  return decoder.decode(h.subarray(p, p + bytes));
+}
+
+function shortAscii(h, p, bytes) {
+  switch (bytes) {
+    case 0:
+      return '';
+    case 1:
+      return String.fromCharCode(h[p]);
+    case 2:
+      return String.fromCharCode(h[p], h[p + 1]);
+    case 3:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2]);
+    case 4:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3]);
+    case 5:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4]);
+    case 6:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5]);
+    case 7:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5], h[p + 6]);
+    case 8:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5], h[p + 6], h[p + 7]);
+    case 9:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5], h[p + 6], h[p + 7], h[p + 8]);
+    case 10:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5], h[p + 6], h[p + 7], h[p + 8], h[p + 9]);
+    case 11:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5], h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10]);
+    case 12:
+      return String.fromCharCode(h[p], h[p + 1], h[p + 2], h[p + 3], h[p + 4], h[p + 5], h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
+  }
+}
+
+// `count` names laid one after another: decoded as one text and cut where
+// the engine says each ends.
+function namesOut(count) {
+  const words = engine.HEAPU32;
+  const pointer = words[outPointer];
+  const bytes = words[outPointer + 1];
+  const endsAt = words[outPointer + 2] >>> 2;
+  const units = words[outPointer + 3];
+  const text = decoder.decode(engine.HEAPU8.subarray(pointer, pointer + bytes));
+  if (text.length !== units) throw new Error('skelwy: the engine gave names that are not UTF-8');
+  const names = new Array(count);
+  let from = 0;
+  for (let i = 0; i < count; i++) {
+    const to = words[endsAt + i];
+    names[i] = text.slice(from, to);
+    from = to;
+  }
+  if (bytes > LARGE_RESULT) engine._skelwy_release_names();
+  return names;
+}
+
+// Past this many bytes, the engine lets go of a result's memory at once.
+const LARGE_RESULT = 16 << 20;
+
 // The compiled patterns held in the engine, least recently used first. A
 // pattern keeps what it was compiled from, so one dropped from here is
 // compiled again when next used; that bounds the engine's memory however
 // many patterns are alive, and whether or not the garbage collector has
-// run (a loop of compiles gives it no turn to call finalizers).
+// run (a loop of compiles gives it no turn to call finalizers). The bound
+// is mostly in bytes: a page may well draw from hundreds of small
+// patterns in turn, and each must not compile again at every draw.
 const live = new Map(); // slot -> estimated bytes
-const LIVE_COUNT = 64;
-const LIVE_BYTES = 64 << 20;
+const LIVE_COUNT = 4096;
+const LIVE_BYTES = 128 << 20;
 let liveBytes = 0;
+let latest = null; // the slot used last, which needs no move in `live`
 
 function release(slot) {
   liveBytes -= live.get(slot);
   live.delete(slot);
   finalizer.unregister(slot);
-  if (slot.generation === generation) slot.handle.delete();
-  slot.handle = null;
+  if (slot.generation === generation) engine._skelwy_pattern_free(slot.handle);
+  slot.handle = 0;
+  if (latest === slot) latest = null;
 }
 
 // A dead pattern's program is freed without waiting for it to be pushed
@@ -235,6 +466,7 @@ function admit(slot, handle, owner) {
   slot.generation = generation;
   live.set(slot, slot.bytes);
   liveBytes += slot.bytes;
+  latest = slot;
   finalizer.register(owner, slot, slot);
   for (const [old] of live) {
     if (live.size <= LIVE_COUNT && liveBytes <= LIVE_BYTES) break;
@@ -248,13 +480,18 @@ function compileIn(slot) {
 }
 
 function handleOf(slot, owner) {
+  ensureEngine();
   if (slot.handle && slot.generation === generation) {
     // Most recently used goes last.
-    live.delete(slot);
-    live.set(slot, slot.bytes);
+    if (latest !== slot) {
+      live.delete(slot);
+      live.set(slot, slot.bytes);
+      latest = slot;
+    }
     return slot.handle;
   }
   if (live.has(slot)) {
+    liveBytes -= live.get(slot);
     live.delete(slot);
     finalizer.unregister(slot);
   }
@@ -328,9 +565,16 @@ export class Pattern {
   draw(rng) {
     const state = stateOf(rng);
     const handle = handleOf(this.#slot, this);
-    const name = run(() => engine.draw(handle, state));
-    if (name === null) throw new WorkLimitError();
-    return name;
+    let drawn;
+    try {
+      stateIn(state);
+      drawn = engine._skelwy_draw(handle);
+      stateOut(state);
+    } catch (cause) {
+      outOfMemory(cause);
+    }
+    if (!drawn) throw new WorkLimitError();
+    return textOut();
   }
 
   /**
@@ -341,7 +585,13 @@ export class Pattern {
     const [high, low] = halves(count, 'count', MAX_ARRAY);
     const state = stateOf(rng);
     const handle = handleOf(this.#slot, this);
-    return run(() => engine.drawBatch(handle, high * TWO_32 + low, state));
+    return run(() => {
+      stateIn(state);
+      const drawn = engine._skelwy_draw_batch(handle, high * TWO_32 + low);
+      const names = namesOut(drawn);
+      stateOut(state);
+      return names;
+    });
   }
 
   /** The distinct names of `count` draws, in the order first drawn. */
@@ -349,7 +599,12 @@ export class Pattern {
     const [high, low] = halves(count, 'count', MAX_I64);
     const state = stateOf(rng);
     const handle = handleOf(this.#slot, this);
-    return run(() => engine.distinctNames(handle, high, low, state));
+    return run(() => {
+      stateIn(state);
+      const names = namesOut(engine._skelwy_distinct_names(handle, high, low));
+      stateOut(state);
+      return names;
+    });
   }
 
   /** How many distinct names the pattern makes, counted exactly up to `cap`. */
@@ -384,7 +639,7 @@ export function compile(pattern, options) {
     // What the compiled program may hold, roughly: its tables' budget, and
     // a few times the text it was made from.
     bytes: (32 << 10) + 8 * (sourceBytes + bytes),
-    handle: null,
+    handle: 0,
     generation: 0,
   };
   const result = compileIn(slot);
@@ -396,6 +651,7 @@ export function compile(pattern, options) {
 
 /** The built-in templates, in byte order of their names. */
 export function templates() {
+  ensureEngine();
   return builtins.templates.map(({ name, pattern }) => ({ name, pattern }));
 }
 
@@ -407,7 +663,14 @@ export function findTemplate(name) {
 
 /** The built-in symbol letters with what they mean, s v V c B C i m M D d. */
 export function symbols() {
+  ensureEngine();
   return builtins.symbols.map(({ letter, meaning }) => ({ letter, meaning }));
+}
+
+/** The characters of the pattern language that are not text, ! ~ ( < ) > |, with what each does. */
+export function syntax() {
+  ensureEngine();
+  return builtins.syntax.map(({ character, meaning }) => ({ character, meaning }));
 }
 
 /** The built-in letters' texts, as a dictionary to read or to start one's own from. */
@@ -422,5 +685,5 @@ export function builtinDictionary() {
 // For the package's measurements, not part of its API: the engine's memory,
 // and how many compiled patterns it holds.
 export function engineMemory() {
-  return { ...engine.memory(), patterns: live.size };
+  return { ...run(() => engine.memory()), patterns: live.size };
 }

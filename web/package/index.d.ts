@@ -1,10 +1,27 @@
 // The skelwy package: fantasy names from a small pattern language, drawn
-// by skelwy's engine compiled to WebAssembly. Importing the package is
-// enough: the engine is ready once the import resolves, and nothing it
-// returns needs freeing.
+// by skelwy's engine compiled to WebAssembly. Nothing it returns needs
+// freeing. `await init()` loads the engine; without it, the first call
+// loads it at once where the platform allows (Node.js, Web Workers).
+
+import type { TemplateName } from './templates.js';
+
+export type { TemplateName };
 
 /** The version of the engine, the program's: "0.0.1". */
 export declare const version: string;
+
+/** Where init() may take the engine's WebAssembly from. */
+export type EngineSource = string | URL | Response | ArrayBuffer | ArrayBufferView | WebAssembly.Module;
+
+/**
+ * Loads the engine; every other call is synchronous once it has resolved.
+ * Left out, `from` is the package's own WebAssembly (inlined in the browser
+ * build, read from the package's folder in Node.js); a URL is fetched once,
+ * however many calls wait for it. Rejects with an Error naming the source
+ * when it is not WebAssembly or could not be fetched. Once the engine is
+ * loaded, later calls resolve at once.
+ */
+export declare function init(from?: EngineSource): Promise<void>;
 
 /** The code of a compile error, as the command line words it. */
 export type PatternErrorCode = 'empty stack' | 'invalid split' | 'unbalanced group';
@@ -56,6 +73,20 @@ export declare class Random {
   constructor(seed?: bigint | number);
   /** The generator's next 64 random bits, from 0 to 2^64 - 1: RandomSource's operator(). */
   nextUint64(): bigint;
+  /**
+   * Where the generator stands: 64 lower-case hexadecimal digits, the form
+   * in which every skelwy library (C++, Python, C) saves a generator. A
+   * string, so it goes through JSON as it is. Does not move the generator.
+   */
+  getState(): string;
+  /**
+   * Goes on from a state that getState() gave; anything else throws a
+   * RangeError (a TypeError if not a string) and leaves the generator as
+   * it was.
+   */
+  setState(state: string): void;
+  /** A generator that goes on from a state that getState() gave. */
+  static fromState(state: string): Random;
 }
 
 /** How many distinct names a pattern makes, as far as was counted. */
@@ -128,9 +159,11 @@ export declare class Pattern {
   /** The distinct names the pattern makes, counted exactly up to `cap`. */
   countNames(cap: number): NameCount<number>;
   countNames(cap: bigint): NameCount<bigint>;
+  countNames(cap: number | bigint): NameCount<number> | NameCount<bigint>;
   /** The ways through the pattern (one per combination of choices), or cap + 1 when there are more. */
   countWays(cap: number): number;
   countWays(cap: bigint): bigint;
+  countWays(cap: number | bigint): number | bigint;
 }
 
 /**
@@ -142,7 +175,7 @@ export declare function compile(pattern: string, options?: CompileOptions): Patt
 
 export interface Template {
   /** "MiddleEarth" */
-  name: string;
+  name: TemplateName;
   /** its pattern, to compile like any other */
   pattern: string;
 }
@@ -151,6 +184,7 @@ export interface Template {
 export declare function templates(): Template[];
 
 /** The pattern of the template named exactly `name` (case and blanks count), or null. */
+export declare function findTemplate(name: TemplateName): string;
 export declare function findTemplate(name: string): string | null;
 
 export interface SymbolLetter {
@@ -165,3 +199,35 @@ export declare function symbols(): SymbolLetter[];
 
 /** The built-in letters' texts, as a dictionary to read or to start one's own from. */
 export declare function builtinDictionary(): Record<string, string[]>;
+
+export interface SyntaxCharacter {
+  /** "!" */
+  character: string;
+  /** "capitalise the component it applies to" */
+  meaning: string;
+}
+
+/**
+ * The characters of the pattern language that are not text, ! ~ ( < ) > |,
+ * in that order, from the table the engine's compiler reads. None of them
+ * can be a dictionary's letter.
+ */
+export declare function syntax(): SyntaxCharacter[];
+
+declare const skelwy: {
+  init: typeof init;
+  compile: typeof compile;
+  templates: typeof templates;
+  findTemplate: typeof findTemplate;
+  symbols: typeof symbols;
+  syntax: typeof syntax;
+  builtinDictionary: typeof builtinDictionary;
+  version: typeof version;
+  Random: typeof Random;
+  Pattern: typeof Pattern;
+  PatternError: typeof PatternError;
+  WorkLimitError: typeof WorkLimitError;
+};
+
+/** Every export, as one object: `import skelwy from 'skelwy'`. */
+export default skelwy;

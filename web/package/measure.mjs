@@ -5,7 +5,7 @@
 // the speed of drawing. Figures only; nothing here passes or fails. Run from
 // web/ with the tarball installed there, as .ci/steps/50-web.sh does.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -32,7 +32,8 @@ const importMs = [];
 const withImport = [];
 const bare = [];
 for (let i = 0; i < IMPORTS; i++) {
-  const code = "const t = performance.now(); await import('skelwy'); console.log(performance.now() - t);";
+  const code =
+    "const t = performance.now(); await (await import('skelwy')).init(); console.log(performance.now() - t);";
   let t = performance.now();
   const cwd = new URL('.', import.meta.url).pathname;
   importMs.push(Number(execFileSync('node', ['--input-type=module', '-e', code], { cwd, encoding: 'utf8' })));
@@ -93,3 +94,43 @@ for (let i = 0; i < 200; i++) {
 }
 console.log(`distinctNames(160) of MiddleEarth, the program's default job:` +
   ` ${(median(times) * 1000).toFixed(0)} µs (median of 200)`);
+
+// A draw's cost against the command line's, JapaneseNamesDiverse at a
+// million draws: the whole `skelwy -c 1000000` process (which de-duplicates
+// and prints too, to /dev/null) against one drawMany(1,000,000) and against
+// a million draw() calls, medians of five runs each. The program is
+// $SKELWY_PROGRAM, or the release build's.
+const DRAWS = 1000000;
+const RUNS = 5;
+const root = new URL('../../', import.meta.url).pathname;
+const program = [process.env.SKELWY_PROGRAM, 'build/release/skelwy', 'build/plain-release/skelwy']
+  .filter(Boolean)
+  .map((p) => (p.startsWith('/') ? p : join(root, p)))
+  .find((p) => existsSync(p));
+const diverse = compile(findTemplate('JapaneseNamesDiverse'), { collapse: true });
+const timed = (work) => {
+  const runs = [];
+  for (let i = 0; i < RUNS; i++) {
+    const t0 = performance.now();
+    work(i);
+    runs.push(performance.now() - t0);
+  }
+  return median(runs);
+};
+const manyMs = timed((i) => diverse.drawMany(DRAWS, new Random(i)));
+const oneMs = timed((i) => {
+  const r = new Random(i);
+  for (let n = 0; n < DRAWS; n++) diverse.draw(r);
+});
+const ns = (ms) => `${((ms * 1e6) / DRAWS).toFixed(0)} ns a draw`;
+if (program) {
+  const nativeMs = timed(() =>
+    execFileSync(program, ['-c', String(DRAWS), 'JapaneseNamesDiverse'], { stdio: ['ignore', 'ignore', 'inherit'] }),
+  );
+  console.log(`JapaneseNamesDiverse, ${DRAWS.toLocaleString('en')} draws (medians of ${RUNS}):` +
+    ` command line ${ns(nativeMs)}; drawMany ${ns(manyMs)}, ${(manyMs / nativeMs).toFixed(2)} times;` +
+    ` draw() ${ns(oneMs)}, ${(oneMs / nativeMs).toFixed(2)} times`);
+} else {
+  console.log(`JapaneseNamesDiverse, ${DRAWS.toLocaleString('en')} draws (medians of ${RUNS}):` +
+    ` drawMany ${ns(manyMs)}; draw() ${ns(oneMs)} (no command line built to compare: set SKELWY_PROGRAM)`);
+}

@@ -19,6 +19,7 @@ import {
   compile,
   findTemplate,
   symbols,
+  syntax,
   templates,
   version,
 } from 'skelwy';
@@ -85,6 +86,45 @@ test('a Random is the library\'s RandomSource, and draws take the same words fro
   p.drawMany(25, batch);
   for (let i = 0; i < 25; i++) p.draw(single);
   assert.equal(batch.nextUint64(), single.nextUint64());
+});
+
+test('a Random saves where it stands, in the state form every skelwy library reads', () => {
+  const p = compile('!BVs<v|(dim)>', { collapse: true });
+  const rng = new Random(2024);
+  p.drawMany(17, rng);
+  // Through JSON, as a game saves it, and back: the same stream goes on.
+  const saved = JSON.parse(JSON.stringify({ rng: rng.getState() })).rng;
+  assert.match(saved, /^[0-9a-f]{64}$/);
+  const restored = Random.fromState(saved);
+  const again = new Random(1);
+  again.setState(saved);
+  const next = p.drawMany(30, rng);
+  assert.deepEqual(p.drawMany(30, restored), next);
+  assert.deepEqual(p.drawMany(30, again), next);
+  assert.equal(restored.nextUint64(), rng.nextUint64());
+  // Saving does not move the generator.
+  assert.equal(rng.getState(), rng.getState());
+  // The C++ library's SaveState for RandomSource(0) begins so.
+  assert.equal(new Random(0).getState().slice(0, 16), 'e220a8397b1dcdaf');
+
+  const bad = [
+    [RangeError, ''],
+    [RangeError, saved.slice(1)],
+    [RangeError, saved + '0'],
+    [RangeError, saved.toUpperCase()],
+    [RangeError, `${saved.slice(0, 63)}g`],
+    [RangeError, '0'.repeat(64)],
+    [RangeError, ` ${saved.slice(1)}`],
+    [TypeError, 42n],
+    [TypeError, null],
+    [TypeError, { state: saved }],
+  ];
+  for (const [type, state] of bad) {
+    assert.throws(() => rng.setState(state), type, String(state));
+    assert.throws(() => Random.fromState(state), type, String(state));
+  }
+  // A refused state leaves the generator as it was.
+  assert.equal(rng.getState(), restored.getState());
 });
 
 test('a pattern that does not compile throws the command line\'s error', () => {
@@ -238,6 +278,11 @@ test('templates, symbol letters and the version are the library\'s', () => {
 
   assert.deepEqual(symbols().map((s) => s.letter), ['s', 'v', 'V', 'c', 'B', 'C', 'i', 'm', 'M', 'D', 'd']);
   assert.equal(symbols()[0].meaning, 'generic syllable');
+  // The syntax characters, from the table the engine's compiler reads.
+  assert.deepEqual(syntax().map((s) => s.character), ['!', '~', '(', '<', ')', '>', '|']);
+  assert.match(syntax()[0].meaning, /capitali[sz]e/);
+  syntax()[0].character = 'changed';
+  assert.equal(syntax()[0].character, '!');
 
   const cmake = readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8');
   const programVersion = /project\(skelwy VERSION ([0-9.]+)/.exec(cmake)[1];
@@ -327,9 +372,9 @@ test('bad arguments throw a TypeError or a RangeError, and the engine goes on', 
 });
 
 test('more patterns alive than the engine keeps draw as they did', () => {
-  // Past the engine's share, a pattern's program is dropped and compiled
-  // again when next used; its names must not change.
-  const patterns = Array.from({ length: 300 }, (_, i) =>
+  // Past the engine's share (4,096 programs), a pattern's program is
+  // dropped and compiled again when next used; its names must not change.
+  const patterns = Array.from({ length: 5000 }, (_, i) =>
     compile(`<s|v>(${i}|x)C`, { collapse: i % 2 === 0 }),
   );
   const first = patterns.map((p, i) => p.drawMany(8, new Random(i)));
