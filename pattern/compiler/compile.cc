@@ -8,9 +8,7 @@
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
-namespace {
 
-// The Unicode White_Space set.
 bool IsWhiteSpace(char32_t r) {
   switch (r) {
     case 0x09:
@@ -32,6 +30,8 @@ bool IsWhiteSpace(char32_t r) {
       return r >= 0x2000 && r <= 0x200A;
   }
 }
+
+namespace {
 
 // Length of the valid code point that ends at s[end), or 0.
 std::size_t LastRuneLength(std::string_view s, std::size_t end) {
@@ -60,10 +60,11 @@ std::string_view TrimWhiteSpace(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
+namespace {
+
+Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
   pattern = TrimWhiteSpace(pattern);
   if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
-  parser p(tree, dictionary);
   for (std::size_t pos = 0; pos < pattern.size();) {
     const Rune r = DecodeRune(pattern, pos);
     std::optional<ErrorCode> err;
@@ -99,6 +100,19 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
     pos += static_cast<std::size_t>(r.len);
   }
   return p.Build();
+}
+
+}  // namespace
+
+Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
+  parser p(tree, dictionary);
+  return CompileWith(pattern, p);
+}
+
+Result<NodeId> CompileTree(std::string_view pattern, const CompiledDictionary& letters,
+                           Tree& tree) {
+  parser p(tree, nullptr, &letters);
+  return CompileWith(pattern, p);
 }
 
 }  // namespace skelwy::internal
