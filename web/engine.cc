@@ -112,37 +112,25 @@ const skelwy::Pattern& PatternAt(std::uintptr_t pointer) {
   return *reinterpret_cast<const skelwy::Pattern*>(pointer);
 }
 
-// {pattern} (a pointer, which core.js frees with skelwy_pattern_free) on
-// success, {code, position, openBracket, letter, text} on an error: the
-// position is a byte offset into the trimmed pattern, or null where the
-// text has none; openBracket, for a group left open, the byte offset of the
+// [[code point, [texts]], ...] as a Dictionary.
+skelwy::Dictionary DictionaryOf(const val& entries) {
+  skelwy::Dictionary out;
+  const auto size = entries["length"].as<unsigned>();
+  for (unsigned i = 0; i < size; ++i) {
+    const val entry = entries[i];
+    out[static_cast<char32_t>(entry[0].as<double>())] =
+        emscripten::vecFromJSArray<std::string>(entry[1]);
+  }
+  return out;
+}
+
+// {code, position, openBracket, letter, text} for an error: the position
+// is a byte offset into the trimmed pattern, or null where the text has
+// none; openBracket, for a group left open, the byte offset of the
 // innermost bracket left open, else null; letter, for an error about a
-// dictionary key, its code point, else null. `dictionary` is null for the
-// built-in letters, or an array of [code point, [texts]]; the draw work
-// limit comes as its two halves (0 for none).
-val Compile(const std::string& pattern, bool collapse, const val& dictionary, double limit_high,
-            double limit_low) {
-  skelwy::Options options;
-  options.collapse = collapse;
-  options.draw_work_limit = Join(limit_high, limit_low);
-  skelwy::Dictionary own;
-  if (!dictionary.isNull()) {
-    const auto entries = dictionary["length"].as<unsigned>();
-    for (unsigned i = 0; i < entries; ++i) {
-      const val entry = dictionary[i];
-      own[static_cast<char32_t>(entry[0].as<double>())] =
-          emscripten::vecFromJSArray<std::string>(entry[1]);
-    }
-    options.dictionary = &own;
-  }
-  auto compiled = skelwy::Pattern::Compile(pattern, options);
+// dictionary key, its code point, else null.
+val ErrorValue(const skelwy::Error& error) {
   val result = val::object();
-  if (compiled.ok()) {
-    auto* held = new skelwy::Pattern(std::move(compiled).value());
-    result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
-    return result;
-  }
-  const skelwy::Error& error = compiled.error();
   result.set("code", Text(skelwy::ToString(error.code())));
   // A group left open has its bracket as position, but its message, the
   // command line's, says nowhere: the position goes with the message, and
@@ -154,6 +142,53 @@ val Compile(const std::string& pattern, bool collapse, const val& dictionary, do
   result.set("letter", error.has_letter() ? val(static_cast<double>(error.letter())) : val::null());
   result.set("text", error.Text());
   return result;
+}
+
+// {dictionary} (a pointer, which core.js frees with
+// skelwy_dictionary_free), or an error as ErrorValue gives it.
+val CompileDictionary(const val& entries) {
+  auto compiled = skelwy::CompiledDictionary::Compile(DictionaryOf(entries));
+  if (!compiled.ok()) return ErrorValue(compiled.error());
+  auto* held = new skelwy::CompiledDictionary(std::move(compiled).value());
+  val result = val::object();
+  result.set("dictionary", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
+  return result;
+}
+
+// {pattern} (a pointer, which core.js frees with skelwy_pattern_free) on
+// success, or an error as ErrorValue gives it. The letters are a compiled
+// dictionary's pointer, else `dictionary`: null for the built-in letters,
+// or an array of [code point, [texts]]. The draw work limit comes as its
+// two halves (0 for none).
+val Compile(const std::string& pattern, bool collapse, double compiled_dictionary,
+            const val& dictionary, double limit_high, double limit_low) {
+  skelwy::Options options;
+  options.collapse = collapse;
+  options.draw_work_limit = Join(limit_high, limit_low);
+  skelwy::Dictionary own;
+  if (compiled_dictionary != 0) {
+    options.compiled_dictionary = *reinterpret_cast<const skelwy::CompiledDictionary*>(
+        static_cast<std::uintptr_t>(compiled_dictionary));
+  } else if (!dictionary.isNull()) {
+    own = DictionaryOf(dictionary);
+    options.dictionary = &own;
+  }
+  auto compiled = skelwy::Pattern::Compile(pattern, options);
+  if (!compiled.ok()) return ErrorValue(compiled.error());
+  auto* held = new skelwy::Pattern(std::move(compiled).value());
+  val result = val::object();
+  result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
+  return result;
+}
+
+// "yes", "no", or "unknown" when the work (its two halves; 0 for the
+// library's default) ran out first.
+std::string CanMake(double pattern, const std::string& name, double work_high, double work_low) {
+  skelwy::CountOptions limits;
+  if (const std::uint64_t work = Join(work_high, work_low); work != 0) limits.max_work = work;
+  const skelwy::MatchResult match =
+      PatternAt(static_cast<std::uintptr_t>(pattern)).CanMake(name, limits);
+  return match.yes() ? "yes" : match.no() ? "no" : "unknown";
 }
 
 // {high, low, bound}: bound is "exact", "more than" (the cap) or "at least".
@@ -330,6 +365,11 @@ EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) {
   delete reinterpret_cast<const skelwy::Pattern*>(pattern);
 }
 
+// Patterns compiled with the dictionary hold references of their own.
+EMSCRIPTEN_KEEPALIVE void skelwy_dictionary_free(std::uintptr_t dictionary) {
+  delete reinterpret_cast<const skelwy::CompiledDictionary*>(dictionary);
+}
+
 // Keeps a large last result from holding its memory until the next call.
 EMSCRIPTEN_KEEPALIVE void skelwy_release_names() {
   std::string().swap(text);
@@ -341,6 +381,8 @@ EMSCRIPTEN_KEEPALIVE void skelwy_release_names() {
 
 EMSCRIPTEN_BINDINGS(skelwy) {
   emscripten::function("compile", &Compile);
+  emscripten::function("compileDictionary", &CompileDictionary);
+  emscripten::function("canMake", &CanMake);
   emscripten::function("countNames", &CountNames);
   emscripten::function("countWays", &CountWays);
   emscripten::function("templates", &Templates);

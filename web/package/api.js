@@ -1,12 +1,14 @@
 // What the package exports, the same from every entry point: by name, and
 // as the default export for `import skelwy from 'skelwy'` and CommonJS.
 import {
+  CompiledDictionary,
   Pattern,
   PatternError,
   Random,
   WorkLimitError,
   builtinDictionary,
   compile,
+  compileDictionary,
   findTemplate,
   init,
   symbols,
@@ -16,12 +18,14 @@ import {
 } from './core.js';
 
 export {
+  CompiledDictionary,
   Pattern,
   PatternError,
   Random,
   WorkLimitError,
   builtinDictionary,
   compile,
+  compileDictionary,
   findTemplate,
   init,
   symbols,
@@ -31,12 +35,14 @@ export {
 };
 
 export default {
+  CompiledDictionary,
   Pattern,
   PatternError,
   Random,
   WorkLimitError,
   builtinDictionary,
   compile,
+  compileDictionary,
   findTemplate,
   init,
   symbols,

@@ -156,6 +156,7 @@ function replaceEngine() {
   }
   live.clear();
   liveBytes = 0;
+  latest = null;
 }
 
 // Runs `work` on the engine. A throw from inside it means memory ran out
@@ -253,6 +254,19 @@ export class PatternError extends Error {
     this.position = position;
     this.openBracket = openBracket;
   }
+}
+
+// What is wrong with a dictionary key the engine refused, in words.
+function letterError({ letter }) {
+  const key = String.fromCodePoint(letter);
+  const hex = letter.toString(16).toUpperCase().padStart(4, '0');
+  const why = builtins.syntax.some((s) => s.character === key)
+    ? 'it is a syntax character of the pattern language'
+    : 'it is white space';
+  const error = new RangeError(`dictionary letter ${JSON.stringify(key)} (U+${hex}) cannot be a symbol letter: ${why}`);
+  error.code = 'invalid letter';
+  error.letter = key;
+  return error;
 }
 
 /** A draw that would take more work than its pattern's drawWorkLimit. */
@@ -476,7 +490,8 @@ function admit(slot, handle, owner) {
 
 function compileIn(slot) {
   const [high, low] = slot.drawWorkLimit;
-  return run(() => engine.compile(slot.source, slot.collapse, slot.dictionary, high, low));
+  const shared = slot.compiled ? dictionaryHandle(slot.compiled) : 0;
+  return run(() => engine.compile(slot.source, slot.collapse, shared, slot.dictionary, high, low));
 }
 
 function handleOf(slot, owner) {
@@ -518,6 +533,7 @@ function readOptions(options) {
   }
   const drawWorkLimit = limit === undefined ? defaultLimit : halves(limit, 'options.drawWorkLimit', MAX_U64);
   if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0, drawWorkLimit };
+  if (dictionary instanceof CompiledDictionary) return { collapse, compiled: dictionary, dictionary: null, bytes: 0, drawWorkLimit };
   return { collapse, drawWorkLimit, ...readDictionary(dictionary) };
 }
 
@@ -526,7 +542,7 @@ function readDictionary(dictionary) {
   let entries;
   if (dictionary instanceof Map) entries = [...dictionary];
   else if (typeof dictionary === 'object' && !Array.isArray(dictionary)) entries = Object.entries(dictionary);
-  else throw new TypeError(`options.dictionary must be an object or a Map, not ${describe(dictionary)}`);
+  else throw new TypeError(`a dictionary must be an object, a Map or a CompiledDictionary, not ${describe(dictionary)}`);
   let bytes = 0;
   const out = entries.map(([letter, texts]) => {
     checkText(letter, 'a dictionary letter');
@@ -545,6 +561,71 @@ function readDictionary(dictionary) {
     return [codePoint, [...texts]];
   });
   return { dictionary: out, bytes };
+}
+
+// A compiled dictionary's texts live in the engine once, however many
+// patterns use it; it keeps its entries to compile again on a restarted
+// engine. Its handle is freed when the value is collected: the patterns
+// compiled with it hold references of their own in the engine.
+const dictionaryFinalizer = new FinalizationRegistry((held) => {
+  if (held.generation === generation) engine._skelwy_dictionary_free(held.handle);
+});
+
+let dictionaryHandle;
+
+/**
+ * Letters and their texts checked and compiled once, for any number of
+ * patterns to share (compile(pattern, { dictionary })). Made by
+ * compileDictionary(); holds nothing that needs freeing.
+ */
+export class CompiledDictionary {
+  #entries;
+  #held = { handle: 0, generation: 0 };
+
+  constructor(token, entries, handle) {
+    if (token !== PRIVATE) throw new TypeError('CompiledDictionary has no constructor: use compileDictionary(letters)');
+    this.#entries = entries;
+    this.#held.handle = handle;
+    this.#held.generation = generation;
+    dictionaryFinalizer.register(this, this.#held);
+  }
+
+  /** How many letters it has. */
+  get size() {
+    return this.#entries.length;
+  }
+
+  /** Its letters and texts, as a plain object to read or to start another from. */
+  toObject() {
+    return Object.fromEntries(this.#entries.map(([codePoint, texts]) => [String.fromCodePoint(codePoint), [...texts]]));
+  }
+
+  static {
+    dictionaryHandle = (dictionary) => {
+      const held = dictionary.#held;
+      if (held.generation !== generation) {
+        held.handle = run(() => engine.compileDictionary(dictionary.#entries)).dictionary;
+        held.generation = generation;
+      }
+      return held.handle;
+    };
+  }
+}
+
+/**
+ * Checks and compiles letters and their texts ({letter: [texts]} or a Map)
+ * once, for patterns to share: 20,000 patterns hold one copy of its texts.
+ * A key that cannot be a letter throws a RangeError naming it: the empty
+ * string, more than one character, a syntax character (see syntax()) or
+ * white space.
+ */
+export function compileDictionary(dictionary) {
+  if (dictionary instanceof CompiledDictionary) return dictionary;
+  const { dictionary: entries, bytes } = readDictionary(dictionary);
+  ensureRoom(bytes);
+  const result = run(() => engine.compileDictionary(entries));
+  if (result.letter !== undefined && result.letter !== null) throw letterError(result);
+  return new CompiledDictionary(PRIVATE, entries, result.dictionary);
 }
 
 /** A compiled pattern. Made by compile(); holds nothing that needs freeing. */
@@ -615,6 +696,19 @@ export class Pattern {
     return { count: joined(count, typeof cap === 'bigint'), bound };
   }
 
+  /**
+   * Whether some draw makes `name`: true or false, or null when finding out
+   * would take more than `maxWork` units of work (default the engine's).
+   */
+  canMake(name, { maxWork = 0 } = {}) {
+    checkText(name, 'name');
+    const [high, low] = halves(maxWork, 'maxWork', MAX_U64);
+    ensureRoom(utf8Length(name));
+    const handle = handleOf(this.#slot, this);
+    const answer = run(() => engine.canMake(handle, name, high, low));
+    return answer === 'unknown' ? null : answer === 'yes';
+  }
+
   /** The ways through the pattern, or cap + 1 when there are more than `cap`. */
   countWays(cap) {
     const [high, low] = halves(cap, 'cap', MAX_U64 - 1n);
@@ -628,12 +722,13 @@ const PRIVATE = Symbol('skelwy.Pattern');
 /** Compiles `pattern`; throws a PatternError when it does not compile. */
 export function compile(pattern, options) {
   checkText(pattern, 'pattern');
-  const { collapse, dictionary, bytes, drawWorkLimit } = readOptions(options);
+  const { collapse, compiled: shared = null, dictionary, bytes, drawWorkLimit } = readOptions(options);
   const sourceBytes = utf8Length(pattern);
   ensureRoom(sourceBytes + bytes);
   const slot = {
     source: pattern,
     collapse,
+    compiled: shared, // a CompiledDictionary, whose texts the engine shares
     dictionary,
     drawWorkLimit,
     // What the compiled program may hold, roughly: its tables' budget, and
@@ -643,6 +738,7 @@ export function compile(pattern, options) {
     generation: 0,
   };
   const result = compileIn(slot);
+  if (result.letter !== undefined && result.letter !== null) throw letterError(result);
   if (!result.pattern) throw new PatternError(result.text, result.code, result.position, result.openBracket);
   const compiled = new Pattern(PRIVATE, slot);
   admit(slot, result.pattern, compiled);

@@ -115,9 +115,11 @@ export interface CompileOptions {
   /**
    * The symbol letters and their texts, instead of the built-in ones
    * (builtinDictionary() gives those, to start from). The pattern keeps a
-   * copy.
+   * copy of a plain object's or Map's texts, and shares a
+   * CompiledDictionary's, which is the way for many patterns with one
+   * large dictionary. A key that cannot be a letter throws a RangeError.
    */
-  dictionary?: Dictionary | null;
+  dictionary?: Dictionary | CompiledDictionary | null;
   /**
    * The most work one draw may take, in bytes its wrappers go over: a safe
    * integer or a BigInt, 0 for no limit. Default 2^24 (16 MiB, a fraction
@@ -160,6 +162,11 @@ export declare class Pattern {
   countNames(cap: number): NameCount<number>;
   countNames(cap: bigint): NameCount<bigint>;
   countNames(cap: number | bigint): NameCount<number> | NameCount<bigint>;
+  /**
+   * Whether some draw makes `name`: true or false, or null when finding out
+   * would take more than `maxWork` units of work (default the engine's).
+   */
+  canMake(name: string, options?: { maxWork?: number | bigint }): boolean | null;
   /** The ways through the pattern (one per combination of choices), or cap + 1 when there are more. */
   countWays(cap: number): number;
   countWays(cap: bigint): bigint;
@@ -214,7 +221,32 @@ export interface SyntaxCharacter {
  */
 export declare function syntax(): SyntaxCharacter[];
 
+/**
+ * Letters and their texts, checked and compiled once for any number of
+ * patterns to share. Made by compileDictionary(); holds nothing that needs
+ * freeing.
+ */
+export declare class CompiledDictionary {
+  #private;
+  private constructor();
+  /** How many letters it has. */
+  readonly size: number;
+  /** Its letters and texts, as a plain object to read or to start another from. */
+  toObject(): Record<string, string[]>;
+}
+
+/**
+ * Checks and compiles a dictionary once, for patterns to share
+ * (compile(pattern, { dictionary })): thousands of patterns then hold one
+ * copy of its texts. A key that is not one character, is a syntax
+ * character (see syntax()) or is white space throws a RangeError naming
+ * it, with `code` "invalid letter" and `letter` the key.
+ */
+export declare function compileDictionary(dictionary: Dictionary | CompiledDictionary): CompiledDictionary;
+
 declare const skelwy: {
+  compileDictionary: typeof compileDictionary;
+  CompiledDictionary: typeof CompiledDictionary;
   init: typeof init;
   compile: typeof compile;
   templates: typeof templates;

@@ -17,6 +17,7 @@ import {
   WorkLimitError,
   builtinDictionary,
   compile,
+  compileDictionary,
   findTemplate,
   symbols,
   syntax,
@@ -261,6 +262,90 @@ test('collapse and a dictionary of one\'s own', () => {
   );
   builtin.s = ['zz'];
   assert.notDeepEqual(builtinDictionary().s, ['zz']);
+});
+
+test('a compiled dictionary draws what its object does, for every pattern that shares it', () => {
+  const letters = { x: ['ka', 'to', 'ri'], y: ['', 'n'], '𝔵': ['ö'], s: ['zu'] };
+  const shared = compileDictionary(letters);
+  assert.equal(shared.size, 4);
+  assert.deepEqual(shared.toObject(), letters);
+  assert.equal(compileDictionary(shared), shared);
+  // Changing the object afterwards changes nothing compiled from it.
+  const copy = structuredClone(letters);
+  letters.x.push('changed');
+  const patterns = ['xy', '!x~y𝔵', '<x|s>(x|s)', 'BVs', '(xy|yx)!<𝔵|x>'];
+  for (const pattern of patterns) {
+    for (const collapse of [false, true]) {
+      const what = `${pattern} ${collapse}`;
+      const own = compile(pattern, { collapse, dictionary: copy });
+      const p = compile(pattern, { collapse, dictionary: shared });
+      assert.deepEqual(p.drawMany(200, new Random(3)), own.drawMany(200, new Random(3)), what);
+      assert.deepEqual(p.countNames(1000), own.countNames(1000), what);
+    }
+  }
+  // The built-in letters, compiled, are the letters without a dictionary.
+  const builtin = compileDictionary(builtinDictionary());
+  const pattern = findTemplate('MiddleEarth');
+  assert.deepEqual(
+    compile(pattern, { collapse: true, dictionary: builtin }).distinctNames(160, new Random(77)),
+    nativeNames(pattern, 160, 77),
+  );
+});
+
+test('a key that cannot be a letter throws a RangeError naming it', () => {
+  const cases = [
+    { key: '<', why: /"<" \(U\+003C\) cannot be a symbol letter: it is a syntax character/ },
+    { key: '|', why: /"\|" \(U\+007C\).*syntax character/ },
+    { key: ' ', why: /" " \(U\+0020\).*white space/ },
+    { key: '\u3000', why: /\(U\+3000\).*white space/ },
+    { key: '\n', why: /\(U\+000A\).*white space/ },
+    { key: '', why: /one character, not ""/ },
+    { key: 'ab', why: /one character, not "ab"/ },
+    { key: 'x\u0301', why: /one character/ },
+  ];
+  for (const { key, why } of cases) {
+    for (const make of [(d) => compileDictionary(d), (d) => compile('s', { dictionary: d })]) {
+      assert.throws(
+        () => make({ s: ['a'], [key]: ['b'] }),
+        (e) => {
+          assert.ok(e instanceof RangeError, JSON.stringify(key));
+          assert.match(e.message, why);
+          if (key.length === 1) assert.deepEqual([e.code, e.letter], ['invalid letter', key]);
+          return true;
+        },
+      );
+    }
+  }
+  assert.throws(() => compileDictionary([['s', ['a']]]), TypeError);
+  assert.throws(() => compileDictionary({ s: 'ab' }), TypeError);
+  assert.throws(() => compileDictionary({ s: ['a\uD800'] }), RangeError);
+});
+
+test('canMake tells whether some draw makes a name', () => {
+  const cases = [
+    { pattern: '(bil|bal)(go|bo)', name: 'bilgo', expected: true },
+    { pattern: '(bil|bal)(go|bo)', name: 'bilbal', expected: false },
+    { pattern: '(bil|bal)(go|bo)', name: '', expected: false },
+    { pattern: '!<v|s>', name: 'A', expected: true },
+    { pattern: '!<v|s>', name: 'a', expected: false },
+    { pattern: '~(abc|d)', name: 'cba', expected: true },
+    // Collapsed, as the command line draws it.
+    { pattern: 'aab', name: 'ab', collapse: true, expected: true },
+    { pattern: 'aab', name: 'aab', collapse: true, expected: false },
+    { pattern: 'aab', name: 'aab', expected: true },
+    { pattern: 'x𝔵', name: 'x𝔵', expected: true },
+  ];
+  for (const { pattern, name, collapse = false, expected } of cases) {
+    assert.equal(compile(pattern, { collapse }).canMake(name), expected, `${pattern} ${name}`);
+  }
+  // Every name a template draws, and none it cannot.
+  const pokemon = compile(findTemplate('Pokemon'), { collapse: true });
+  for (const name of pokemon.distinctNames(200, new Random(5))) assert.equal(pokemon.canMake(name), true, name);
+  assert.equal(pokemon.canMake('pikachu!'), false);
+  // Out of work: no answer rather than a wrong one.
+  assert.equal(compile('ssssssss').canMake('zzzzqqqq', { maxWork: 1 }), null);
+  assert.throws(() => pokemon.canMake(42), TypeError);
+  assert.throws(() => pokemon.canMake('x', { maxWork: -1 }), RangeError);
 });
 
 test('templates, symbol letters and the version are the library\'s', () => {
