@@ -150,13 +150,13 @@ function ensureEngine() {
 // synchronously from the module at hand.
 function replaceEngine() {
   instantiate(wasm);
-  for (const slot of live.keys()) {
+  for (const slot of live) {
     finalizer.unregister(slot);
     slot.handle = 0;
   }
   live.clear();
   liveBytes = 0;
-  latest = null;
+  admitted = 0;
 }
 
 // Runs `work` on the engine. A throw from inside it means memory ran out
@@ -450,21 +450,38 @@ const LARGE_RESULT = 16 << 20;
 // compiled again when next used; that bounds the engine's memory however
 // many patterns are alive, and whether or not the garbage collector has
 // run (a loop of compiles gives it no turn to call finalizers). The bound
-// is mostly in bytes: a page may well draw from hundreds of small
-// patterns in turn, and each must not compile again at every draw.
-const live = new Map(); // slot -> estimated bytes
-const LIVE_COUNT = 4096;
-const LIVE_BYTES = 128 << 20;
-let liveBytes = 0;
-let latest = null; // the slot used last, which needs no move in `live`
+// is on the memory the engine has in use, read every so many compiles (and
+// sooner after large ones), not on their number: a page may well draw in
+// turn from thousands of small patterns over a shared dictionary, and each
+// must not compile again at every draw.
+const live = new Set(); // slots with a program in the engine
+const LIVE_COUNT = 1 << 16;
+let liveUsed = 64 << 20; // the engine's memory in use, past which the oldest go
+const CHECK_EVERY = 256; // compiles
+const CHECK_BYTES = 16 << 20; // estimated bytes compiled
+let liveBytes = 0; // estimated, of the compiles since the last reading
+let admitted = 0; // compiles since then
+let clock = 0; // counts uses: a slot's `used` is the count at its last
 
 function release(slot) {
-  liveBytes -= live.get(slot);
   live.delete(slot);
   finalizer.unregister(slot);
   if (slot.generation === generation) engine._skelwy_pattern_free(slot.handle);
   slot.handle = 0;
-  if (latest === slot) latest = null;
+}
+
+// Drops the least recently used quarter of the programs but `keep`.
+function dropOldest(keep) {
+  const oldest = [...live].sort((a, b) => a.used - b.used);
+  for (const old of oldest.slice(0, Math.ceil(oldest.length / 4))) if (old !== keep) release(old);
+}
+
+// Drops the least recently used programs while the engine's memory in use
+// is past its bound.
+function trim(keep) {
+  admitted = 0;
+  liveBytes = 0;
+  while (live.size > 1 && run(() => engine.memory()).used > liveUsed) dropOldest(keep);
 }
 
 // A dead pattern's program is freed without waiting for it to be pushed
@@ -478,14 +495,12 @@ const finalizer = new FinalizationRegistry((slot) => {
 function admit(slot, handle, owner) {
   slot.handle = handle;
   slot.generation = generation;
-  live.set(slot, slot.bytes);
-  liveBytes += slot.bytes;
-  latest = slot;
+  slot.used = ++clock;
+  live.add(slot);
   finalizer.register(owner, slot, slot);
-  for (const [old] of live) {
-    if (live.size <= LIVE_COUNT && liveBytes <= LIVE_BYTES) break;
-    if (old !== slot) release(old);
-  }
+  if (live.size > LIVE_COUNT) dropOldest(slot);
+  liveBytes += slot.bytes;
+  if (++admitted >= CHECK_EVERY || liveBytes >= CHECK_BYTES) trim(slot);
 }
 
 function compileIn(slot) {
@@ -497,16 +512,10 @@ function compileIn(slot) {
 function handleOf(slot, owner) {
   ensureEngine();
   if (slot.handle && slot.generation === generation) {
-    // Most recently used goes last.
-    if (latest !== slot) {
-      live.delete(slot);
-      live.set(slot, slot.bytes);
-      latest = slot;
-    }
+    slot.used = ++clock;
     return slot.handle;
   }
   if (live.has(slot)) {
-    liveBytes -= live.get(slot);
     live.delete(slot);
     finalizer.unregister(slot);
   }
@@ -731,11 +740,12 @@ export function compile(pattern, options) {
     compiled: shared, // a CompiledDictionary, whose texts the engine shares
     dictionary,
     drawWorkLimit,
-    // What the compiled program may hold, roughly: its tables' budget, and
-    // a few times the text it was made from.
+    // What the compiled program may hold at most, roughly: its tables'
+    // budget, and a few times the text it was made from.
     bytes: (32 << 10) + 8 * (sourceBytes + bytes),
     handle: 0,
     generation: 0,
+    used: 0,
   };
   const result = compileIn(slot);
   if (result.letter !== undefined && result.letter !== null) throw letterError(result);
@@ -778,8 +788,13 @@ export function builtinDictionary() {
   return out;
 }
 
-// For the package's measurements, not part of its API: the engine's memory,
-// and how many compiled patterns it holds.
+// For the package's measurements and tests, not part of its API: the
+// engine's memory, and how many compiled patterns it holds; and the memory
+// in use past which the least recently used programs are dropped.
 export function engineMemory() {
   return { ...run(() => engine.memory()), patterns: live.size };
+}
+
+export function boundEngineMemory(bytes) {
+  liveUsed = bytes;
 }

@@ -9,6 +9,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
   Pattern,
@@ -456,17 +457,26 @@ test('bad arguments throw a TypeError or a RangeError, and the engine goes on', 
   assert.equal(few.distinctNames((1n << 63n) - 1n, rng).length, few.countNames(1e6).count);
 });
 
-test('more patterns alive than the engine keeps draw as they did', () => {
-  // Past the engine's share (4,096 programs), a pattern's program is
-  // dropped and compiled again when next used; its names must not change.
-  const patterns = Array.from({ length: 5000 }, (_, i) =>
-    compile(`<s|v>(${i}|x)C`, { collapse: i % 2 === 0 }),
-  );
-  const first = patterns.map((p, i) => p.drawMany(8, new Random(i)));
-  for (let round = 0; round < 2; round++) {
-    patterns.forEach((p, i) => assert.deepEqual(p.drawMany(8, new Random(i)), first[i], p.source));
+test('more patterns alive than the engine keeps draw as they did', async () => {
+  // Past the engine's bound on its memory, the least recently used
+  // programs are dropped and compiled again when next used; their names
+  // must not change. The bound is lowered here so that 600 patterns pass it.
+  const { boundEngineMemory, engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
+  boundEngineMemory(engineMemory().used + (1 << 20));
+  try {
+    const shared = compileDictionary({ w: ['ka', 'to', 'ri'] });
+    const patterns = Array.from({ length: 600 }, (_, i) =>
+      compile(`<s|v>(${i}|x)C${'w'.repeat(i % 7)}`, { collapse: i % 2 === 0, dictionary: i % 3 ? null : shared }),
+    );
+    const first = patterns.map((p, i) => p.drawMany(8, new Random(i)));
+    for (let round = 0; round < 2; round++) {
+      patterns.forEach((p, i) => assert.deepEqual(p.drawMany(8, new Random(i)), first[i], p.source));
+    }
+    assert.ok(engineMemory().patterns < 600, `${engineMemory().patterns} programs held`);
+    assert.equal(patterns[17].source, '<s|v>(17|x)Cwww');
+  } finally {
+    boundEngineMemory(64 << 20);
   }
-  assert.equal(patterns[17].source, '<s|v>(17|x)C');
 });
 
 test('running out of memory throws a RangeError, and the engine starts again', () => {
