@@ -247,13 +247,56 @@ const MAX_ARRAY = 2n ** 32n - 1n;
 
 /** A compile error, with the text the command line shows for it. */
 export class PatternError extends Error {
-  constructor(message, code, position, openBracket = null) {
+  constructor(message, code, position, openBracket = null, index = null, reason = message) {
     super(message);
     this.name = 'PatternError';
+    this.text = message;
     this.code = code;
     this.position = position;
     this.openBracket = openBracket;
+    this.index = index;
+    this.reason = reason;
   }
+}
+
+// The engine trims White_Space from both ends of a pattern before it
+// reads it, and counts positions in the UTF-8 of what is left.
+const LEADING_WHITE_SPACE = /^[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*/;
+
+// The index in `pattern` of the character at byte `position` of the
+// trimmed pattern's UTF-8.
+function indexOfByte(pattern, position) {
+  let i = LEADING_WHITE_SPACE.exec(pattern)[0].length;
+  for (let bytes = 0; bytes < position && i < pattern.length; ) {
+    const codePoint = pattern.codePointAt(i);
+    bytes += codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+    i += codePoint < 0x10000 ? 1 : 2;
+  }
+  return i;
+}
+
+const OTHER_BRACKET = { '(': ')', '<': '>', ')': '(', '>': '<' };
+
+// A compile error in words a reader can act on, with the index of the
+// character at fault in the pattern as given.
+function patternError(pattern, { code, text, position, openBracket }) {
+  const at = position ?? openBracket;
+  const index = at === null ? null : indexOfByte(pattern, at);
+  const ch = index === null ? '' : String.fromCodePoint(pattern.codePointAt(index));
+  const the = `the ${JSON.stringify(ch)} at index ${index}`;
+  let reason;
+  if (code === 'empty stack') {
+    reason = index === null ? 'the pattern is empty' : `${the} closes a group that is not open: remove it, or open the group with ${JSON.stringify(OTHER_BRACKET[ch])} before it`;
+  } else if (code === 'invalid split') {
+    reason = `${the} is outside every group: alternatives go inside a group, as in (a|b) or <a|b>`;
+  } else if (code === 'unbalanced group' && openBracket !== null) {
+    reason = `${the} opens a group that is never closed: add ${JSON.stringify(OTHER_BRACKET[ch])} where it ends`;
+  } else if (code === 'unbalanced group') {
+    reason = `${the} closes a group opened with ${JSON.stringify(OTHER_BRACKET[ch] === '(' ? '<' : '(')}: close it with ${JSON.stringify(OTHER_BRACKET[ch] === '(' ? '>' : ')')}`;
+  } else {
+    reason = text;
+  }
+  return new PatternError(text, code, position, openBracket, index, reason);
 }
 
 // What is wrong with a dictionary key the engine refused, in words.
@@ -749,7 +792,7 @@ export function compile(pattern, options) {
   };
   const result = compileIn(slot);
   if (result.letter !== undefined && result.letter !== null) throw letterError(result);
-  if (!result.pattern) throw new PatternError(result.text, result.code, result.position, result.openBracket);
+  if (!result.pattern) throw patternError(pattern, result);
   const compiled = new Pattern(PRIVATE, slot);
   admit(slot, result.pattern, compiled);
   return compiled;

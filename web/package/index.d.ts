@@ -45,6 +45,21 @@ export declare class PatternError extends Error {
    * left open; null for every other error.
    */
   readonly openBracket: number | null;
+  /** The command line's text, as `message` gives it. */
+  readonly text: string;
+  /**
+   * What is wrong, in words, with the character at fault and its index:
+   * 'the ">" at index 2 closes a group that is not open: remove it, or
+   * open the group with "<" before it'.
+   */
+  readonly reason: string;
+  /**
+   * The index (in UTF-16 code units, as String.prototype indexes) in the
+   * pattern as given, blanks included, of the character at fault: the
+   * faulty one, or for a group left open its bracket; null for an empty
+   * pattern.
+   */
+  readonly index: number | null;
   private constructor();
 }
 

@@ -164,6 +164,39 @@ test('a pattern that does not compile throws the command line\'s error', () => {
   }
 });
 
+test('a compile error says in words what is wrong, and where in the string', () => {
+  const cases = [
+    { pattern: 'ab>', index: 2, reason: 'the ">" at index 2 closes a group that is not open: remove it, or open the group with "<" before it' },
+    { pattern: 'a)', index: 1, reason: /^the "\)" at index 1 closes a group that is not open: .* "\(" before it$/ },
+    { pattern: 'a|b', index: 1, reason: /^the "\|" at index 1 is outside every group: alternatives go inside a group/ },
+    { pattern: '(a>', index: 2, reason: 'the ">" at index 2 closes a group opened with "(": close it with ")"' },
+    { pattern: '<a)', index: 2, reason: 'the ")" at index 2 closes a group opened with "<": close it with ">"' },
+    { pattern: 'a(<b>(c', index: 5, reason: 'the "(" at index 5 opens a group that is never closed: add ")" where it ends' },
+    { pattern: '', index: null, reason: 'the pattern is empty' },
+    { pattern: ' \t\u0085 ', index: null, reason: 'the pattern is empty' },
+    // Indexes count UTF-16 code units of the string as given, blanks and all.
+    { pattern: ' 日\u{1D51E}(a', index: 4, reason: /^the "\(" at index 4 opens/ },
+    { pattern: '\u3000\u{1D51E}é|x', index: 4, reason: /^the "\|" at index 4 / },
+    { pattern: '\u0085a>', index: 2, reason: /^the ">" at index 2 / },
+  ];
+  for (const { pattern, index, reason } of cases) {
+    assert.throws(
+      () => compile(pattern),
+      (e) => {
+        assert.ok(e instanceof PatternError, JSON.stringify(pattern));
+        assert.equal(e.index, index, JSON.stringify(pattern));
+        if (index !== null) assert.equal(pattern.codePointAt(index), e.reason.codePointAt(5), JSON.stringify(pattern));
+        if (typeof reason === 'string') assert.equal(e.reason, reason);
+        else assert.match(e.reason, reason);
+        // The command line's text and code stay beside the words.
+        assert.equal(e.text, nativeError(pattern));
+        assert.equal(e.message, e.text);
+        return true;
+      },
+    );
+  }
+});
+
 function nativeCount(pattern, cap) {
   const out = execFileSync(NATIVE, ['--count', pattern, String(cap)], { encoding: 'utf8' });
   const [, count, bound, ways] = /^(\d+) (exact|more than|at least) (\d+)\n$/.exec(out);
