@@ -5,6 +5,7 @@
 
 #include "pattern/compiler/parser.h"
 #include "pattern/syntax/table.h"
+#include "pattern/wrappers/wrapper.h"
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
@@ -71,14 +72,10 @@ Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
     const SyntaxCharacter* syntax = SyntaxOf(r.r);
     if (syntax == nullptr) {
       err = p.OnSymbol(r.r);
+    } else if (const WrapperKind* wrapper = WrapperFor(syntax->role)) {
+      err = p.Wrap(wrapper->wrapper);
     } else {
       switch (syntax->role) {
-        case SyntaxRole::kCapitalize:
-          err = p.Wrap(Wrapper::kCapitalize);
-          break;
-        case SyntaxRole::kReverse:
-          err = p.Wrap(Wrapper::kReverse);
-          break;
         case SyntaxRole::kOpenLiteral:
           p.OnGroupStart(true, pos);
           break;
@@ -93,6 +90,8 @@ Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
           break;
         case SyntaxRole::kSplit:
           err = p.OnGroupSplit();
+          break;
+        default:  // the wrappers', filed above
           break;
       }
     }
