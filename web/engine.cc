@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,6 +113,20 @@ const skelwy::Pattern& PatternAt(std::uintptr_t pointer) {
   return *reinterpret_cast<const skelwy::Pattern*>(pointer);
 }
 
+// A Dictionary as [[code point, [texts]], ...].
+val Entries(const skelwy::Dictionary& dictionary) {
+  val result = val::array();
+  for (const auto& [letter, texts] : dictionary) {
+    val list = val::array();
+    for (const std::string& t : texts) list.call<void>("push", t);
+    val entry = val::array();
+    entry.call<void>("push", static_cast<double>(letter));
+    entry.call<void>("push", list);
+    result.call<void>("push", entry);
+  }
+  return result;
+}
+
 // [[code point, [texts]], ...] as a Dictionary.
 skelwy::Dictionary DictionaryOf(const val& entries) {
   skelwy::Dictionary out;
@@ -178,6 +193,26 @@ val Compile(const std::string& pattern, bool collapse, double compiled_dictionar
   auto* held = new skelwy::Pattern(std::move(compiled).value());
   val result = val::object();
   result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
+  return result;
+}
+
+// {pattern, dictionary: [[code point, [texts]], ...]} learned from `names`
+// with the units named ("auto", "runs", "syllables" or
+// "syllablesAndEndings"), or an error as ErrorValue gives it, whose
+// position is the index of the name at fault.
+val Learn(const val& names, const std::string& units, double max_syllables) {
+  const std::vector<std::string> samples = emscripten::vecFromJSArray<std::string>(names);
+  skelwy::LearnOptions options;
+  options.units = units == "runs"                  ? skelwy::LearnUnits::kRuns
+                  : units == "syllables"           ? skelwy::LearnUnits::kSyllables
+                  : units == "syllablesAndEndings" ? skelwy::LearnUnits::kSyllablesAndEndings
+                                                   : skelwy::LearnUnits::kAuto;
+  options.max_syllables = static_cast<std::size_t>(max_syllables);
+  auto learned = skelwy::Learn(std::span<const std::string>(samples), options);
+  if (!learned.ok()) return ErrorValue(learned.error());
+  val result = val::object();
+  result.set("pattern", learned->pattern);
+  result.set("dictionary", Entries(learned->dictionary));
   return result;
 }
 
@@ -262,19 +297,7 @@ val Syntax() {
   });
 }
 
-// [[code point, [texts]], ...]
-val BuiltinDictionary() {
-  val result = val::array();
-  for (const auto& [letter, texts] : skelwy::BuiltinDictionary()) {
-    val list = val::array();
-    for (const std::string& t : texts) list.call<void>("push", t);
-    val entry = val::array();
-    entry.call<void>("push", static_cast<double>(letter));
-    entry.call<void>("push", list);
-    result.call<void>("push", entry);
-  }
-  return result;
-}
+val BuiltinDictionary() { return Entries(skelwy::BuiltinDictionary()); }
 
 // The exchanged state as the one saved form of every binding, and back.
 std::string SaveState() { return LoadState().SaveState(); }
@@ -394,6 +417,7 @@ EMSCRIPTEN_BINDINGS(skelwy) {
   emscripten::function("compile", &Compile);
   emscripten::function("compileDictionary", &CompileDictionary);
   emscripten::function("canMake", &CanMake);
+  emscripten::function("learn", &Learn);
   emscripten::function("countNames", &CountNames);
   emscripten::function("countWays", &CountWays);
   emscripten::function("templates", &Templates);

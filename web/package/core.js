@@ -615,6 +615,10 @@ function readDictionary(dictionary) {
   return { dictionary: out, bytes };
 }
 
+// [[code point, [texts]], ...] as {letter: [texts]}, copied.
+const entriesObject = (entries) =>
+  Object.fromEntries(entries.map(([codePoint, texts]) => [String.fromCodePoint(codePoint), [...texts]]));
+
 // A compiled dictionary's texts live in the engine once, however many
 // patterns use it; it keeps its entries to compile again on a restarted
 // engine. Its handle is freed when the value is collected: the patterns
@@ -649,7 +653,7 @@ export class CompiledDictionary {
 
   /** Its letters and texts, as a plain object to read or to start another from. */
   toObject() {
-    return Object.fromEntries(this.#entries.map(([codePoint, texts]) => [String.fromCodePoint(codePoint), [...texts]]));
+    return entriesObject(this.#entries);
   }
 
   static {
@@ -692,6 +696,16 @@ export class Pattern {
   /** The pattern's text, as given to compile(). */
   get source() {
     return this.#slot.source;
+  }
+
+  /**
+   * The letters it was compiled with, as a plain object {letter: [texts]}
+   * (a copy), or null for the built-in ones.
+   */
+  get dictionary() {
+    const { compiled, dictionary } = this.#slot;
+    if (compiled) return compiled.toObject();
+    return dictionary && entriesObject(dictionary);
   }
 
   /** One name; throws a WorkLimitError when the draw would pass the pattern's drawWorkLimit. */
@@ -796,6 +810,44 @@ export function compile(pattern, options) {
   const compiled = new Pattern(PRIVATE, slot);
   admit(slot, result.pattern, compiled);
   return compiled;
+}
+
+const UNITS = ['auto', 'runs', 'syllables', 'syllablesAndEndings'];
+
+/**
+ * A pattern learned from sample names, which makes every one of them and
+ * new names in their style: its `source` is the learned pattern and its
+ * `dictionary` the learned letters, which it shares as a compiled
+ * dictionary. `units` is 'auto' (the default), 'runs', 'syllables' or
+ * 'syllablesAndEndings'; names of more than `maxSyllables` (default 8)
+ * vowel runs are kept whole.
+ */
+export function learn(names, options = {}) {
+  if (!Array.isArray(names)) throw new TypeError(`names must be an array of strings, not ${describe(names)}`);
+  names.forEach((name, i) => checkText(name, `names[${i}]`));
+  if (typeof options !== 'object' || options === null || Array.isArray(options)) {
+    throw new TypeError(`options must be an object, not ${describe(options)}`);
+  }
+  for (const key of Object.keys(options)) {
+    if (key !== 'units' && key !== 'maxSyllables') {
+      throw new TypeError(`unknown option "${key}": the options are units and maxSyllables`);
+    }
+  }
+  const { units = 'auto', maxSyllables = 8 } = options;
+  if (!UNITS.includes(units)) throw new RangeError(`options.units must be one of ${UNITS.join(', ')}, not ${JSON.stringify(units)}`);
+  if (!Number.isSafeInteger(maxSyllables) || maxSyllables < 0) {
+    throw new RangeError(`options.maxSyllables must be a non-negative safe integer, not ${String(maxSyllables)}`);
+  }
+  if (names.length === 0) throw Object.assign(new RangeError('learn() needs at least one name'), { code: 'no names' });
+  ensureRoom(names.reduce((sum, name) => sum + utf8Length(name) + 16, 0));
+  const result = run(() => engine.learn(names, units, maxSyllables));
+  if (result.code !== undefined) {
+    const i = result.position;
+    const why = names[i] === '' ? 'is empty' : 'holds a control character';
+    throw Object.assign(new RangeError(`names[${i}] ${why}: a sample name must be text of its own`), { code: result.code, index: i });
+  }
+  const dictionary = new CompiledDictionary(PRIVATE, result.dictionary, run(() => engine.compileDictionary(result.dictionary)).dictionary);
+  return compile(result.pattern, { dictionary });
 }
 
 /** The built-in templates, in byte order of their names. */

@@ -159,6 +159,8 @@ export declare class Pattern {
   private constructor();
   /** The pattern's text, as given to compile(). */
   readonly source: string;
+  /** The letters it was compiled with, a copy as {letter: [texts]}, or null for the built-in ones. */
+  readonly dictionary: Record<string, string[]> | null;
   /** One name; throws a WorkLimitError past the pattern's drawWorkLimit. */
   draw(rng?: Random): string;
   /**
@@ -259,7 +261,30 @@ export declare class CompiledDictionary {
  */
 export declare function compileDictionary(dictionary: Dictionary | CompiledDictionary): CompiledDictionary;
 
+export interface LearnOptions {
+  /**
+   * The pieces a learned pattern recombines: "runs" (each run of vowels
+   * and of the rest on its own, which suits lists of real names),
+   * "syllables", "syllablesAndEndings" (closest to the samples), or
+   * "auto" (the default), chosen by measuring on the samples.
+   */
+  units?: 'auto' | 'runs' | 'syllables' | 'syllablesAndEndings';
+  /** Names of more vowel runs than this are kept whole. Default 8. */
+  maxSyllables?: number;
+}
+
+/**
+ * A pattern learned from sample names: it makes every one of them exactly
+ * (canMake is true for each) and new names in their style. Its `source` is
+ * the learned pattern and its `dictionary` the learned letters, none of
+ * them a built-in letter. An empty list, an empty name or one with a
+ * control character throws a RangeError (`code` "no names" or "invalid
+ * text", `index` the name at fault).
+ */
+export declare function learn(names: readonly string[], options?: LearnOptions): Pattern;
+
 declare const skelwy: {
+  learn: typeof learn;
   compileDictionary: typeof compileDictionary;
   CompiledDictionary: typeof CompiledDictionary;
   init: typeof init;

@@ -12,6 +12,9 @@ import skelwy, {
   compile,
   findTemplate,
   init,
+  learn,
+  compileDictionary,
+  type CompiledDictionary,
   symbols,
   syntax,
   templates,
@@ -46,7 +49,11 @@ const template: TemplateName = 'JapaneseNamesDiverse';
 const known: string = findTemplate(template);
 const viaDefault: Pattern = skelwy.compile(known, { collapse: true });
 const characters: string[] = syntax().map((s) => s.character);
-console.log(either, eitherWays, resumed, viaDefault, characters);
+const learned: Pattern = learn(['Marta', 'Jonas'], { units: 'runs' });
+const learnedLetters: Record<string, string[]> | null = learned.dictionary;
+const shared: CompiledDictionary = compileDictionary({ x: ['ka'] });
+const makes: boolean | null = compile('x', { dictionary: shared }).canMake('ka', { maxWork: 1n << 20n });
+console.log(either, eitherWays, resumed, viaDefault, characters, learnedLetters, makes);
 
 try {
   compile('a|b', { dictionary: new Map([['s', ['x']]]) });
@@ -98,4 +105,6 @@ const misspelt: TemplateName = 'pokemon';
 const unknown: string = findTemplate(String(misspelt));
 // @ts-expect-error: a state is the string getState() gives
 rng.setState(42n);
+// @ts-expect-error: no such units
+learn(['Ann'], { units: 'words' });
 console.log(wrong, unknown);

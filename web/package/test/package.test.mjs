@@ -20,6 +20,7 @@ import {
   compile,
   compileDictionary,
   findTemplate,
+  learn,
   symbols,
   syntax,
   templates,
@@ -380,6 +381,47 @@ test('canMake tells whether some draw makes a name', () => {
   assert.equal(compile('ssssssss').canMake('zzzzqqqq', { maxWork: 1 }), null);
   assert.throws(() => pokemon.canMake(42), TypeError);
   assert.throws(() => pokemon.canMake('x', { maxWork: -1 }), RangeError);
+});
+
+test('a learned pattern makes every sample, and shows what it learned', () => {
+  const drawn = compile(findTemplate('JapaneseNamesDiverse'), { collapse: true }).distinctNames(300, new Random(4));
+  const lists = [
+    { names: ['Marta', 'Jonas', 'Elin', 'Aino', 'Kristoffer', 'Sigrid'] },
+    { names: ['Ann', 'Ann', 'Bo', 'Ægir', 'Zoë', "D'Arcy", 'Jean-Luc', 'ﾅｵｷ', '𝔄𝔩𝔣'] },
+    { names: drawn, options: { units: 'syllables' } },
+    { names: drawn, options: { units: 'syllablesAndEndings', maxSyllables: 2 } },
+    { names: ['x(y)|<z>!~'] },
+  ];
+  for (const { names, options } of lists) {
+    const what = `${names.slice(0, 3)} ${JSON.stringify(options)}`;
+    const p = learn(names, options);
+    for (const name of names) assert.equal(p.canMake(name), true, `${what}: ${name}`);
+    // Its source and letters compile to the same pattern.
+    const again = compile(p.source, { dictionary: p.dictionary });
+    assert.deepEqual(again.drawMany(100, new Random(8)), p.drawMany(100, new Random(8)), what);
+    assert.ok(Object.keys(p.dictionary).every((letter) => !symbols().some((s) => s.letter === letter)), what);
+  }
+  assert.equal(compile('BVs').dictionary, null);
+  assert.deepEqual(compile('x', { dictionary: new Map([['x', ['a']]]) }).dictionary, { x: ['a'] });
+
+  const bad = [
+    [RangeError, [], /^learn\(\) needs at least one name$/, 'no names'],
+    [RangeError, ['Ann', ''], /^names\[1\] is empty/, 'invalid text'],
+    [RangeError, ['Ann', 'B\tob'], /^names\[1\] holds a control character/, 'invalid text'],
+    [RangeError, ['a\uD800'], /lone surrogate/],
+    [TypeError, 'Ann', /must be an array/],
+    [TypeError, ['Ann', 7], /names\[1\] must be a string/],
+  ];
+  for (const [type, names, message, code] of bad) {
+    assert.throws(
+      () => learn(names),
+      (e) => e instanceof type && message.test(e.message) && e.code === code,
+      JSON.stringify(names),
+    );
+  }
+  assert.throws(() => learn(['Ann'], { units: 'words' }), RangeError);
+  assert.throws(() => learn(['Ann'], { maxSyllables: -1 }), RangeError);
+  assert.throws(() => learn(['Ann'], { unit: 'runs' }), TypeError);
 });
 
 test('templates, symbol letters and the version are the library\'s', () => {
