@@ -230,12 +230,14 @@ std::string CanMake(double pattern, const std::string& name, double work_high, d
 // "More than" the cap is given where it can be: a name takes about a
 // hundred units of work to find (BVCs: 100,001 names in 10.1 M), so the
 // work allowed is 128 units a name of the cap, for caps up to 2^17 (at
-// most 16.8 M units, some 50 ms), and the library's default at least.
-val CountNames(double pattern, double high, double low) {
+// most 16.8 M units, some 50 ms), and the library's default at least;
+// unless the work is given (its two halves, 0 for that rule).
+val CountNames(double pattern, double high, double low, double work_high, double work_low) {
   skelwy::CountOptions limits;
   limits.max_names = Join(high, low);
   limits.max_work = std::max(skelwy::CountOptions::kDefaultWork,
                              std::min<std::uint64_t>(limits.max_names, 1 << 17) * 128);
+  if (const std::uint64_t work = Join(work_high, work_low); work != 0) limits.max_work = work;
   const skelwy::NameCount n = PatternAt(static_cast<std::uintptr_t>(pattern)).CountNames(limits);
   val result = val::object();
   SetHalves(result, n.count);

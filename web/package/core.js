@@ -754,11 +754,16 @@ export class Pattern {
     });
   }
 
-  /** How many distinct names the pattern makes, counted exactly up to `cap`. */
-  countNames(cap) {
+  /**
+   * How many distinct names the pattern makes, counted exactly up to `cap`
+   * within `maxWork` units of work (by default, enough for about 128 units
+   * a name of the cap, and at least the engine's default).
+   */
+  countNames(cap, { maxWork = 0 } = {}) {
     const [high, low] = halves(cap, 'cap', MAX_U64);
+    const [workHigh, workLow] = halves(maxWork, 'maxWork', MAX_U64);
     const handle = handleOf(this.#slot, this);
-    const { bound, ...count } = run(() => engine.countNames(handle, high, low));
+    const { bound, ...count } = run(() => engine.countNames(handle, high, low, workHigh, workLow));
     return { count: joined(count, typeof cap === 'bigint'), bound };
   }
 

@@ -148,6 +148,15 @@ export interface CompileOptions {
   drawWorkLimit?: number | bigint;
 }
 
+export interface CountOptions {
+  /**
+   * The most work the count may take, in the engine's units (a few
+   * nanoseconds each): past it the bound is "at least". Default: about 128
+   * units a name of the cap, at least 2^22.
+   */
+  maxWork?: number | bigint;
+}
+
 /**
  * A compiled pattern. Counts are numbers (safe integers) or BigInts; a
  * count out of range throws a RangeError. A call without a generator draws
@@ -176,9 +185,9 @@ export declare class Pattern {
    */
   distinctNames(count: number | bigint, rng?: Random): string[];
   /** The distinct names the pattern makes, counted exactly up to `cap`. */
-  countNames(cap: number): NameCount<number>;
-  countNames(cap: bigint): NameCount<bigint>;
-  countNames(cap: number | bigint): NameCount<number> | NameCount<bigint>;
+  countNames(cap: number, options?: CountOptions): NameCount<number>;
+  countNames(cap: bigint, options?: CountOptions): NameCount<bigint>;
+  countNames(cap: number | bigint, options?: CountOptions): NameCount<number> | NameCount<bigint>;
   /**
    * Whether some draw makes `name`: true or false, or null when finding out
    * would take more than `maxWork` units of work (default the engine's).

@@ -260,6 +260,13 @@ test('counting gives the library\'s counts and bounds, as numbers or BigInts as 
       assert.equal(p.countWays(cap), Number(native.ways), what);
     }
   }
+  // More work than the default counts what the default could not: one
+  // name, made by every way of a group of 524,288 alternatives.
+  const wide = compile(`(${Array(1 << 19).fill('a').join('|')})`);
+  assert.deepEqual(wide.countNames(100, { maxWork: 1 << 26 }), { count: 1, bound: 'exact' });
+  assert.deepEqual(wide.countNames(100n, { maxWork: 1n << 26n }), { count: 1n, bound: 'exact' });
+  assert.equal(compile('BVCs').countNames(1e6, { maxWork: 1 }).bound, 'at least');
+  assert.throws(() => wide.countNames(1, { maxWork: -1 }), RangeError);
   // The largest cap there is.
   const all = compile('s');
   assert.deepEqual(all.countNames((1n << 64n) - 1n), all.countNames((1n << 64n) - 2n));
@@ -535,9 +542,10 @@ test('bad arguments throw a TypeError or a RangeError, and the engine goes on', 
 test('more patterns alive than the engine keeps draw as they did', async () => {
   // Past the engine's bound on its memory, the least recently used
   // programs are dropped and compiled again when next used; their names
-  // must not change. The bound is lowered here so that 600 patterns pass it.
+  // must not change. The bound is set to nothing here, so that every
+  // reading of the memory drops all programs but the newest.
   const { boundEngineMemory, engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
-  boundEngineMemory(engineMemory().used + (1 << 20));
+  boundEngineMemory(0);
   try {
     const shared = compileDictionary({ w: ['ka', 'to', 'ri'] });
     const patterns = Array.from({ length: 600 }, (_, i) =>
@@ -557,6 +565,9 @@ test('more patterns alive than the engine keeps draw as they did', async () => {
 test('running out of memory throws a RangeError, and the engine starts again', () => {
   const kept = compile('!BVs<v|(dim)>', { collapse: true });
   const before = kept.distinctNames(40, new Random(2024));
+  const letters = compileDictionary({ x: ['ka', 'to'], y: ['ri', 'n'] });
+  const own = compile('xy<x|s>', { dictionary: letters });
+  const ownBefore = own.drawMany(30, new Random(3));
   // Names of some 600 kB each: a few thousand fill the engine's 1 GiB.
   const huge = compile('s'.repeat(200000));
   const rng = new Random(7);
@@ -568,6 +579,9 @@ test('running out of memory throws a RangeError, and the engine starts again', (
   assert.deepEqual(huge.drawMany(1, rng), huge.drawMany(1, new Random(7)));
   assert.deepEqual(kept.distinctNames(40, new Random(2024)), before);
   assert.deepEqual(compile('(foo|bar)').distinctNames(10, new Random(1)).sort(), ['bar', 'foo']);
+  // A compiled dictionary is compiled again for the fresh engine.
+  assert.deepEqual(own.drawMany(30, new Random(3)), ownBefore);
+  assert.deepEqual(compile('xy<x|s>', { dictionary: letters }).drawMany(30, new Random(3)), ownBefore);
   // The largest count an array holds, of a one-letter pattern.
   assert.throws(() => compile('a').drawMany(2 ** 32 - 1, rng), RangeError);
   assert.deepEqual(kept.distinctNames(40, new Random(2024)), before);
