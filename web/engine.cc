@@ -359,14 +359,14 @@ EMSCRIPTEN_KEEPALIVE void skelwy_next() {
 // One name, as the text out gives; false, with no name, when the draw
 // would pass the pattern's work limit. The generator moves on alike. A
 // batch of one reuses its memory from call to call, where TryDraw makes a
-// string each time; only an empty name needs TryDraw, from the same
-// state, to tell a name that is empty from a draw past the limit.
+// string each time; only an empty name, or none, needs TryDraw from the
+// same state, to tell a name that is empty from a draw past the limit.
 EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
   const skelwy::Pattern& p = PatternAt(pattern);
   skelwy::RandomSource gen = LoadState();
   batch.clear();
   p.DrawBatch(1, gen, batch);
-  if (batch[0].empty()) {
+  if (batch.empty() || batch[0].empty()) {
     gen = LoadState();
     const bool ok = p.TryDraw(gen).ok();
     StoreState(gen);
