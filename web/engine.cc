@@ -55,12 +55,13 @@ val Text(std::string_view s) { return val(std::string(s)); }
 // Each word is little-endian, as WebAssembly's memory is.
 skelwy::RandomSource::State exchange_state{};
 // What a call gives back: see Out.
-std::uint32_t out[4];
+std::uint32_t out[5];
 enum Out : unsigned {
   kTextPointer,  // the UTF-8 of the name, or of a batch's names one after another
   kTextBytes,
   kEndsPointer,  // a batch's names' ends, in UTF-16 code units from the block's start
   kUnits,        // the UTF-16 code units of the whole block
+  kLimit,        // 1 when a draw past the work limit ended the batch
 };
 std::string text;                 // the names of the last call
 std::vector<std::uint32_t> ends;  // see kEndsPointer
@@ -379,22 +380,34 @@ EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
   return true;
 }
 
-// `count` names as one block (see Out); returns how many.
+// `count` names as one block (see Out); returns how many, and sets
+// out[kLimit] when a draw past the work limit ended the batch after them.
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_draw_batch(std::uintptr_t pattern, std::uint32_t count) {
   skelwy::RandomSource gen = LoadState();
   batch.clear();
-  PatternAt(pattern).DrawBatch(count, gen, batch);
+  const skelwy::Result<std::size_t> drawn = PatternAt(pattern).TryDrawBatch(count, gen, batch);
   StoreState(gen);
+  out[kLimit] = !drawn.ok();
   return PublishBlock(batch);
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern, std::uint32_t high,
                                                          std::uint32_t low) {
   skelwy::RandomSource gen = LoadState();
-  const std::vector<std::string> names =
-      PatternAt(pattern).DistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+  // The names before a draw past the limit, as DistinctNames gives them.
+  const skelwy::RandomSource start = gen;
+  auto names = PatternAt(pattern).TryDistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+  if (!names.ok()) {
+    gen = start;
+    const std::vector<std::string> before =
+        PatternAt(pattern).DistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+    StoreState(gen);
+    out[kLimit] = 1;
+    return PublishBlock(before);
+  }
   StoreState(gen);
-  return PublishBlock(names);
+  out[kLimit] = 0;
+  return PublishBlock(*names);
 }
 
 EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) {

@@ -312,13 +312,26 @@ function letterError({ letter }) {
   return error;
 }
 
-/** A draw that would take more work than its pattern's drawWorkLimit. */
+/**
+ * A draw that would take more work than its pattern's drawWorkLimit. From
+ * drawMany() and distinctNames(), `names` holds what the draws before it
+ * gave; the batch stopped there.
+ */
 export class WorkLimitError extends Error {
-  constructor() {
+  constructor(names) {
     super('work limit');
     this.name = 'WorkLimitError';
     this.code = 'work limit';
+    if (names) this.names = names;
   }
+}
+
+// The names of a batch call, or a WorkLimitError with them when a draw past
+// the work limit ended it.
+function batchOut(count) {
+  const names = namesOut(count);
+  if (engine.HEAPU32[outPointer + 4]) return new WorkLimitError(names);
+  return names;
 }
 
 // Each draw may take this much work unless told otherwise: some 16 MiB of
@@ -726,32 +739,40 @@ export class Pattern {
 
   /**
    * `count` names, drawn exactly as `count` calls of draw() would; a draw
-   * past the drawWorkLimit gives an empty name, as in the C++ library.
+   * past the drawWorkLimit ends the batch with a WorkLimitError holding the
+   * names before it, as the C++ library's TryDrawBatch does.
    */
   drawMany(count, rng) {
     const [high, low] = halves(count, 'count', MAX_ARRAY);
     const state = stateOf(rng);
     const handle = handleOf(this.#slot, this);
-    return run(() => {
+    const names = run(() => {
       stateIn(state);
-      const drawn = engine._skelwy_draw_batch(handle, high * TWO_32 + low);
-      const names = namesOut(drawn);
+      const drawn = batchOut(engine._skelwy_draw_batch(handle, high * TWO_32 + low));
       stateOut(state);
-      return names;
+      return drawn;
     });
+    if (names instanceof WorkLimitError) throw names;
+    return names;
   }
 
-  /** The distinct names of `count` draws, in the order first drawn. */
+  /**
+   * The distinct names of `count` draws, in the order first drawn; a draw
+   * past the drawWorkLimit ends them with a WorkLimitError holding the
+   * distinct names before it.
+   */
   distinctNames(count, rng) {
     const [high, low] = halves(count, 'count', MAX_I64);
     const state = stateOf(rng);
     const handle = handleOf(this.#slot, this);
-    return run(() => {
+    const names = run(() => {
       stateIn(state);
-      const names = namesOut(engine._skelwy_distinct_names(handle, high, low));
+      const drawn = batchOut(engine._skelwy_distinct_names(handle, high, low));
       stateOut(state);
-      return names;
+      return drawn;
     });
+    if (names instanceof WorkLimitError) throw names;
+    return names;
   }
 
   /**

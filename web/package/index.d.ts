@@ -64,13 +64,16 @@ export declare class PatternError extends Error {
 }
 
 /**
- * A draw that would take more work than its pattern's drawWorkLimit, thrown
- * by draw(). The draw used up the generator as a finished one would.
+ * A draw that would take more work than its pattern's drawWorkLimit. The
+ * draw used up the generator as a finished one would; drawMany() and
+ * distinctNames() stop there.
  */
 export declare class WorkLimitError extends Error {
   readonly message: 'work limit';
   readonly name: 'WorkLimitError';
   readonly code: 'work limit';
+  /** From drawMany() and distinctNames(): what the draws before it gave. */
+  readonly names?: string[];
   private constructor();
 }
 
@@ -142,8 +145,9 @@ export interface CompileOptions {
    * around letters whose casing does not compose (such as "ß"), or
    * reversers around dictionary texts that are not valid UTF-8, cost more
    * than the pattern and its name. Past the limit draw() throws a
-   * WorkLimitError, and drawMany() and distinctNames() give an empty name
-   * for that draw, as the C++ library's batch calls do.
+   * WorkLimitError, and drawMany() and distinctNames() stop at that draw
+   * and throw one holding the names before it, as the C++ library's
+   * TryDrawBatch and TryDistinctNames say.
    */
   drawWorkLimit?: number | bigint;
 }
@@ -174,14 +178,16 @@ export declare class Pattern {
   draw(rng?: Random): string;
   /**
    * `count` (at most 2^32 - 1) names, exactly as `count` calls of draw()
-   * would give, with an empty name for a draw past the drawWorkLimit.
+   * would give; a draw past the drawWorkLimit ends them with a
+   * WorkLimitError whose `names` are those before it.
    */
   drawMany(count: number | bigint, rng?: Random): string[];
   /**
    * The distinct names of `count` (at most 2^63 - 1) draws, in the order
    * first drawn: the C++ library's DistinctNames for the same pattern,
    * options and seed. Stops drawing once every name is in hand. A draw
-   * past the drawWorkLimit gives an empty name, as in the C++ library.
+   * past the drawWorkLimit ends them with a WorkLimitError whose `names`
+   * are the distinct names before it.
    */
   distinctNames(count: number | bigint, rng?: Random): string[];
   /** The distinct names the pattern makes, counted exactly up to `cap`. */

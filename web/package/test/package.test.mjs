@@ -208,28 +208,40 @@ function nativeCount(pattern, cap) {
 // level: work that grows with the depth times the name.
 const COSTLY = `(a|b)${'(!ß'.repeat(200)}${')'.repeat(200)}`;
 
-test('a draw past the work limit throws a WorkLimitError, and batches give an empty name', () => {
+test('a draw past the work limit throws a WorkLimitError, in a batch with the names before it', () => {
   const rng = new Random(5);
   const name = compile(COSTLY, { drawWorkLimit: 0 }).draw(rng);
   const bytes = new TextEncoder().encode(name).length;
   assert.ok(bytes > 400, name);
   const after = rng.nextUint64();
+  const isLimit = (names) => (e) => {
+    assert.ok(e instanceof WorkLimitError && e instanceof Error && !(e instanceof PatternError));
+    assert.deepEqual([e.name, e.message, e.code], ['WorkLimitError', 'work limit', 'work limit']);
+    assert.deepEqual(e.names, names);
+    return true;
+  };
   for (const drawWorkLimit of [20 * bytes, BigInt(20 * bytes)]) {
     const small = compile(COSTLY, { drawWorkLimit });
     const limited = new Random(5);
-    assert.throws(
-      () => small.draw(limited),
-      (e) => {
-        assert.ok(e instanceof WorkLimitError && e instanceof Error && !(e instanceof PatternError));
-        assert.deepEqual([e.name, e.message, e.code], ['WorkLimitError', 'work limit', 'work limit']);
-        return true;
-      },
-    );
+    assert.throws(() => small.draw(limited), isLimit(undefined));
     // The draw used up the generator as a finished one: the next is the same.
     assert.equal(limited.nextUint64(), after);
-    assert.deepEqual(small.drawMany(3, new Random(5)), ['', '', '']);
-    assert.deepEqual(small.distinctNames(3, new Random(5)), ['']);
+    // A batch stops at that draw, with the names before it: here none.
+    assert.throws(() => small.drawMany(3, new Random(5)), isLimit([]));
+    assert.throws(() => small.distinctNames(3, new Random(5)), isLimit([]));
   }
+  // A name that is cheap for one seed and past the limit for another: the
+  // batch ends at the first costly draw, with the cheap names before it.
+  const mixed = `<(a|b)|${'(!ß'.repeat(200)}${')'.repeat(200)}>`;
+  const free = compile(mixed, { drawWorkLimit: 0 });
+  const limited = compile(mixed, { drawWorkLimit: 64 });
+  const all = free.drawMany(40, new Random(11));
+  const first = all.findIndex((n) => n.length > 2);
+  assert.ok(first > 0, all.join());
+  const gen = new Random(11);
+  assert.throws(() => limited.drawMany(40, gen), isLimit(all.slice(0, first)));
+  const seen = [...new Set(all.slice(0, first))];
+  assert.throws(() => limited.distinctNames(40, new Random(11)), isLimit(seen));
   // The default limit draws it.
   assert.equal(compile(COSTLY).draw(new Random(5)), name);
 });
