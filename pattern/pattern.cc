@@ -114,27 +114,6 @@ void Batched(const Program& p, const IndexFunction& index, std::size_t count, Ge
   used = end;
 }
 
-// The seed of a thread's own generator. The system's random source may be
-// missing or fail; the clock and where this thread's variables live then
-// make a seed that still differs between threads and runs.
-std::uint64_t SystemSeed() noexcept {
-  try {
-    std::random_device device;
-    return static_cast<std::uint64_t>(device()) << 32 | device();
-  } catch (const std::exception&) {
-    static thread_local char here;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
-  }
-}
-
-// Seeded once a thread: asking the system for a seed costs about a thousand
-// times what a draw does.
-RandomSource& ThreadSource() noexcept {
-  static thread_local RandomSource gen(SystemSeed());
-  return gen;
-}
-
 // An index over the names of one DistinctNames call, which it appends to a
 // list each once, in the order first offered: open addressing, a slot
 // holding the top bits of a name's hash and its place in the list plus one
@@ -241,6 +220,27 @@ NameCount Offered(const internal::Program& program, const CountOptions& limits,
 
 }  // namespace
 
+// The system's random source may be missing or fail; the clock and where
+// this thread's variables live then make a seed that still differs between
+// threads and runs.
+std::uint64_t SystemSeed() noexcept {
+  try {
+    std::random_device device;
+    return static_cast<std::uint64_t>(device()) << 32 | device();
+  } catch (const std::exception&) {
+    static thread_local char here;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
+  }
+}
+
+// Seeded once a thread: asking the system for a seed costs about a thousand
+// times what a draw does.
+RandomSource& ThreadRandomSource() noexcept {
+  static thread_local RandomSource gen(SystemSeed());
+  return gen;
+}
+
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
   internal::Tree tree;
   Result<internal::NodeId> root = internal::CompileTree(pattern, options.dictionary, tree);
@@ -292,7 +292,7 @@ std::string Pattern::Draw() const {
     RandomSource unused;
     return Draw(unused);
   }
-  return Draw(ThreadSource());
+  return Draw(ThreadRandomSource());
 }
 
 Result<std::string> Pattern::TryDraw(RandomSource& gen) const {

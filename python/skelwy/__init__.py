@@ -50,6 +50,7 @@ from ._skelwy import (
     builtin_dictionary,
     compile,
     symbols,
+    template,
     templates,
 )
 
@@ -65,5 +66,6 @@ __all__ = [
     "builtin_dictionary",
     "compile",
     "symbols",
+    "template",
     "templates",
 ]

@@ -99,11 +99,10 @@ def test_random_is_the_engines_generator():
         (lambda p: p.draw(42), TypeError),
         (lambda p: p.draw_many(3, rng=object()), TypeError),
         (lambda p: p.draw_many(count=3, gen=skelwy.Random(1)), TypeError),
-        (lambda p: skelwy.Random(-1), ValueError),
-        (lambda p: skelwy.Random(2**64), OverflowError),
         (lambda p: skelwy.Random(1.5), TypeError),
-        (lambda p: skelwy.Random("1"), TypeError),
-        (lambda p: skelwy.Random(1).seed(-1), ValueError),
+        (lambda p: skelwy.Random([1]), TypeError),
+        (lambda p: skelwy.Random(1).seed(2.0), TypeError),
+        (lambda p: skelwy.Random("\ud800"), UnicodeEncodeError),  # a str's UTF-8 seeds it
     ],
 )
 def test_bad_counts_and_generators_raise_python_errors(call, error):
