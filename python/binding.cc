@@ -15,6 +15,8 @@
 // thread ever waits for a Random while holding the GIL.
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -53,12 +55,30 @@ std::string_view Utf8(py::handle text, const char* what) {
 
 // A new str from the engine's UTF-8. Names are mostly ASCII, which is
 // copied straight into a new str: Python's decoder does more work per call
-// than short names take to copy.
-PyObject* NewStr(std::string_view utf8) {
+// than short names take to copy. `padded`: the text is followed by
+// readable bytes up to 16 (a Batch(16)'s), so that a short one is checked
+// in two words.
+PyObject* NewStr(std::string_view utf8, bool padded = false) {
   const std::size_t n = utf8.size();
-  unsigned char high = 0;
-  for (const char c : utf8) high |= static_cast<unsigned char>(c);
-  if (high < 0x80 && n > 1) {
+  bool ascii = true;
+  if (padded && n <= 16 && std::endian::native == std::endian::little) {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    std::memcpy(&lo, utf8.data(), 8);
+    std::memcpy(&hi, utf8.data() + 8, 8);
+    const std::uint64_t all = ~std::uint64_t{0};
+    const std::uint64_t lo_mask = n >= 8 ? all : (std::uint64_t{1} << (8 * n)) - 1;
+    const std::uint64_t hi_mask = n >= 16  ? all
+                                  : n <= 8 ? 0
+                                           : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+    ascii = (((lo & lo_mask) | (hi & hi_mask)) & 0x8080808080808080) == 0;
+  } else {
+    unsigned char high = 0;
+    for (const char c : utf8) high |= static_cast<unsigned char>(c);
+    ascii = high < 0x80;
+  }
+  // One character: Python's own cached str.
+  if (ascii && n > 1) {
     PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), 127);
     if (s != nullptr) std::memcpy(PyUnicode_DATA(s), utf8.data(), n);
     return s;
@@ -192,9 +212,13 @@ class Random {
   std::uint64_t seed() const { return seed_; }
 
   // The generator, for a short call to draw from with the GIL held, once
-  // no long call holds it.
+  // no long call holds it. A call on the thread that holds it, as from a
+  // signal handler run while it draws, would wait for itself: it raises.
   skelwy::RandomSource& Idle() {
     while (busy_) {
+      if (holder_ == PyThread_get_thread_ident()) {
+        Raise(PyExc_RuntimeError, "this skelwy.Random is in use by a call on the same thread");
+      }
       Unlocked unlocked;
       std::unique_lock lock(mutex_);
       idle_.wait(lock, [this] { return !busy_; });
@@ -206,16 +230,17 @@ class Random {
     seed_ = seed;
   }
 
-  // Runs f(generator) without the GIL and with the generator to itself,
-  // on a copy that becomes the generator's state if f returns: a call
-  // that raises leaves the generator as it was.
+  // Runs f(generator) with the generator to itself, on a copy that becomes
+  // the generator's state if f returns: a call that raises leaves the
+  // generator as it was. f is called with the GIL held, and may let it go.
   template <typename F>
-  auto Long(F&& f) {
+  auto Hold(F&& f) {
     Idle();
     {
       const std::lock_guard lock(mutex_);
       busy_ = true;
     }
+    holder_ = PyThread_get_thread_ident();
     struct Free {
       Random& self;
       ~Free() {
@@ -236,8 +261,9 @@ class Random {
   std::uint64_t seed_;
   skelwy::RandomSource gen_;
   // busy_ is written with the GIL and the mutex held, so that readers
-  // with either see it whole.
+  // with either see it whole; holder_ is the thread that set it.
   bool busy_ = false;
+  unsigned long holder_ = 0;
   std::mutex mutex_;
   std::condition_variable idle_;
 };
@@ -256,31 +282,29 @@ Random* RngOf(PyObject* rng) {
   return &Self<Random>(rng);
 }
 
+// Runs f(generator) with the GIL held, on rng's generator (see
+// Random::Hold) or the thread's own.
+template <typename F>
+auto WithGenerator(Random* rng, F&& f) {
+  if (rng == nullptr) return std::forward<F>(f)(ThreadGenerator());
+  return rng->Hold(std::forward<F>(f));
+}
+
 // Runs f(generator, unlocked) without the GIL, on rng's generator or the
-// thread's own (see Random::Long); then raises what a signal handler
-// raised meanwhile.
+// thread's own; then raises what a signal handler raised meanwhile.
 template <typename F>
 auto Long(Random* rng, F&& f) {
-  std::optional<decltype(f(std::declval<skelwy::RandomSource&>(), std::declval<Unlocked&>()))> out;
-  bool raised = false;
-  const auto run = [&](skelwy::RandomSource& gen) {
-    Unlocked unlocked;
-    auto result = f(gen, unlocked);
-    raised = unlocked.raised();
-    return result;
-  };
-  if (rng == nullptr) {
-    out.emplace(run(ThreadGenerator()));
-  } else {
-    out.emplace(rng->Long([&](skelwy::RandomSource& gen) {
-      auto result = run(gen);
-      // A call stopped by a signal leaves the generator as it was.
-      if (raised) throw py::error_already_set();
-      return result;
-    }));
-  }
-  if (raised) throw py::error_already_set();
-  return std::move(*out);
+  return WithGenerator(rng, [&](skelwy::RandomSource& gen) {
+    std::optional<decltype(f(gen, std::declval<Unlocked&>()))> out;
+    bool raised = false;
+    {
+      Unlocked unlocked;
+      out.emplace(f(gen, unlocked));
+      raised = unlocked.raised();
+    }
+    if (raised) throw py::error_already_set();
+    return std::move(*out);
+  });
 }
 
 // As many draws as are made with the GIL held; more let it go. 1,024
@@ -291,6 +315,9 @@ constexpr std::int64_t kShortDraws = 1024;
 constexpr std::size_t kShortPattern = 4096;
 // Draws between two asks for signals in a long batch.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
+// Names drawn at a time by draw_many: their text stays in the cache until
+// made into str.
+constexpr std::size_t kPart = std::size_t{1} << 14;
 
 // A generator that asks for signals every 2^16 words, for drawing that
 // the engine runs in one call: DistinctNames with a generator. It gives
@@ -323,12 +350,59 @@ struct Source {
   friend bool operator==(const Source&, const Source&) = default;
 };
 
-// skelwy.Pattern: a compiled pattern with its source. Immutable.
+skelwy::Options OptionsOf(const Source& source) {
+  skelwy::Options options;
+  options.collapse = source.collapse;
+  if (source.dictionary) options.dictionary = &*source.dictionary;
+  options.table_budget = source.table_budget;
+  options.draw_work_limit = source.draw_work_limit;
+  return options;
+}
+
+// skelwy.Pattern: a compiled pattern with its source. Immutable, as Python
+// sees it.
 struct CompiledPattern {
+  CompiledPattern(skelwy::Pattern compiled, Source from, bool short_draws, bool budget_given)
+      : pattern(std::move(compiled)),
+        source(std::move(from)),
+        short_draws(short_draws),
+        budget_given(budget_given) {}
+
   skelwy::Pattern pattern;
   Source source;
-  bool short_draws;  // whether one draw keeps the GIL
+  bool short_draws;   // whether one draw keeps the GIL
+  bool budget_given;  // whether compile() was given a table_budget
+  // Without one, batches of many draws come from the same pattern compiled
+  // with the budget the command line gives such a batch, one entry per
+  // eight draws up to 2**20: the same names, and for JapaneseNamesDiverse
+  // drawn in half the time. Made on the first such batch.
+  std::optional<skelwy::Pattern> large;
+  std::size_t large_budget = 0;
 };
+
+// Batches this large may have a pattern of their own (see CompiledPattern).
+constexpr std::int64_t kLargeBatch = std::int64_t{1} << 16;
+
+// The pattern to draw a batch of `draws` names from, with the GIL held; a
+// copy, which shares the program, so that it stays whole without the GIL.
+skelwy::Pattern ForBatch(CompiledPattern& p, std::int64_t draws) {
+  if (p.budget_given || draws < kLargeBatch) return p.pattern;
+  const std::size_t budget = static_cast<std::size_t>(std::min<std::int64_t>(draws / 8, 1 << 20));
+  if (budget <= p.source.table_budget) return p.pattern;
+  // Compiled again only for a batch that needs twice the budget.
+  if (!p.large || budget >= 2 * p.large_budget) {
+    skelwy::Options options = OptionsOf(p.source);
+    options.table_budget = budget;
+    skelwy::Result<skelwy::Pattern> large = [&] {
+      const Unlocked unlocked;
+      return skelwy::Pattern::Compile(p.source.text, options);
+    }();
+    if (!large.ok()) return p.pattern;  // it compiled once: never so
+    p.large.emplace(std::move(large).value());
+    p.large_budget = budget;
+  }
+  return *p.large;
+}
 
 // skelwy.PatternError, skelwy.WorkLimitError and the enums, made when the
 // module is; the module keeps them alive.
@@ -465,10 +539,7 @@ py::object Compile(PyObject* pattern, PyObject* collapse, PyObject* dictionary,
     }
     source.dictionary = DictionaryOf(dictionary);
   }
-  options.collapse = source.collapse;
-  if (source.dictionary) options.dictionary = &*source.dictionary;
-  options.table_budget = source.table_budget;
-  options.draw_work_limit = source.draw_work_limit;
+  options = OptionsOf(source);
   skelwy::Result<skelwy::Pattern> compiled = [&] {
     if (source.text.size() < kShortPattern) return skelwy::Pattern::Compile(source.text, options);
     const Unlocked unlocked;
@@ -476,7 +547,9 @@ py::object Compile(PyObject* pattern, PyObject* collapse, PyObject* dictionary,
   }();
   if (!compiled.ok()) RaisePatternError(compiled.error(), source.text);
   const bool short_draws = source.text.size() < kShortPattern;
-  return py::cast(CompiledPattern{std::move(compiled).value(), std::move(source), short_draws});
+  const bool budget_given = table_budget != nullptr && table_budget != Py_None;
+  return py::cast(
+      CompiledPattern{std::move(compiled).value(), std::move(source), short_draws, budget_given});
 }
 
 std::string Repr(const CompiledPattern& p) {
@@ -532,33 +605,44 @@ py::object Draw(PyObject* self, const Arguments& a) {
 
 constexpr Signature kDrawMany{"draw_many", {"count", "rng"}, 2, 2, 1};
 py::object DrawMany(PyObject* self, const Arguments& a) {
-  const CompiledPattern& p = Self<CompiledPattern>(self);
+  CompiledPattern& p = Self<CompiledPattern>(self);
   const std::int64_t count = DrawCount(a[0]);
   Random* rng = RngOf(a[1]);
-  if (count < kShortDraws && p.short_draws) {
-    // A batch of its own for each thread: its memory is kept for the next.
-    static thread_local skelwy::Batch batch;
-    batch.clear();
-    p.pattern.DrawBatch(static_cast<std::size_t>(count), rng ? rng->Idle() : ThreadGenerator(),
-                        batch);
-    return ListOf(batch, batch.size());
-  }
-  skelwy::Batch batch;
-  Long(rng, [&](skelwy::RandomSource& gen, Unlocked& unlocked) {
-    // A batch drawn in parts is the batch drawn at once.
-    for (auto left = static_cast<std::size_t>(count); left > 0 && !unlocked.Interrupted();) {
-      const std::size_t part = left < kChunk ? left : kChunk;
-      p.pattern.DrawBatch(part, gen, batch);
-      left -= part;
+  const skelwy::Pattern pattern = ForBatch(p, count);
+  PyObject* out = PyList_New(static_cast<Py_ssize_t>(count));
+  if (out == nullptr) throw py::error_already_set();
+  auto list = py::reinterpret_steal<py::object>(out);
+  const bool unlock = count >= kShortDraws || !p.short_draws;
+  WithGenerator(rng, [&](skelwy::RandomSource& gen) {
+    // Drawn in parts, each made into str while the memory it was drawn
+    // into is still in the cache: a batch drawn in parts is the batch
+    // drawn at once. The batch is the thread's, to keep its memory.
+    static thread_local skelwy::Batch batch(16);
+    for (auto done = static_cast<std::size_t>(0); done < static_cast<std::size_t>(count);) {
+      const std::size_t part = std::min(static_cast<std::size_t>(count) - done, kPart);
+      batch.clear();
+      if (unlock) {
+        const Unlocked unlocked;
+        pattern.DrawBatch(part, gen, batch);
+      } else {
+        pattern.DrawBatch(part, gen, batch);
+      }
+      for (std::size_t i = 0; i < part; ++i) {
+        PyObject* name = NewStr(batch[i], true);
+        if (name == nullptr) throw py::error_already_set();
+        PyList_SET_ITEM(out, static_cast<Py_ssize_t>(done + i), name);
+      }
+      done += part;
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
     return 0;
   });
-  return ListOf(batch, batch.size());
+  return list;
 }
 
 constexpr Signature kDistinctNames{"distinct_names", {"count", "rng"}, 2, 2, 1};
 py::object DistinctNames(PyObject* self, const Arguments& a) {
-  const CompiledPattern& p = Self<CompiledPattern>(self);
+  CompiledPattern& p = Self<CompiledPattern>(self);
   const auto count =
       static_cast<std::int64_t>(Whole(a[0], std::numeric_limits<std::int64_t>::max(), "count"));
   Random* rng = RngOf(a[1]);
@@ -567,14 +651,15 @@ py::object DistinctNames(PyObject* self, const Arguments& a) {
         p.pattern.DistinctNames(count, rng ? rng->Idle() : ThreadGenerator());
     return ListOf(names, names.size());
   }
+  const skelwy::Pattern pattern = ForBatch(p, count);
   const std::vector<std::string> names =
       Long(rng, [&](skelwy::RandomSource& gen, Unlocked& unlocked) {
-        if (PyThread_get_thread_ident() != main_thread) return p.pattern.DistinctNames(count, gen);
+        if (PyThread_get_thread_ident() != main_thread) return pattern.DistinctNames(count, gen);
         // Only this thread sees Ctrl-C: it draws through a generator that
         // asks for it now and then.
         Polled polled{gen, unlocked};
         try {
-          return p.pattern.DistinctNames(count, polled);
+          return pattern.DistinctNames(count, polled);
         } catch (const Polled::Stop&) {
           return std::vector<std::string>();
         }
@@ -768,7 +853,7 @@ py::object TemplateCall(PyObject*, const Arguments& a) {
   return py::cast(CompiledPattern{std::move(pattern).value(),
                                   Source{std::string(t->pattern), true, std::nullopt,
                                          options.table_budget, options.draw_work_limit},
-                                  t->pattern.size() < kShortPattern});
+                                  t->pattern.size() < kShortPattern, false});
 }
 
 constexpr Signature kTemplates{"templates", {}, 0, 0, 0};
