@@ -18,6 +18,7 @@
 #include "pattern/interpreter/ways.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
+#include "pattern/program/tables.h"
 #include "pattern/tree/tree.h"
 #include "skelwy/templates.h"
 
@@ -246,7 +247,10 @@ Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& option
   Result<internal::NodeId> root = internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
   auto impl = std::make_unique<Impl>();
-  impl->program = internal::LayOut(tree, *root, options.table_budget, options.collapse);
+  // Compile, lay out, then plan the tables, the one stage that runs the
+  // interpreter.
+  impl->program =
+      internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
   impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;
   return Pattern(impl.release());

@@ -62,6 +62,8 @@ count=$(wc -w <<<"$names")
 [ "$(wc -l <<<"$names")" -eq 1 ] && [ "$count" -ge 1 ] && [ "$count" -le 5 ] ||
   fail "skelwy -c 5 MiddleEarth printed: $names"
 echo "skelwy -c 5 MiddleEarth:" $names
+# A build with the defaults is one portable binary: the C++ runtime built in.
+if readelf -d "$skelwy" | grep -E 'NEEDED.*libstdc\+\+'; then fail "the default build loads libstdc++"; fi
 
 echo "-- the man page"
 man_page=$prefix/share/man/man1/skelwy.1.gz
@@ -293,9 +295,13 @@ check_deb skelwy foreign "${program_files[@]}" share/doc/skelwy/{copyright,chang
 mapfile -t deb_dev_files < <(dev_files "$deb_libdir")
 check_deb libskelwy-dev same "${deb_dev_files[@]}" share/doc/libskelwy-dev/{copyright,changelog.gz}
 
+# The packaged program links the system's C++ runtime, as Debian links
+# programs, and so defines no operator new of its own.
+deb_skelwy=$work/deb/usr/bin/skelwy
+readelf -d "$deb_skelwy" | grep -q 'NEEDED.*\[libstdc++\.so\.6\]' || fail "the packaged program has libstdc++ built in"
+if nm -C --defined-only "$pkg/skelwy" | grep 'operator new'; then fail "the packaged program defines operator new"; fi
 # The program's Depends: the packages that hold the shared libraries it
 # loads, and no others.
-deb_skelwy=$work/deb/usr/bin/skelwy
 wanted=$(ldd "$deb_skelwy" | grep -o '/[^ ]*' | while read -r lib; do
   dpkg -S "$(readlink -f "$lib")" 2>/dev/null || dpkg -S "$lib"
 done | sed 's/[:,].*//' | sort -u)

@@ -117,9 +117,6 @@ struct Program {
   // The ways through the pattern, one per combination of choices,
   // saturated at UINT64_MAX.
   std::uint64_t ways = 1;
-  // The most work one draw can take, in steps and bytes written, saturated:
-  // what a walk costs.
-  std::uint64_t longest_walk = 1;
   // The most bytes the wrappers of one draw may go over, 0 for no limit.
   std::uint64_t work_limit = 0;
 
