@@ -307,9 +307,11 @@ auto Long(Random* rng, F&& f) {
   });
 }
 
-// As many draws as are made with the GIL held; more let it go. 1,024
-// draws take some 30 to 100 µs, a thousand times the cost of letting go.
-constexpr std::int64_t kShortDraws = 1024;
+// Fewer draws than this are made with the GIL held; more let it go. 256
+// draws take some 10 to 25 µs, many times the cost of letting go; eight
+// threads calling draw_many(1000) on one pattern then take 0.7 to 0.95 of
+// one thread's time for the same calls (python/bench/threads.py).
+constexpr std::int64_t kShortDraws = 256;
 // A pattern this long or longer is drawn from without the GIL: a draw
 // costs time linear in the pattern.
 constexpr std::size_t kShortPattern = 4096;

@@ -28,12 +28,13 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def median_time(runs, work):
+def median_time(runs, work, then=lambda: None):
     times = []
     for _ in range(runs):
         start = time.perf_counter()
         work()
         times.append(time.perf_counter() - start)
+        then()
     return statistics.median(times)
 
 
@@ -85,7 +86,7 @@ def main():
     base = median_time(args.runs, cli)
     print(f"  the command line, skelwy -c {n}: {base:7.3f} s  {base / n * 1e9:6.1f} ns a name")
     for label, call in (("draw(rng)", draw), ("draw()", draw_own), ("draw_many(n, rng)", draw_many)):
-        took = median_time(args.runs, lambda: (call(), kept.clear()))
+        took = median_time(args.runs, call, kept.clear)
         print(f"  {label + ':':<33}{took:7.3f} s  {took / n * 1e9:6.1f} ns a name  "
               f"{took / base:5.2f} times the command line's")
 

@@ -9,8 +9,10 @@ pattern, and one thread that makes all T * N of them the same way, and
 prints the ratio of the two wall times (medians of R runs): under 1 the
 threads ran in parallel, 1 they took turns at no cost, over 1 taking turns
 cost more than the draws. The ways: draw(rng) with a generator per thread,
-draw() on each thread's own generator, draw_many(1000, rng) and
+draw() on each thread's own generator, draw_many(100, rng),
+draw_many(1000, rng) and
 distinct_names(100000, rng) calls.
+(Fewer than 256 names keep the GIL; more are drawn without it.)
 """
 
 import argparse
@@ -45,7 +47,11 @@ def main():
     sys.path.insert(0, args.module)
     import skelwy
 
-    pattern = skelwy.template(args.template)
+    if hasattr(skelwy, "template"):
+        pattern = skelwy.template(args.template)
+    else:  # a build from before template(), to compare with
+        pattern = skelwy.compile(skelwy.templates()[args.template], collapse=True,
+                                 draw_work_limit=0)
     k, n = args.threads, args.draws
 
     def draws(rng, count):
@@ -53,9 +59,11 @@ def main():
         for _ in range(count):
             one(rng)
 
-    def many(rng, count):
-        for _ in range(count // 1000):
-            pattern.draw_many(1000, rng)
+    def many(size):
+        def work(rng, count):
+            for _ in range(count // size):
+                pattern.draw_many(size, rng)
+        return work
 
     def distinct(rng, count):
         for _ in range(count // 100_000):
@@ -64,7 +72,8 @@ def main():
     ways = [
         ("draw(rng), a generator each", draws, lambda seed: skelwy.Random(seed)),
         ("draw(), the thread's own", draws, lambda seed: None),
-        ("draw_many(1000, rng)", many, lambda seed: skelwy.Random(seed)),
+        ("draw_many(100, rng)", many(100), lambda seed: skelwy.Random(seed)),
+        ("draw_many(1000, rng)", many(1000), lambda seed: skelwy.Random(seed)),
         ("distinct_names(100000, rng)", distinct, lambda seed: skelwy.Random(seed)),
     ]
     print(f"{k} threads of {n:,} names each against one thread of {k * n:,}, "
