@@ -737,6 +737,20 @@ py::object PatternHash(PyObject* self, const Arguments&) {
   return py::int_(py::hash(py::make_tuple(Str(s.text), s.collapse, s.dictionary.has_value())));
 }
 
+constexpr Signature kRepr{"__repr__", {}, 0, 0, 0};
+py::object PatternRepr(PyObject* self, const Arguments&) {
+  return Str(Repr(Self<CompiledPattern>(self)));
+}
+
+// A Pattern is immutable: its copies are itself.
+constexpr Signature kPatternCopy{"__copy__", {}, 0, 0, 0};
+py::object PatternCopy(PyObject* self, const Arguments&) {
+  Self<CompiledPattern>(self);
+  return py::reinterpret_borrow<py::object>(self);
+}
+constexpr Signature kPatternDeepCopy{"__deepcopy__", {"memo"}, 1, 1, 1};
+py::object PatternDeepCopy(PyObject* self, const Arguments&) { return PatternCopy(self, {}); }
+
 // --- The methods of Random --------------------------------------------------
 
 // A seed as random.Random takes one, mapped to the engine's 64-bit seed
@@ -946,6 +960,10 @@ PyMethodDef pattern_methods[] = {
                           "all. Runs without the GIL; Ctrl-C stops it (KeyboardInterrupt)."),
     Method<kEq, PatternEq>("__eq__($self, other, /)\n--\n\nReturn self==other."),
     Method<kHash, PatternHash>("__hash__($self, /)\n--\n\nReturn hash(self)."),
+    Method<kRepr, PatternRepr>("__repr__($self, /)\n--\n\nReturn repr(self)."),
+    Method<kPatternCopy, PatternCopy>("__copy__($self, /)\n--\n\nThe pattern itself."),
+    Method<kPatternDeepCopy, PatternDeepCopy>(
+        "__deepcopy__($self, memo, /)\n--\n\nThe pattern itself."),
 };
 
 PyMethodDef random_methods[] = {
@@ -1187,12 +1205,6 @@ PYBIND11_MODULE(_skelwy, m) {
             return DictOf(*source(self).dictionary);
           },
           "A copy of the symbol letters given to compile(), or None for the built-in ones.")
-      .def("__repr__", [](py::handle self) { return Repr(Self<CompiledPattern>(self.ptr())); })
-      .def("__copy__", [](py::handle self) { return py::reinterpret_borrow<py::object>(self); })
-      .def(
-          "__deepcopy__",
-          [](py::handle self, py::handle) { return py::reinterpret_borrow<py::object>(self); },
-          py::arg("memo"))
       .def(py::pickle(
           [source](py::handle self) {
             const Source& s = source(self);

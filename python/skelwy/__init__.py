@@ -16,6 +16,7 @@ skelwy::RandomSource) and the web page, on every machine.
 Functions:
     compile(pattern, *, collapse=False, dictionary=None, table_budget=None,
             draw_work_limit=2**24) -> Pattern
+    template(name) -> Pattern              a template as the command line draws it
     templates() -> dict[str, str]          the built-in templates
     symbols() -> dict[str, str]            the symbol letters and their meanings
     builtin_dictionary() -> dict[str, list[str]]   the letters' texts
@@ -34,8 +35,9 @@ The language: s v V c B C i m M D d stand for a random entry of a list
 group, <...> a symbol group, | separates a group's alternatives, ! title-cases
 and ~ reverses the component it applies to.
 
-A Pattern is immutable and may be shared between threads: drawing, counting
-and enumerating run without the GIL, so threads draw from it in parallel.
+A Pattern is immutable and may be shared between threads. A short call (a
+draw, a few names) keeps the GIL; many names, counting and enumerating run
+without it, so threads make them in parallel, and Ctrl-C stops them.
 """
 
 from ._skelwy import (
