@@ -459,6 +459,9 @@ py::object EnumOf(PyObject* type, E value) {
       error.has_position() && !left_open ? offset(error.position()) : py::object(py::none());
   exception.attr("open_bracket") = left_open ? offset(error.position()) : py::object(py::none());
   exception.attr("pattern") = Str(text);
+  if (error.has_letter() && error.letter() <= 0x10FFFF) {
+    exception.attr("letter") = Letter(error.letter());
+  }
   PyErr_SetObject(pattern_error, exception.ptr());
   throw py::error_already_set();
 }
@@ -1051,11 +1054,18 @@ PYBIND11_MODULE(_skelwy, m) {
       "INVALID_SPLIT: a '|' outside every group.\n"
       "UNBALANCED_GROUP: a group closed by the other kind of bracket, or left open.\n"
       "WORK_LIMIT: a draw would have taken more work than the pattern's\n"
-      "    draw_work_limit (WorkLimitError).",
+      "    draw_work_limit (WorkLimitError).\n"
+      "INVALID_LETTER: a dictionary key that cannot be a symbol letter: a\n"
+      "    syntax character of the language, or White_Space.\n"
+      "INVALID_TEXT: a dictionary text that is not valid UTF-8.\n"
+      "UNKNOWN_TEMPLATE: no template has the name asked for.",
       {{"EMPTY_STACK", skelwy::ErrorCode::kEmptyStack},
        {"INVALID_SPLIT", skelwy::ErrorCode::kInvalidSplit},
        {"UNBALANCED_GROUP", skelwy::ErrorCode::kUnbalancedGroup},
-       {"WORK_LIMIT", skelwy::ErrorCode::kWorkLimit}});
+       {"WORK_LIMIT", skelwy::ErrorCode::kWorkLimit},
+       {"INVALID_LETTER", skelwy::ErrorCode::kInvalidLetter},
+       {"INVALID_TEXT", skelwy::ErrorCode::kInvalidText},
+       {"UNKNOWN_TEMPLATE", skelwy::ErrorCode::kUnknownTemplate}});
 
   pattern_error =
       AddException(m, "PatternError",
@@ -1070,8 +1080,10 @@ PYBIND11_MODULE(_skelwy, m) {
                    "    open_bracket: for a group left open (UNBALANCED_GROUP without a\n"
                    "        position), the byte offset, counted as position is, of the\n"
                    "        bracket of the innermost group left open; else None.\n"
-                   "    pattern: the pattern that was compiled.",
-                   PyExc_ValueError, {"code", "position", "open_bracket", "pattern"});
+                   "    pattern: the pattern that was compiled.\n"
+                   "    letter: for an error about a dictionary key (INVALID_LETTER,\n"
+                   "        INVALID_TEXT), that key; else None.",
+                   PyExc_ValueError, {"code", "position", "open_bracket", "pattern", "letter"});
 
   work_limit_error =
       AddException(m, "WorkLimitError",

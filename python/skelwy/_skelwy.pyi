@@ -15,6 +15,9 @@ class ErrorCode(enum.IntEnum):
     INVALID_SPLIT = 2
     UNBALANCED_GROUP = 3
     WORK_LIMIT = 4
+    INVALID_LETTER = 5
+    INVALID_TEXT = 6
+    UNKNOWN_TEMPLATE = 7
 
 class PatternError(ValueError):
     """A pattern that does not compile; str() is the command line's text."""
@@ -24,6 +27,7 @@ class PatternError(ValueError):
     position: int | None
     open_bracket: int | None
     pattern: str | None
+    letter: str | None
 
 class WorkLimitError(RuntimeError):
     """A draw past its pattern's draw_work_limit; str() is 'work limit'."""
