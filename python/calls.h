@@ -69,7 +69,7 @@ inline void Match(const Signature& s, PyObject* const* args, Py_ssize_t nargs, P
       Raise(PyExc_TypeError,
             name + " got multiple values for argument '" + std::string(s.names[i]) + "'");
     }
-    out[i] = args[static_cast<std::size_t>(nargs) + static_cast<std::size_t>(k)];
+    out[i] = args[given + static_cast<std::size_t>(k)];
   }
   for (std::size_t i = 0; i < s.required; ++i) {
     if (out[i] == nullptr) {

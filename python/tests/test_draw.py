@@ -148,3 +148,19 @@ def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
 def test_bad_work_limits_raise_python_errors(limit, error):
     with pytest.raises(error):
         skelwy.compile("BVs", draw_work_limit=limit)
+
+
+@pytest.mark.parametrize("name", ["JapaneseNamesDiverse", "MiddleEarth"])
+def test_large_batches_are_the_names_of_as_many_single_draws(native_names, name):
+    # Past 65,536 draws a batch is drawn in parts, from the pattern compiled
+    # again with a larger table budget, and on this thread through a
+    # generator that asks for Ctrl-C: the names must not change.
+    p, count = skelwy.template(name), 100_000
+    rng = skelwy.Random(21)
+    singles = [p.draw(rng) for _ in range(count)]
+    after = rng()
+    rng = skelwy.Random(21)
+    assert p.draw_many(count, rng) == singles and rng() == after
+    distinct = p.distinct_names(count, skelwy.Random(21))
+    assert distinct == native_names(skelwy.templates()[name], count, 21)
+    assert distinct == list(dict.fromkeys(singles))
