@@ -4,7 +4,8 @@
 # package (cmake --workflow --preset python); then checks python3-skelwy's
 # files and fields, runs lintian on it, and uses the module from the
 # unpacked package as an installed one is used; type-checks the README's
-# Python and the examples with the stubs; and builds a wheel with pip,
+# Python and the examples with the stubs, and the stubs against the
+# module; and builds a wheel with pip,
 # offline on Debian's setuptools and pybind11, into a plain venv.
 source "$(dirname "$0")/../common.sh"
 
@@ -57,6 +58,10 @@ for i, block in enumerate(blocks):
     (out / f"readme_{i}.py").write_text(block)
 PY
 MYPYPATH=python mypy --strict --no-incremental --cache-dir=/dev/null "$work"/typed/*.py python/examples/*.py
+echo "-- the stubs against the built module (stubtest)"
+printf '[mypy]\ncache_dir = %s\n' "$work/stubtest-cache" >"$work/stubtest.ini"
+PYTHONPATH=build/python/python MYPYPATH=python /usr/bin/python3 -m mypy.stubtest skelwy \
+  --allowlist python/stubtest-allowlist.txt --mypy-config-file "$work/stubtest.ini"
 
 echo "-- a wheel (pip wheel, offline), installed into a plain venv"
 /usr/bin/python3 -m venv --system-site-packages "$work/build-venv"
