@@ -377,9 +377,11 @@ struct CompiledPattern {
   // Without one, batches of many draws come from the same pattern compiled
   // with the budget the command line gives such a batch, one entry per
   // eight draws up to 2**20: the same names, and for JapaneseNamesDiverse
-  // drawn in half the time. Made on the first such batch.
+  // drawn in half the time. Made on the first such batch, or once as many
+  // single draws have been made, and then used by those too.
   std::optional<skelwy::Pattern> large;
   std::size_t large_budget = 0;
+  std::uint64_t draws = 0;  // single draws made with the GIL held
 };
 
 // Batches this large may have a pattern of their own (see CompiledPattern).
@@ -387,7 +389,9 @@ constexpr std::int64_t kLargeBatch = std::int64_t{1} << 16;
 
 // The pattern to draw a batch of `draws` names from, with the GIL held; a
 // copy, which shares the program, so that it stays whole without the GIL.
-skelwy::Pattern ForBatch(CompiledPattern& p, std::int64_t draws) {
+// A compile for a single draw keeps the GIL (`unlock` false), so that the
+// draw and the generator it was handed stay the caller's alone.
+skelwy::Pattern ForBatch(CompiledPattern& p, std::int64_t draws, bool unlock = true) {
   if (p.budget_given || draws < kLargeBatch) return p.pattern;
   const std::size_t budget = static_cast<std::size_t>(std::min<std::int64_t>(draws / 8, 1 << 20));
   if (budget <= p.source.table_budget) return p.pattern;
@@ -396,6 +400,7 @@ skelwy::Pattern ForBatch(CompiledPattern& p, std::int64_t draws) {
     skelwy::Options options = OptionsOf(p.source);
     options.table_budget = budget;
     skelwy::Result<skelwy::Pattern> large = [&] {
+      if (!unlock) return skelwy::Pattern::Compile(p.source.text, options);
       const Unlocked unlocked;
       return skelwy::Pattern::Compile(p.source.text, options);
     }();
@@ -404,6 +409,19 @@ skelwy::Pattern ForBatch(CompiledPattern& p, std::int64_t draws) {
     p.large_budget = budget;
   }
   return *p.large;
+}
+
+// The pattern for one draw with the GIL held, which the draw must keep
+// until it is done: p.large is replaced only by a thread holding the GIL.
+// Never lets the GIL go.
+const skelwy::Pattern& ForDraw(CompiledPattern& p) {
+  // Each time the draws double past a large batch's size, the budget they
+  // would be given as one batch may double too.
+  if (!p.budget_given && ++p.draws >= static_cast<std::uint64_t>(kLargeBatch) &&
+      (p.draws & (p.draws - 1)) == 0) {
+    ForBatch(p, static_cast<std::int64_t>(std::min<std::uint64_t>(p.draws, INT64_MAX)), false);
+  }
+  return p.large ? *p.large : p.pattern;
 }
 
 // skelwy.PatternError, skelwy.WorkLimitError and the enums, made when the
@@ -598,10 +616,14 @@ skelwy::CountOptions Limits(PyObject* max_names, const char* what, PyObject* max
 
 constexpr Signature kDraw{"draw", {"rng"}, 1, 1, 0};
 py::object Draw(PyObject* self, const Arguments& a) {
-  const CompiledPattern& p = Self<CompiledPattern>(self);
+  CompiledPattern& p = Self<CompiledPattern>(self);
   Random* rng = RngOf(a[0]);
   skelwy::Result<std::string> name = [&] {
-    if (p.short_draws) return p.pattern.TryDraw(rng ? rng->Idle() : ThreadGenerator());
+    if (p.short_draws) {
+      // Idle() may let the GIL go while it waits; ForDraw() does not.
+      skelwy::RandomSource& gen = rng ? rng->Idle() : ThreadGenerator();
+      return ForDraw(p).TryDraw(gen);
+    }
     return Long(rng, [&](skelwy::RandomSource& gen, Unlocked&) { return p.pattern.TryDraw(gen); });
   }();
   if (!name.ok()) RaiseWorkLimit();
