@@ -640,30 +640,37 @@ py::object DrawMany(PyObject* self, const Arguments& a) {
   if (out == nullptr) throw py::error_already_set();
   auto list = py::reinterpret_steal<py::object>(out);
   const bool unlock = count >= kShortDraws || !p.short_draws;
-  WithGenerator(rng, [&](skelwy::RandomSource& gen) {
-    // Drawn in parts, each made into str while the memory it was drawn
-    // into is still in the cache: a batch drawn in parts is the batch
-    // drawn at once. The batch is the thread's, to keep its memory.
-    static thread_local skelwy::Batch batch(16);
-    for (auto done = static_cast<std::size_t>(0); done < static_cast<std::size_t>(count);) {
-      const std::size_t part = std::min(static_cast<std::size_t>(count) - done, kPart);
-      batch.clear();
-      if (unlock) {
-        const Unlocked unlocked;
-        pattern.DrawBatch(part, gen, batch);
-      } else {
-        pattern.DrawBatch(part, gen, batch);
+  // The names made so far: a list left unfinished by an error holds only
+  // those, so that freeing it does not read the rest of its room.
+  std::size_t made = 0;
+  try {
+    WithGenerator(rng, [&](skelwy::RandomSource& gen) {
+      // Drawn in parts, each made into str while the memory it was drawn
+      // into is still in the cache: a batch drawn in parts is the batch
+      // drawn at once. The batch is the thread's, to keep its memory.
+      static thread_local skelwy::Batch batch(16);
+      while (made < static_cast<std::size_t>(count)) {
+        const std::size_t part = std::min(static_cast<std::size_t>(count) - made, kPart);
+        batch.clear();
+        if (unlock) {
+          const Unlocked unlocked;
+          pattern.DrawBatch(part, gen, batch);
+        } else {
+          pattern.DrawBatch(part, gen, batch);
+        }
+        for (std::size_t i = 0; i < part; ++i, ++made) {
+          PyObject* name = NewStr(batch[i], true);
+          if (name == nullptr) throw py::error_already_set();
+          PyList_SET_ITEM(out, static_cast<Py_ssize_t>(made), name);
+        }
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       }
-      for (std::size_t i = 0; i < part; ++i) {
-        PyObject* name = NewStr(batch[i], true);
-        if (name == nullptr) throw py::error_already_set();
-        PyList_SET_ITEM(out, static_cast<Py_ssize_t>(done + i), name);
-      }
-      done += part;
-      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    }
-    return 0;
-  });
+      return 0;
+    });
+  } catch (...) {
+    Py_SET_SIZE(reinterpret_cast<PyVarObject*>(out), static_cast<Py_ssize_t>(made));
+    throw;
+  }
   return list;
 }
 
