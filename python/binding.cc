@@ -154,14 +154,14 @@ py::object ListOf(const Names& names, std::size_t size) {
   return list;
 }
 
-// The thread Python calls from first, which is the one that runs signal
-// handlers: only there can Ctrl-C be noticed.
+// Python's main thread, the one that runs signal handlers: only there can
+// Ctrl-C be noticed.
 unsigned long main_thread = 0;
 
 // The GIL let go for a long call, from construction to destruction, with
 // a way for the call to ask, now and then, whether a signal handler has
 // raised (Ctrl-C's KeyboardInterrupt). The exception then stays set in
-// this thread, for Finish() to raise once the call has stopped.
+// this thread, to be raised once the call has stopped and the GIL is back.
 class Unlocked {
  public:
   Unlocked() : polls_(PyThread_get_thread_ident() == main_thread), state_(PyEval_SaveThread()) {}
@@ -194,12 +194,10 @@ class Unlocked {
   PyThreadState* state_;
 };
 
-// What a thread's calls without a Random draw from: the engine's
-// generator, seeded once a thread from the system.
-skelwy::RandomSource& ThreadGenerator() {
-  static thread_local skelwy::RandomSource own(skelwy::SystemSeed());
-  return own;
-}
+// What a thread's calls without a Random draw from: the engine's own
+// generator of the thread, seeded once from the system, which
+// Pattern::Draw() uses in C++ too.
+skelwy::RandomSource& ThreadGenerator() { return skelwy::ThreadRandomSource(); }
 
 // skelwy.Random: the engine's generator, with the seed it started from.
 class Random {
