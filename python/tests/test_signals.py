@@ -52,3 +52,26 @@ def test_ctrl_c_stops_a_long_call_and_leaves_the_generator_as_it_was(pattern, ca
         child.kill()
         child.wait()
     assert (out, child.returncode) == ("interrupted True\n", 0)
+
+
+# A signal handler that draws from the Random the interrupted call holds.
+SAME_THREAD = """
+import resource, signal
+import skelwy
+resource.setrlimit(resource.RLIMIT_AS, (6 << 30, 6 << 30))
+p, rng = skelwy.compile("BVsss"), skelwy.Random(7)
+signal.signal(signal.SIGALRM, lambda *_: rng())
+signal.setitimer(signal.ITIMER_REAL, 0.2)
+try:
+    p.draw_many(2 * 10**8, rng)
+except RuntimeError as error:
+    print(error)
+"""
+
+
+def test_a_handler_that_draws_from_the_generator_its_call_holds_raises_instead_of_waiting():
+    # It would wait for the call it interrupted, which waits for it.
+    done = subprocess.run([sys.executable, "-c", SAME_THREAD], capture_output=True, text=True,
+                          timeout=60)
+    assert (done.returncode, done.stdout) == (
+        0, "this skelwy.Random is in use by a call on the same thread\n")
