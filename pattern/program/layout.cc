@@ -34,7 +34,7 @@ bool MayCollapse(const Program& p) {
     std::bitset<256> first, last;
     bool empty = false;
     for (std::uint32_t i = 0; i < pick.n; ++i) {
-      const std::string_view t = p.text(p.table[pick.at + i]);
+      const std::string_view t = p.entry_text(pick.letters, pick.at + i);
       if (t.empty()) {
         empty = true;
         continue;
@@ -64,6 +64,10 @@ class Builder {
   // PlanTables, and the rest to Seal.
   LaidOut Build(NodeId root, bool collapse) {
     p_.ways = tree_.node(root).ways;
+    if (tree_.letters()) {
+      p_.letters_held = tree_.letters();
+      p_.letters = &DictionaryAccess::LettersOf(*p_.letters_held);
+    }
     p_.collapse = collapse;
     bodies_.push_back(root);
     std::vector<std::uint32_t> body_start;
@@ -71,11 +75,16 @@ class Builder {
       body_start.push_back(Index(p_.steps.size()));
       LayOutBody(bodies_[b]);
       if (one_pick_ != nullptr) FuseRuns(body_start.back());
-      p_.steps.push_back({Op::kReturn, {}, 0, 0, 0, 0});
+      p_.steps.push_back({Op::kReturn, {}, false, 0, 0, 0, 0});
     }
     for (std::uint32_t& target : p_.targets) target = body_start[target];
-    // The wrappers keep ASCII text ASCII, and valid UTF-8 valid.
-    p_.ascii = IsAscii(p_.pool);
+    // Every draw is ASCII when the texts are, the shared letters' too, and
+    // every wrapper keeps them so.
+    p_.ascii = IsAscii(p_.pool) && shared_ascii_;
+    for (NodeId id = 0; id < tree_.size() && p_.ascii; ++id) {
+      const Node& n = tree_.node(id);
+      p_.ascii = n.kind != NodeKind::kWrap || KindOf(n.wrapper).keeps_ascii;
+    }
     p_.valid = valid_;
     // The budget goes to the choices from the tree's last node back: the
     // order fixes which tables a budget buys.
@@ -98,7 +107,7 @@ class Builder {
       work_.pop_back();
       const Node& n = tree_.node(w.node);
       if (w.action == Action::kUnwrap) {
-        Push({Op::kUnwrap, n.wrapper, 0, 0, 0, 0});
+        Push({Op::kUnwrap, n.wrapper, false, 0, 0, 0, 0});
         continue;
       }
       switch (n.kind) {
@@ -106,11 +115,22 @@ class Builder {
           break;
         case NodeKind::kText: {
           const std::string_view t = tree_.text(n.first);
-          Push({Op::kText, {}, Index(t.size()), PoolText(t), 0, 0});
+          Push({Op::kText, {}, false, Index(t.size()), PoolText(t), 0, 0});
           break;
         }
         case NodeKind::kList:
-          Push({Op::kPickText, {}, Index(tree_.list(n.first).size()), ListTable(n.first), 0, 0});
+          if (const LetterList* shared = tree_.shared_list(n.first)) {
+            shared_ascii_ = shared_ascii_ && shared->ascii;
+            Push({Op::kPickText, {}, true, shared->size, shared->first, 0, 0});
+          } else {
+            Push({Op::kPickText,
+                  {},
+                  false,
+                  Index(tree_.list(n.first).size()),
+                  ListTable(n.first),
+                  0,
+                  0});
+          }
           break;
         case NodeKind::kSequence: {
           const std::span<const NodeId> kids = tree_.children(n);
@@ -122,7 +142,7 @@ class Builder {
           break;
         case NodeKind::kWrap:
           if (!idle_[w.node]) {
-            Push({Op::kWrap, n.wrapper, 0, 0, 0, 0});
+            Push({Op::kWrap, n.wrapper, false, 0, 0, 0, 0});
             work_.push_back({w.node, Action::kUnwrap});
           }
           work_.push_back({n.first, Action::kLayOut});
@@ -140,7 +160,7 @@ class Builder {
         const std::string_view t = kid.kind == NodeKind::kText ? tree_.text(kid.first) : "";
         p_.table.push_back({PoolText(t), Index(t.size())});
       }
-      Push({Op::kPickText, {}, Index(kids.size()), at, 0, 0});
+      Push({Op::kPickText, {}, false, Index(kids.size()), at, 0, 0});
       return;
     }
     // Each alternative becomes a body of its own, which the pick calls.
@@ -150,12 +170,13 @@ class Builder {
       bodies_.push_back(c);
     }
     if (one_pick_ != nullptr && !one_pick_->empty() && (*one_pick_)[id] != 0) {
-      choices_.push_back(
-          {id, targets, Index(kids.size()), (*one_pick_)[id], n.ways, (*walks_)[id]});
-      Push({Op::kTable, {}, (*one_pick_)[id], kNoTable, Index(kids.size()), targets});
+      if (shares_.empty() && tree_.letters()) shares_ = SharesLetters(tree_);
+      choices_.push_back({id, targets, Index(kids.size()), (*one_pick_)[id], n.ways, (*walks_)[id],
+                          !shares_.empty() && shares_[id]});
+      Push({Op::kTable, {}, false, (*one_pick_)[id], kNoTable, Index(kids.size()), targets});
       return;
     }
-    Push({Op::kPick, {}, Index(kids.size()), targets, 0, 0});
+    Push({Op::kPick, {}, false, Index(kids.size()), targets, 0, 0});
   }
 
   void Push(const Step& s) { p_.steps.push_back(s); }
@@ -200,10 +221,10 @@ class Builder {
           {Index(p_.run_picks.size()), Index(j - i), RejectBelow<std::uint64_t>(product)});
       for (; i < j; ++i) {
         const bool table = steps[i].op == Op::kTable;
-        p_.run_picks.push_back(
-            {steps[i].at, steps[i].n, table ? steps[i].alt_n : 0, table ? steps[i].alt_at : 0});
+        p_.run_picks.push_back({steps[i].at, steps[i].n, table ? steps[i].alt_n : 0,
+                                table ? steps[i].alt_at : 0, steps[i].letters});
       }
-      steps[w++] = {Op::kRun, {}, 0, Index(p_.runs.size() - 1), 0, 0};
+      steps[w++] = {Op::kRun, {}, false, 0, Index(p_.runs.size() - 1), 0, 0};
     }
     steps.resize(w);
   }
@@ -211,12 +232,14 @@ class Builder {
   const Tree& tree_;
   const std::vector<std::uint32_t>* one_pick_;
   const std::vector<std::uint64_t>* walks_;
-  const bool valid_;  // every text the root can yield is valid UTF-8
+  const bool valid_;          // every text the root can yield is valid UTF-8
+  bool shared_ascii_ = true;  // every shared list used is ASCII
   Program p_;
   std::vector<NodeId> bodies_;
   std::vector<Work> work_;
   std::unordered_map<std::uint32_t, std::uint32_t> list_tables_;
   std::vector<TableChoice> choices_;
+  std::vector<bool> shares_;  // SharesLetters, made when first needed
   const std::vector<bool>& idle_;
 };
 
@@ -257,18 +280,7 @@ void Seal(Program& p) {
   }
   if (p.one_run) {
     p.literals.reserve(p.table.size());
-    for (const TextRef& t : p.table) {
-      unsigned char word[8] = {};
-      if (t.size <= kLiteralBytes) {
-        std::memcpy(word, p.pool.data() + t.offset, t.size);
-        word[7] = static_cast<unsigned char>(t.size);
-      } else {
-        word[7] = kLongLiteral;
-      }
-      std::uint64_t literal;
-      std::memcpy(&literal, word, sizeof literal);
-      p.literals.push_back(literal);
-    }
+    for (const TextRef& t : p.table) p.literals.push_back(LiteralWord(p.text(t)));
   }
   // A collapser that can change no draw is left out.
   if (p.collapse && p.one_run && p.ascii && !MayCollapse(p)) p.collapse = false;

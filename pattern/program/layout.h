@@ -20,6 +20,7 @@ struct TableChoice {
   std::uint32_t odds;     // the pick's count, L
   std::uint64_t ways;     // the ways through the choice, saturated
   std::uint64_t walk;     // the most work one of its ways takes (LongestWalks)
+  bool shares;            // a shared dictionary's list is below it (SharesLetters)
 };
 
 /// A program laid out, its tables not yet planned.

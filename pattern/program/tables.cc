@@ -20,6 +20,12 @@ constexpr std::uint64_t kTableEntries = std::uint64_t{1} << 20;
 constexpr std::uint64_t kTableWork = std::uint64_t{1} << 22;
 // Below this budget no table could pay for the work of finding it.
 constexpr std::size_t kLeastBudget = 64;
+// A table over a shared dictionary's letters copies their texts into the
+// pattern, which sharing them is to avoid: such tables hold at most this
+// many entries in all, so that a pattern's own memory stays small whatever
+// the dictionary's size. Their choices are walked instead, with the same
+// names.
+constexpr std::uint64_t kSharedTableEntries = 1024;
 
 // The texts of a choice laid out as a table: texts[i] fills copies[i]
 // entries.
@@ -34,7 +40,7 @@ struct Expansion {
 // entries, in the order of the ways, as the pick's digits find it.
 bool Expand(const Program& p, const TableChoice& c, Expansion& e) {
   // The pick the table stands for, as a step of its own.
-  const Step pick{Op::kPick, {}, c.bodies, c.targets, 0, 0};
+  const Step pick{Op::kPick, {}, false, c.bodies, c.targets, 0, 0};
   return ForEachWay<false>(p, &pick, [&](std::string_view text, const auto& choices) {
     std::uint64_t o = 1;
     for (const auto& k : choices) o = SaturatingMul(o, k.n);
@@ -54,16 +60,19 @@ Program PlanTables(LaidOut laid_out, std::size_t table_budget) {
     // The interpreter reads whole words of the pool.
     p.pool.append(kTextSlack, '\0');
     std::uint64_t entries_left = std::min<std::uint64_t>(kTableEntries, table_budget);
+    std::uint64_t shared_left = kSharedTableEntries;
     std::uint64_t work_left = kTableWork;
     for (const TableChoice& c : laid_out.choices) {
-      if (SaturatingAdd(c.ways, c.odds) > entries_left ||
+      const std::uint64_t entries = SaturatingAdd(c.ways, c.odds);
+      if (entries > entries_left || (c.shares && entries > shared_left) ||
           SaturatingMul(c.ways, c.walk) > work_left) {
         continue;
       }
       work_left -= c.ways * c.walk;
       Expansion e{c.targets, {}, {}};
       if (!Expand(p, c, e)) continue;
-      entries_left -= c.ways + c.odds;
+      entries_left -= entries;
+      if (c.shares) shared_left -= entries;
       found.push_back(std::move(e));
     }
     p.pool.resize(p.pool.size() - kTextSlack);
