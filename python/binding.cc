@@ -268,6 +268,7 @@ class Random {
 
 PyTypeObject* random_type = nullptr;
 PyTypeObject* pattern_type = nullptr;
+PyTypeObject* letters_type = nullptr;
 
 // The rng argument: a skelwy.Random, or None (or not given) for the
 // calling thread's own generator.
@@ -339,21 +340,39 @@ struct Polled {
   std::size_t left = kChunk;
 };
 
-// What a Pattern was compiled from, kept for its repr, equality and pickling.
+// skelwy.Letters: a dictionary checked and compiled once, which patterns
+// compiled with it share.
+struct Letters {
+  skelwy::CompiledDictionary compiled;
+};
+
+// What a Pattern was compiled from, kept for its repr, equality and
+// pickling: a dictionary of its own, or the Letters it shares.
 struct Source {
   std::string text;
   bool collapse;
   std::optional<skelwy::Dictionary> dictionary;
   std::size_t table_budget;
   std::uint64_t draw_work_limit;
+  std::optional<skelwy::CompiledDictionary> letters = std::nullopt;
 
-  friend bool operator==(const Source&, const Source&) = default;
+  // The letters and texts it was compiled with, if not the built-in ones.
+  std::optional<skelwy::Dictionary> Dictionary() const {
+    if (letters) return letters->ToDictionary();
+    return dictionary;
+  }
+  // Equal when compiled alike: from the same letters and texts, shared or not.
+  friend bool operator==(const Source& a, const Source& b) {
+    return a.text == b.text && a.collapse == b.collapse && a.table_budget == b.table_budget &&
+           a.draw_work_limit == b.draw_work_limit && a.Dictionary() == b.Dictionary();
+  }
 };
 
 skelwy::Options OptionsOf(const Source& source) {
   skelwy::Options options;
   options.collapse = source.collapse;
   if (source.dictionary) options.dictionary = &*source.dictionary;
+  options.compiled_dictionary = source.letters;
   options.table_budget = source.table_budget;
   options.draw_work_limit = source.draw_work_limit;
   return options;
@@ -425,6 +444,7 @@ const skelwy::Pattern& ForDraw(CompiledPattern& p) {
 // skelwy.PatternError, skelwy.WorkLimitError and the enums, made when the
 // module is; the module keeps them alive.
 PyObject* pattern_error = nullptr;
+PyObject* dictionary_error = nullptr;
 PyObject* work_limit_error = nullptr;
 PyObject* error_code_enum = nullptr;
 PyObject* bound_enum = nullptr;
@@ -462,8 +482,34 @@ py::object EnumOf(PyObject* type, E value) {
   return py::reinterpret_borrow<py::object>(type)(static_cast<int>(value));
 }
 
-// Raises skelwy.PatternError for a compile error of `text`.
+// Raises skelwy.DictionaryError: `message`, about the dictionary key
+// `letter` (a str, or None).
+[[noreturn]] void RaiseDictionaryError(skelwy::ErrorCode code, const std::string& message,
+                                       py::object letter) {
+  py::object exception = py::reinterpret_borrow<py::object>(dictionary_error)(message);
+  exception.attr("code") = EnumOf(error_code_enum, code);
+  exception.attr("letter") = std::move(letter);
+  PyErr_SetObject(dictionary_error, exception.ptr());
+  throw py::error_already_set();
+}
+
+// Raises the engine's error about a dictionary as skelwy.DictionaryError.
+[[noreturn]] void RaiseDictionaryError(const skelwy::Error& error) {
+  // Error::letter() may be past U+10FFFF, which no str holds; a key from
+  // Python never is.
+  RaiseDictionaryError(error.code(), error.Text(),
+                       error.has_letter() && error.letter() <= 0x10FFFF
+                           ? py::object(Letter(error.letter()))
+                           : py::object(py::none()));
+}
+
+// Raises skelwy.PatternError for a compile error of `text`, or
+// skelwy.DictionaryError for one of its dictionary.
 [[noreturn]] void RaisePatternError(const skelwy::Error& error, std::string_view text) {
+  if (error.code() == skelwy::ErrorCode::kInvalidLetter ||
+      error.code() == skelwy::ErrorCode::kInvalidText) {
+    RaiseDictionaryError(error);
+  }
   py::object exception = py::reinterpret_borrow<py::object>(pattern_error)(error.Text());
   exception.attr("code") = EnumOf(error_code_enum, error.code());
   // A group left open is found at the end of the pattern, and its text
@@ -475,9 +521,6 @@ py::object EnumOf(PyObject* type, E value) {
       error.has_position() && !left_open ? offset(error.position()) : py::object(py::none());
   exception.attr("open_bracket") = left_open ? offset(error.position()) : py::object(py::none());
   exception.attr("pattern") = Str(text);
-  if (error.has_letter() && error.letter() <= 0x10FFFF) {
-    exception.attr("letter") = Letter(error.letter());
-  }
   PyErr_SetObject(pattern_error, exception.ptr());
   throw py::error_already_set();
 }
@@ -501,15 +544,19 @@ skelwy::Dictionary DictionaryOf(py::handle mapping) {
       Raise(PyExc_TypeError,
             std::string("dictionary keys must be str, not ") + Py_TYPE(key.ptr())->tp_name);
     }
+    const auto bad_key = [&key = key](const std::string& message) {
+      RaiseDictionaryError(skelwy::ErrorCode::kInvalidLetter, message,
+                           py::reinterpret_borrow<py::object>(key));
+    };
     if (PyUnicode_GetLength(key.ptr()) != 1) {
-      Raise(PyExc_ValueError,
-            "dictionary keys must be one character each, not " + py::repr(key).cast<std::string>());
+      bad_key("dictionary keys must be one character each, not " +
+              py::repr(key).cast<std::string>());
     }
     const char32_t letter = PyUnicode_ReadChar(key.ptr(), 0);
     // A pattern holds neither a null character nor a lone surrogate.
-    if (letter == 0) Raise(PyExc_ValueError, "a dictionary key is a null character");
+    if (letter == 0) bad_key("a dictionary key is a null character");
     if (letter >= 0xD800 && letter <= 0xDFFF) {
-      Raise(PyExc_ValueError, "a dictionary key is a lone surrogate, which has no UTF-8");
+      bad_key("a dictionary key is a lone surrogate, which has no UTF-8");
     }
     if (PyUnicode_Check(value.ptr()) || !PySequence_Check(value.ptr())) {
       Raise(PyExc_TypeError,
@@ -518,7 +565,20 @@ skelwy::Dictionary DictionaryOf(py::handle mapping) {
     }
     std::vector<std::string>& texts = dictionary[letter];
     for (const py::handle text : py::reinterpret_borrow<py::sequence>(value)) {
-      texts.emplace_back(Utf8(text, "a dictionary text"));
+      if (!PyUnicode_Check(text.ptr())) {
+        Raise(PyExc_TypeError,
+              std::string("a dictionary text must be str, not ") + Py_TYPE(text.ptr())->tp_name);
+      }
+      Py_ssize_t size = 0;
+      const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+      if (data == nullptr) throw py::error_already_set();
+      const std::string_view view(data, static_cast<std::size_t>(size));
+      if (view.find('\0') != std::string_view::npos) {
+        RaiseDictionaryError(skelwy::ErrorCode::kInvalidText,
+                             "a dictionary text contains a null character",
+                             py::reinterpret_borrow<py::object>(key));
+      }
+      texts.emplace_back(view);
     }
   }
   return dictionary;
@@ -554,11 +614,15 @@ py::object Compile(PyObject* pattern, PyObject* collapse, PyObject* dictionary,
         Whole(table_budget, std::numeric_limits<std::size_t>::max(), "table_budget"));
   }
   if (dictionary != nullptr && dictionary != Py_None) {
-    if (!py::isinstance(dictionary, py::module_::import("collections.abc").attr("Mapping"))) {
-      Raise(PyExc_TypeError, std::string("dictionary must be a mapping or None, not ") +
-                                 Py_TYPE(dictionary)->tp_name);
+    if (Py_TYPE(dictionary) == letters_type) {
+      source.letters = Self<Letters>(dictionary).compiled;
+    } else if (py::isinstance(dictionary, py::module_::import("collections.abc").attr("Mapping"))) {
+      source.dictionary = DictionaryOf(dictionary);
+    } else {
+      Raise(PyExc_TypeError,
+            std::string("dictionary must be a mapping, a skelwy.Letters or None, not ") +
+                Py_TYPE(dictionary)->tp_name);
     }
-    source.dictionary = DictionaryOf(dictionary);
   }
   options = OptionsOf(source);
   skelwy::Result<skelwy::Pattern> compiled = [&] {
@@ -579,7 +643,7 @@ std::string Repr(const CompiledPattern& p) {
   if (py::len(text) > 200) text = text[py::slice(0, 200, 1)];
   std::string out = "skelwy.compile(" + py::repr(text).cast<std::string>();
   if (p.source.collapse) out += ", collapse=True";
-  if (p.source.dictionary) out += ", dictionary={...}";
+  if (p.source.dictionary || p.source.letters) out += ", dictionary={...}";
   if (p.source.table_budget != skelwy::Options{}.table_budget) {
     out += ", table_budget=" + std::to_string(p.source.table_budget);
   }
@@ -755,6 +819,35 @@ py::object Names(PyObject* self, const Arguments& a) {
   return ListOf(names, names.size());
 }
 
+constexpr Signature kCanMake{"can_make", {"name", "max_work"}, 2, 1, 1};
+py::object CanMake(PyObject* self, const Arguments& a) {
+  const CompiledPattern& p = Self<CompiledPattern>(self);
+  if (!PyUnicode_Check(a[0])) {
+    Raise(PyExc_TypeError, std::string("name must be str, not ") + Py_TYPE(a[0])->tp_name);
+  }
+  Py_ssize_t size = 0;
+  const char* data = PyUnicode_AsUTF8AndSize(a[0], &size);
+  if (data == nullptr) throw py::error_already_set();
+  // A copy: the str's UTF-8 is read without the GIL.
+  const std::string name(data, static_cast<std::size_t>(size));
+  skelwy::CountOptions limits;
+  if (a[1] != nullptr && a[1] != Py_None) {
+    limits.max_work = Whole(a[1], std::numeric_limits<std::uint64_t>::max(), "max_work");
+  }
+  skelwy::MatchResult match;
+  {
+    Unlocked unlocked;
+    limits.interrupt = {&Unlocked::Check, &unlocked};
+    match = p.pattern.CanMake(name, limits);
+  }
+  if (PyErr_Occurred()) throw py::error_already_set();
+  if (match.answer == skelwy::MatchResult::Answer::kUnknown) {
+    Raise(PyExc_ValueError, "finding whether the pattern makes the name took more than " +
+                                std::to_string(limits.max_work) + " units of work");
+  }
+  return py::bool_(match.yes());
+}
+
 constexpr Signature kEq{"__eq__", {"other"}, 1, 1, 1};
 py::object PatternEq(PyObject* self, const Arguments& a) {
   if (Py_TYPE(a[0]) != pattern_type) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
@@ -764,7 +857,8 @@ py::object PatternEq(PyObject* self, const Arguments& a) {
 constexpr Signature kHash{"__hash__", {}, 0, 0, 0};
 py::object PatternHash(PyObject* self, const Arguments&) {
   const Source& s = Self<CompiledPattern>(self).source;
-  return py::int_(py::hash(py::make_tuple(Str(s.text), s.collapse, s.dictionary.has_value())));
+  return py::int_(py::hash(
+      py::make_tuple(Str(s.text), s.collapse, s.dictionary.has_value() || s.letters.has_value())));
 }
 
 constexpr Signature kRepr{"__repr__", {}, 0, 0, 0};
@@ -865,6 +959,42 @@ py::object NextWord(PyObject* self, const Arguments&) {
   return py::int_(Self<Random>(self).Idle()());
 }
 
+// --- The methods of Letters -------------------------------------------------
+
+// The letters of a mapping, checked and compiled.
+std::unique_ptr<Letters> LettersOf(PyObject* mapping) {
+  if (Py_TYPE(mapping) == letters_type) return std::make_unique<Letters>(Self<Letters>(mapping));
+  if (!py::isinstance(mapping, py::module_::import("collections.abc").attr("Mapping"))) {
+    Raise(PyExc_TypeError, std::string("mapping must be a mapping of letters to texts, not ") +
+                               Py_TYPE(mapping)->tp_name);
+  }
+  skelwy::Result<skelwy::CompiledDictionary> compiled =
+      skelwy::CompiledDictionary::Compile(DictionaryOf(mapping));
+  if (!compiled.ok()) RaiseDictionaryError(compiled.error());
+  return std::make_unique<Letters>(Letters{std::move(compiled).value()});
+}
+
+constexpr Signature kToDict{"to_dict", {}, 0, 0, 0};
+py::object LettersToDict(PyObject* self, const Arguments&) {
+  return DictOf(Self<Letters>(self).compiled.ToDictionary());
+}
+
+constexpr Signature kLen{"__len__", {}, 0, 0, 0};
+py::object LettersLen(PyObject* self, const Arguments&) {
+  return py::int_(Self<Letters>(self).compiled.size());
+}
+
+py::object LettersEq(PyObject* self, const Arguments& a) {
+  if (Py_TYPE(a[0]) != letters_type) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+  return py::bool_(Self<Letters>(self).compiled.ToDictionary() ==
+                   Self<Letters>(a[0]).compiled.ToDictionary());
+}
+
+py::object LettersRepr(PyObject* self, const Arguments&) {
+  return Str("<skelwy.Letters of " + std::to_string(Self<Letters>(self).compiled.size()) +
+             " letters>");
+}
+
 // --- The module's functions --------------------------------------------------
 
 constexpr Signature kCompile{
@@ -900,6 +1030,74 @@ py::object TemplateCall(PyObject*, const Arguments& a) {
                                   Source{std::string(t->pattern), true, std::nullopt,
                                          options.table_budget, options.draw_work_limit},
                                   t->pattern.size() < kShortPattern, false});
+}
+
+// Names given in this many bytes or more are learned without the GIL.
+constexpr std::size_t kLongLearning = std::size_t{1} << 16;
+
+constexpr Signature kLearn{"learn", {"names", "units"}, 2, 1, 1};
+py::object LearnCall(PyObject*, const Arguments& a) {
+  if (PyUnicode_Check(a[0]) || PyBytes_Check(a[0])) {
+    Raise(PyExc_TypeError,
+          std::string("names must be an iterable of str, not ") + Py_TYPE(a[0])->tp_name);
+  }
+  skelwy::LearnOptions options;
+  if (a[1] != nullptr) {
+    static constexpr std::pair<const char*, skelwy::LearnUnits> kUnits[] = {
+        {"auto", skelwy::LearnUnits::kAuto},
+        {"runs", skelwy::LearnUnits::kRuns},
+        {"syllables", skelwy::LearnUnits::kSyllables},
+        {"syllables_and_endings", skelwy::LearnUnits::kSyllablesAndEndings}};
+    const std::string_view units = Utf8(a[1], "units");
+    const auto* found = std::find_if(std::begin(kUnits), std::end(kUnits),
+                                     [&](const auto& u) { return units == u.first; });
+    if (found == std::end(kUnits)) {
+      Raise(PyExc_ValueError,
+            "units must be 'auto', 'runs', 'syllables' or 'syllables_and_endings', not " +
+                py::repr(a[1]).cast<std::string>());
+    }
+    options.units = found->second;
+  }
+  PyObject* fast = PySequence_Fast(a[0], "names must be an iterable of str");
+  if (fast == nullptr) throw py::error_already_set();
+  const auto items = py::reinterpret_steal<py::object>(fast);
+  // Copies: they are read without the GIL.
+  std::vector<std::string> names;
+  std::size_t bytes = 0;
+  for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast); ++i) {
+    PyObject* name = PySequence_Fast_GET_ITEM(fast, i);
+    if (!PyUnicode_Check(name)) {
+      Raise(PyExc_TypeError,
+            "names[" + std::to_string(i) + "] must be str, not " + Py_TYPE(name)->tp_name);
+    }
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(name, &size);
+    if (data == nullptr) throw py::error_already_set();
+    names.emplace_back(data, static_cast<std::size_t>(size));
+    bytes += names.back().size();
+  }
+  skelwy::Result<skelwy::Learned> learned = [&] {
+    if (bytes < kLongLearning) return skelwy::Learn(names, options);
+    const Unlocked unlocked;
+    return skelwy::Learn(names, options);
+  }();
+  if (!learned.ok()) {
+    const skelwy::Error& error = learned.error();
+    if (error.code() == skelwy::ErrorCode::kInvalidText && error.has_position()) {
+      Raise(PyExc_ValueError, "names[" + std::to_string(error.position()) +
+                                  "] is empty or holds a control character (invalid text)");
+    }
+    Raise(PyExc_ValueError, error.Text());
+  }
+  // Compiled as it was learned to be: with its dictionary, not collapsed.
+  Source source{std::move(learned->pattern), false, std::move(learned->dictionary),
+                skelwy::Options{}.table_budget, kDefaultDrawWorkLimit};
+  skelwy::Result<skelwy::Pattern> compiled =
+      skelwy::Pattern::Compile(source.text, OptionsOf(source));
+  if (!compiled.ok()) RaisePatternError(compiled.error(), source.text);
+  const bool short_draws = source.text.size() < kShortPattern;
+  return py::cast(
+      CompiledPattern{std::move(compiled).value(), std::move(source), short_draws, false});
 }
 
 constexpr Signature kTemplates{"templates", {}, 0, 0, 0};
@@ -938,6 +1136,7 @@ void MatchTuple(const Signature& s, const py::args& args, const py::kwargs& kwar
 }
 
 constexpr Signature kRandomInit{"Random", {"seed"}, 1, 1, 0};
+constexpr Signature kLettersInit{"Letters", {"mapping"}, 1, 1, 1};
 
 }  // namespace
 }  // namespace skelwy_python
@@ -988,6 +1187,14 @@ PyMethodDef pattern_methods[] = {
                           "Raises ValueError when there are more than max_names names, or when\n"
                           "max_work units of work (None: the library's default) do not find them\n"
                           "all. Runs without the GIL; Ctrl-C stops it (KeyboardInterrupt)."),
+    Method<kCanMake, CanMake>(
+        "can_make($self, /, name, *, max_work=None)\n--\n\n"
+        "Whether some draw makes exactly name (collapsed when the pattern\n"
+        "collapses; case and every character count), found without drawing, in\n"
+        "time about linear in the pattern times the name. Raises ValueError when\n"
+        "max_work units of work (None: the library's default, 2**22) do not\n"
+        "settle it, as for a wrapper around a group of very many texts. Runs\n"
+        "without the GIL; Ctrl-C stops it (KeyboardInterrupt)."),
     Method<kEq, PatternEq>("__eq__($self, other, /)\n--\n\nReturn self==other."),
     Method<kHash, PatternHash>("__hash__($self, /)\n--\n\nReturn hash(self)."),
     Method<kRepr, PatternRepr>("__repr__($self, /)\n--\n\nReturn repr(self)."),
@@ -1013,6 +1220,14 @@ PyMethodDef random_methods[] = {
     Method<kCopy, CopyRandom>("__copy__($self, /)\n--\n\nA new generator in this one's state."),
     Method<kDeepCopy, DeepCopyRandom>(
         "__deepcopy__($self, memo, /)\n--\n\nA new generator in this one's state."),
+};
+
+PyMethodDef letters_methods[] = {
+    Method<kToDict, LettersToDict>(
+        "to_dict($self, /)\n--\n\nThe letters and their texts, as a new dict of lists."),
+    Method<kLen, LettersLen>("__len__($self, /)\n--\n\nThe number of letters."),
+    Method<kEq, LettersEq>("__eq__($self, other, /)\n--\n\nReturn self==other."),
+    Method<kRepr, LettersRepr>("__repr__($self, /)\n--\n\nReturn repr(self)."),
 };
 
 PyMethodDef functions[] = {
@@ -1045,6 +1260,18 @@ PyMethodDef functions[] = {
         "exactly name: its pattern compiled with collapse=True and no work\n"
         "limit, so that it draws the command line's names. Raises KeyError for\n"
         "a name that is no template's (see templates())."),
+    Method<kLearn, LearnCall>(
+        "learn($module, /, names, *, units='auto')\n--\n\n"
+        "A pattern learned from names, an iterable of str: its .pattern and\n"
+        ".dictionary show what was learned, a pattern of name shapes over letters\n"
+        "of its own, and it makes every one of names exactly, and new names in\n"
+        "their style. It is compiled as learned, without collapse=True. units\n"
+        "says what pieces the names are cut into: 'runs' (each run of vowels\n"
+        "and of the rest), 'syllables', 'syllables_and_endings', or 'auto' (the\n"
+        "default), which measures on the names which suits them. The same names\n"
+        "in any order learn the same pattern. Raises ValueError for no names or\n"
+        "a name that is empty or holds a control character, TypeError for one\n"
+        "that is not a str."),
     Method<kTemplates, TemplatesCall>(
         "templates($module, /)\n--\n\n"
         "The built-in templates, name to pattern, in order of name: compile a\n"
@@ -1085,14 +1312,16 @@ PYBIND11_MODULE(_skelwy, m) {
       "INVALID_LETTER: a dictionary key that cannot be a symbol letter: a\n"
       "    syntax character of the language, or White_Space.\n"
       "INVALID_TEXT: a dictionary text that is not valid UTF-8.\n"
-      "UNKNOWN_TEMPLATE: no template has the name asked for.",
+      "UNKNOWN_TEMPLATE: no template has the name asked for.\n"
+      "NO_NAMES: learn() was given no names.",
       {{"EMPTY_STACK", skelwy::ErrorCode::kEmptyStack},
        {"INVALID_SPLIT", skelwy::ErrorCode::kInvalidSplit},
        {"UNBALANCED_GROUP", skelwy::ErrorCode::kUnbalancedGroup},
        {"WORK_LIMIT", skelwy::ErrorCode::kWorkLimit},
        {"INVALID_LETTER", skelwy::ErrorCode::kInvalidLetter},
        {"INVALID_TEXT", skelwy::ErrorCode::kInvalidText},
-       {"UNKNOWN_TEMPLATE", skelwy::ErrorCode::kUnknownTemplate}});
+       {"UNKNOWN_TEMPLATE", skelwy::ErrorCode::kUnknownTemplate},
+       {"NO_NAMES", skelwy::ErrorCode::kNoNames}});
 
   pattern_error =
       AddException(m, "PatternError",
@@ -1107,10 +1336,22 @@ PYBIND11_MODULE(_skelwy, m) {
                    "    open_bracket: for a group left open (UNBALANCED_GROUP without a\n"
                    "        position), the byte offset, counted as position is, of the\n"
                    "        bracket of the innermost group left open; else None.\n"
-                   "    pattern: the pattern that was compiled.\n"
-                   "    letter: for an error about a dictionary key (INVALID_LETTER,\n"
-                   "        INVALID_TEXT), that key; else None.",
-                   PyExc_ValueError, {"code", "position", "open_bracket", "pattern", "letter"});
+                   "    pattern: the pattern that was compiled.",
+                   PyExc_ValueError, {"code", "position", "open_bracket", "pattern"});
+
+  dictionary_error =
+      AddException(m, "DictionaryError",
+                   "A dictionary whose keys or texts cannot be symbol letters and their texts.\n\n"
+                   "Raised by compile() and Letters(). str() names the key, as the engine\n"
+                   "words it ('invalid letter U+003C', 'invalid text for letter U+0073') or\n"
+                   "as Python sees it ('dictionary keys must be one character each, ...').\n\n"
+                   "Attributes:\n"
+                   "    code: ErrorCode.INVALID_LETTER for a key that is no single character,\n"
+                   "        a null character, a syntax character of the language (! ~ ( < ) > |)\n"
+                   "        or White_Space; ErrorCode.INVALID_TEXT for a text the engine\n"
+                   "        refuses, or one holding a null character.\n"
+                   "    letter: the key at fault.",
+                   PyExc_ValueError, {"code", "letter"});
 
   work_limit_error =
       AddException(m, "WorkLimitError",
@@ -1212,6 +1453,30 @@ PYBIND11_MODULE(_skelwy, m) {
   AddMethods(random, random_methods, std::size(random_methods));
   random_type = reinterpret_cast<PyTypeObject*>(random.ptr());
 
+  py::class_<Letters> letters(
+      m, "Letters", py::is_final(),
+      "Letters(mapping)\n--\n\n"
+      "Symbol letters and their texts, checked and compiled once, for any number\n"
+      "of patterns to share: compile(..., dictionary=letters) holds the same\n"
+      "compiled texts, not a copy of them, so many patterns cost one\n"
+      "dictionary's memory. mapping maps each letter (one character) to a list\n"
+      "of texts, as compile()'s dictionary does; Letters(builtin_dictionary() |\n"
+      "{...}) extends the built-in ones. Immutable; to_dict() gives the letters\n"
+      "back. Raises DictionaryError for a key that cannot be a letter: one that\n"
+      "is not one character, or is a syntax character or White_Space.");
+  letters
+      .def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+             Arguments a{};
+             MatchTuple(kLettersInit, args, kwargs, a);
+             return LettersOf(a[0]);
+           }),
+           "__init__(self, mapping)\n--\n\nLetters checked and compiled (see Letters).")
+      .def(py::pickle([](py::handle self) { return LettersToDict(self.ptr(), {}); },
+                      [](const py::object& state) { return LettersOf(state.ptr()); }));
+  AddMethods(letters, letters_methods, std::size(letters_methods));
+  letters.attr("__hash__") = py::none();
+  letters_type = reinterpret_cast<PyTypeObject*>(letters.ptr());
+
   py::class_<CompiledPattern> pattern(
       m, "Pattern", py::is_final(),
       "A compiled pattern, made by skelwy.compile() or skelwy.template().\n"
@@ -1240,8 +1505,9 @@ PYBIND11_MODULE(_skelwy, m) {
       .def_property_readonly(
           "dictionary",
           [source](py::handle self) -> py::object {
-            if (!source(self).dictionary) return py::none();
-            return DictOf(*source(self).dictionary);
+            const std::optional<skelwy::Dictionary> dictionary = source(self).Dictionary();
+            if (!dictionary) return py::none();
+            return DictOf(*dictionary);
           },
           "A copy of the symbol letters given to compile(), or None for the built-in ones.")
       .def(py::pickle(
@@ -1249,7 +1515,7 @@ PYBIND11_MODULE(_skelwy, m) {
             const Source& s = source(self);
             return py::make_tuple(
                 Str(s.text), s.collapse,
-                s.dictionary ? py::object(DictOf(*s.dictionary)) : py::object(py::none()),
+                s.Dictionary() ? py::object(DictOf(*s.Dictionary())) : py::object(py::none()),
                 s.table_budget, s.draw_work_limit);
           },
           [](const py::tuple& state) {

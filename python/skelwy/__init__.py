@@ -17,16 +17,19 @@ Functions:
     compile(pattern, *, collapse=False, dictionary=None, table_budget=None,
             draw_work_limit=2**24) -> Pattern
     template(name) -> Pattern              a template as the command line draws it
+    learn(names, *, units='auto') -> Pattern   a pattern learned from sample names
     templates() -> dict[str, str]          the built-in templates
     symbols() -> dict[str, str]            the symbol letters and their meanings
     builtin_dictionary() -> dict[str, list[str]]   the letters' texts
 
 Classes:
     Pattern       a compiled pattern: draw, draw_many, distinct_names,
-                  count_names, count_ways, names
+                  count_names, count_ways, names, can_make
     Random        the engine's seedable generator
+    Letters       symbol letters compiled once, for patterns to share
     Count, Bound  a number of names or ways and how far it was counted
     PatternError  raised by compile(): a ValueError with code and position
+    DictionaryError  raised for a dictionary key or text that cannot be one
     WorkLimitError  raised by draw() past the pattern's draw_work_limit
     ErrorCode     why a pattern does not compile, or a draw gave no name
 
@@ -43,7 +46,9 @@ without it, so threads make them in parallel, and Ctrl-C stops them.
 from ._skelwy import (
     Bound,
     Count,
+    DictionaryError,
     ErrorCode,
+    Letters,
     Pattern,
     PatternError,
     Random,
@@ -51,6 +56,7 @@ from ._skelwy import (
     __version__,
     builtin_dictionary,
     compile,
+    learn,
     symbols,
     template,
     templates,
@@ -59,7 +65,9 @@ from ._skelwy import (
 __all__ = [
     "Bound",
     "Count",
+    "DictionaryError",
     "ErrorCode",
+    "Letters",
     "Pattern",
     "PatternError",
     "Random",
@@ -67,6 +75,7 @@ __all__ = [
     "__version__",
     "builtin_dictionary",
     "compile",
+    "learn",
     "symbols",
     "template",
     "templates",

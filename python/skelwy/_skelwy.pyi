@@ -1,7 +1,7 @@
 """Type stubs of the extension module skelwy._skelwy, re-exported by skelwy."""
 
 import enum
-from typing import Any, Mapping, Sequence, SupportsIndex, Union, final
+from typing import Any, ClassVar, Iterable, Literal, Mapping, Sequence, SupportsIndex, Union, final
 
 # What Random and Random.seed take as a seed.
 _Seed = Union[SupportsIndex, str, bytes, bytearray, None]
@@ -18,6 +18,7 @@ class ErrorCode(enum.IntEnum):
     INVALID_LETTER = 5
     INVALID_TEXT = 6
     UNKNOWN_TEMPLATE = 7
+    NO_NAMES = 8
 
 class PatternError(ValueError):
     """A pattern that does not compile; str() is the command line's text."""
@@ -27,6 +28,12 @@ class PatternError(ValueError):
     position: int | None
     open_bracket: int | None
     pattern: str | None
+
+class DictionaryError(ValueError):
+    """A dictionary key or text that cannot be a symbol letter or its text."""
+
+    # An ErrorCode on every error the module raises (None only on one made by hand).
+    code: ErrorCode
     letter: str | None
 
 class WorkLimitError(RuntimeError):
@@ -71,6 +78,16 @@ class Random:
     def __deepcopy__(self, memo: dict[int, Any], /) -> Random: ...
 
 @final
+class Letters:
+    """Symbol letters and their texts, compiled once for patterns to share."""
+
+    def __init__(self, mapping: Mapping[str, Sequence[str]] | Letters) -> None: ...
+    def to_dict(self) -> dict[str, list[str]]: ...
+    def __len__(self) -> int: ...
+    def __eq__(self, other: object) -> bool: ...
+    __hash__: ClassVar[None]  # type: ignore[assignment]
+
+@final
 class Pattern:
     """A compiled pattern, made by compile(); immutable and safe to share between threads."""
 
@@ -94,6 +111,7 @@ class Pattern:
     def names(
         self, max_names: SupportsIndex = 1048576, *, max_work: SupportsIndex | None = None
     ) -> list[str]: ...
+    def can_make(self, name: str, *, max_work: SupportsIndex | None = None) -> bool: ...
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
     def __copy__(self) -> Pattern: ...
@@ -103,11 +121,16 @@ def compile(
     pattern: str,
     *,
     collapse: bool = False,
-    dictionary: Mapping[str, Sequence[str]] | None = None,
+    dictionary: Mapping[str, Sequence[str]] | Letters | None = None,
     table_budget: SupportsIndex | None = None,
     draw_work_limit: SupportsIndex = 16777216,
 ) -> Pattern: ...
 def template(name: str) -> Pattern: ...
+def learn(
+    names: Iterable[str],
+    *,
+    units: Literal["auto", "runs", "syllables", "syllables_and_endings"] = "auto",
+) -> Pattern: ...
 def templates() -> dict[str, str]: ...
 def symbols() -> dict[str, str]: ...
 def builtin_dictionary() -> dict[str, list[str]]: ...

@@ -122,3 +122,35 @@ def test_an_unknown_template_is_a_key_error_naming_it(name):
     with pytest.raises(KeyError) as raised:
         skelwy.template(name)
     assert raised.value.args == (name,)
+
+
+def callables():
+    """Every public function and method, bound where it is a method."""
+    p, r, letters = skelwy.compile("s"), skelwy.Random(1), skelwy.Letters({"q": ["a"]})
+    found = [getattr(skelwy, name) for name in skelwy.__all__
+             if inspect.isbuiltin(getattr(skelwy, name))]
+    for obj in (p, r, letters):
+        found += [getattr(obj, name) for name in dir(obj)
+                  if not name.startswith("_") and inspect.isbuiltin(getattr(obj, name))]
+    return found
+
+
+@pytest.mark.parametrize("function", callables(), ids=lambda f: f.__qualname__)
+def test_every_call_takes_the_arguments_its_signature_shows(function):
+    # Each parameter given as the signature allows, with a value of no use:
+    # the call may refuse the value, never the way it was given.
+    parameters = inspect.signature(function).parameters.values()
+    by_position = [p for p in parameters if p.kind is not p.KEYWORD_ONLY]
+    required = [p for p in parameters if p.default is p.empty]
+    needed = (object(),) * len(required)
+    ways = [((object(),) * len(by_position), {}),
+            ((), {p.name: object() for p in required})]
+    ways += [(needed, {p.name: object()}) for p in parameters
+             if p.default is not p.empty and p.kind is not p.POSITIONAL_ONLY]
+    for args, kwargs in ways:
+        try:
+            function(*args, **kwargs)
+        except TypeError as error:
+            assert "argument" not in str(error), error
+        except (ValueError, OverflowError):
+            pass
