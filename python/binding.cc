@@ -720,11 +720,14 @@ py::object DrawMany(PyObject* self, const Arguments& a) {
         } else {
           pattern.DrawBatch(part, gen, batch);
         }
-        for (std::size_t i = 0; i < part; ++i, ++made) {
+        // Only the names the batch holds: one that ends early stopped at a
+        // draw past the work limit.
+        for (std::size_t i = 0; i < batch.size(); ++i, ++made) {
           PyObject* name = NewStr(batch[i], true);
           if (name == nullptr) throw py::error_already_set();
           PyList_SET_ITEM(out, static_cast<Py_ssize_t>(made), name);
         }
+        if (batch.size() < part) RaiseWorkLimit();
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       }
       return 0;
