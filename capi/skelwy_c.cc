@@ -27,9 +27,6 @@ struct skelwy_options {
 
 struct skelwy_pattern {
   skelwy::Pattern pattern;
-  // Only a pattern with a draw work limit can give an empty name for a draw
-  // that went past it, which the draws then check.
-  bool limited;
 };
 
 struct skelwy_random {
@@ -111,52 +108,14 @@ std::string_view TextOf(const char* text, std::size_t length) {
   return length == SKELWY_NUL_TERMINATED ? std::string_view(text) : std::string_view(text, length);
 }
 
-skelwy_pattern* Wrap(skelwy::Result<skelwy::Pattern> compiled, std::uint64_t limit,
-                     skelwy_error* error) {
+skelwy_pattern* Wrap(skelwy::Result<skelwy::Pattern> compiled, skelwy_error* error) {
   if (!compiled.ok()) {
     Set(error, compiled.error());
     return nullptr;
   }
-  auto* p = new skelwy_pattern{std::move(compiled).value(), limit != 0};
+  auto* p = new skelwy_pattern{std::move(compiled).value()};
   Clear(error);
   return p;
-}
-
-// Whether a draw that `names` came from went past the work limit. Such a
-// draw gives an empty name, so only a pattern with a limit and a list with
-// an empty name is drawn again, one name at a time with TryDraw, from the
-// generator `from` the list was drawn with.
-template <typename Names>
-bool MayHavePassedLimit(const skelwy_pattern& p, const Names& names) {
-  return p.limited && std::any_of(names.begin(), names.end(),
-                                  [](std::string_view name) { return name.empty(); });
-}
-
-// For a batch: its draws up to the last empty name.
-bool BatchPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
-                      const skelwy::Batch& names) {
-  if (!MayHavePassedLimit(p, names)) return false;
-  std::size_t last = names.size();
-  while (!names[last - 1].empty()) --last;
-  for (std::size_t i = 0; i < last; ++i) {
-    if (!p.pattern.TryDraw(from).ok()) return true;
-  }
-  return false;
-}
-
-// For distinct names, which may stop drawing before `count` draws: the
-// draws until the generator stands where they left it, `to`. A pattern
-// that makes no choice takes no random words, and draws alike every time:
-// its first draw tells.
-bool DistinctPassedLimit(const skelwy_pattern& p, skelwy::RandomSource from,
-                         const skelwy::RandomSource& to, const std::vector<std::string>& names,
-                         std::int64_t count) {
-  if (!MayHavePassedLimit(p, names)) return false;
-  for (std::int64_t i = 0; i < count; ++i) {
-    if (!p.pattern.TryDraw(from).ok()) return true;
-    if (from.state() == to.state()) break;
-  }
-  return false;
 }
 
 template <typename Names>
@@ -259,14 +218,14 @@ skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_
     o.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
     if (options != nullptr) o = options->options;
     const std::string_view text = pattern == nullptr ? std::string_view() : TextOf(pattern, length);
-    return Wrap(skelwy::Pattern::Compile(text, o), o.draw_work_limit, error);
+    return Wrap(skelwy::Pattern::Compile(text, o), error);
   });
 }
 
 skelwy_pattern* skelwy_compile_template(const char* name, skelwy_error* error) {
   if (Missing(name, "name", error)) return nullptr;
-  return Guarded<skelwy_pattern*>(
-      error, nullptr, [&] { return Wrap(skelwy::Pattern::FromTemplate(name), 0, error); });
+  return Guarded<skelwy_pattern*>(error, nullptr,
+                                  [&] { return Wrap(skelwy::Pattern::FromTemplate(name), error); });
 }
 
 void skelwy_pattern_free(skelwy_pattern* pattern) { delete pattern; }
@@ -322,9 +281,9 @@ skelwy_names* skelwy_draw(const skelwy_pattern* pattern, skelwy_random* random, 
   return Guarded<skelwy_names*>(error, nullptr, [&]() -> skelwy_names* {
     skelwy::RandomSource gen = random->gen;
     skelwy::Batch batch;
-    pattern->pattern.DrawBatch(count, gen, batch);
-    if (BatchPassedLimit(*pattern, random->gen, batch)) {
-      Set(error, skelwy::Error(skelwy::ErrorCode::kWorkLimit));
+    const skelwy::Result<std::size_t> drawn = pattern->pattern.TryDrawBatch(count, gen, batch);
+    if (!drawn.ok()) {
+      Set(error, drawn.error());
       return nullptr;
     }
     skelwy_names* names = MakeNames(batch);
@@ -339,12 +298,13 @@ skelwy_names* skelwy_distinct_names(const skelwy_pattern* pattern, skelwy_random
   if (Missing(pattern, "pattern", error) || Missing(random, "random", error)) return nullptr;
   return Guarded<skelwy_names*>(error, nullptr, [&]() -> skelwy_names* {
     skelwy::RandomSource gen = random->gen;
-    const std::vector<std::string> list = pattern->pattern.DistinctNames(count, gen);
-    if (DistinctPassedLimit(*pattern, random->gen, gen, list, count)) {
-      Set(error, skelwy::Error(skelwy::ErrorCode::kWorkLimit));
+    const skelwy::Result<std::vector<std::string>> list =
+        pattern->pattern.TryDistinctNames(count, gen);
+    if (!list.ok()) {
+      Set(error, list.error());
       return nullptr;
     }
-    skelwy_names* names = MakeNames(list);
+    skelwy_names* names = MakeNames(*list);
     random->gen = gen;
     Clear(error);
     return names;

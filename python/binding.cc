@@ -290,9 +290,11 @@ auto WithGenerator(Random* rng, F&& f) {
 }
 
 // Runs f(generator, unlocked) without the GIL, on rng's generator or the
-// thread's own; then raises what a signal handler raised meanwhile.
-template <typename F>
-auto Long(Random* rng, F&& f) {
+// thread's own; then raises what a signal handler raised meanwhile, and
+// gives what then(result) gives, run with the GIL back while the generator
+// is still held: what then() raises leaves rng as it was too.
+template <typename F, typename Then>
+auto Long(Random* rng, F&& f, Then&& then) {
   return WithGenerator(rng, [&](skelwy::RandomSource& gen) {
     std::optional<decltype(f(gen, std::declval<Unlocked&>()))> out;
     bool raised = false;
@@ -302,8 +304,12 @@ auto Long(Random* rng, F&& f) {
       raised = unlocked.raised();
     }
     if (raised) throw py::error_already_set();
-    return std::move(*out);
+    return then(std::move(*out));
   });
+}
+template <typename F>
+auto Long(Random* rng, F&& f) {
+  return Long(rng, std::forward<F>(f), [](auto result) { return result; });
 }
 
 // Fewer draws than this are made with the GIL held; more let it go. 256
@@ -692,20 +698,60 @@ py::object Draw(PyObject* self, const Arguments& a) {
   return Str(*name);
 }
 
-constexpr Signature kDrawMany{"draw_many", {"count", "rng"}, 2, 2, 1};
+// The threads argument of a batch: None for the generator's own stream,
+// drawn on this thread; a whole number for the seeded stream of the
+// generator's next word, drawn on that many threads (0: one per core).
+std::optional<unsigned> ThreadsOf(PyObject* threads) {
+  if (threads == nullptr || threads == Py_None) return std::nullopt;
+  // More threads than this would be a mistake, not a machine.
+  return static_cast<unsigned>(Whole(threads, 4096, "threads"));
+}
+
+// The seed of a seeded batch: the next word of rng, or of the thread's own
+// generator.
+std::uint64_t BatchSeed(Random* rng) { return rng ? rng->Idle()() : ThreadGenerator()(); }
+
+// Makes str of the names of `batch` from `made` on, into the list `out`;
+// between parts of kPart, asks for signals.
+void Fill(PyObject* out, const skelwy::Batch& batch, std::size_t& made) {
+  for (std::size_t i = 0; i < batch.size(); ++i, ++made) {
+    PyObject* name = NewStr(batch[i], true);
+    if (name == nullptr) throw py::error_already_set();
+    PyList_SET_ITEM(out, static_cast<Py_ssize_t>(made), name);
+    if ((i + 1) % kPart == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+}
+
+constexpr Signature kDrawMany{"draw_many", {"count", "rng", "threads"}, 3, 2, 1};
 py::object DrawMany(PyObject* self, const Arguments& a) {
   CompiledPattern& p = Self<CompiledPattern>(self);
   const std::int64_t count = DrawCount(a[0]);
   Random* rng = RngOf(a[1]);
+  const std::optional<unsigned> threads = ThreadsOf(a[2]);
   const skelwy::Pattern pattern = ForBatch(p, count);
   PyObject* out = PyList_New(static_cast<Py_ssize_t>(count));
   if (out == nullptr) throw py::error_already_set();
   auto list = py::reinterpret_steal<py::object>(out);
-  const bool unlock = count >= kShortDraws || !p.short_draws;
   // The names made so far: a list left unfinished by an error holds only
   // those, so that freeing it does not read the rest of its room.
   std::size_t made = 0;
   try {
+    if (threads) {
+      skelwy::BatchOptions options;
+      options.threads = *threads;
+      skelwy::Batch batch(16);
+      const std::uint64_t seed = BatchSeed(rng);
+      const skelwy::Result<std::size_t> drawn = [&] {
+        Unlocked unlocked;
+        options.interrupt = {&Unlocked::Check, &unlocked};
+        return pattern.TryDrawBatch(static_cast<std::size_t>(count), seed, batch, options);
+      }();
+      if (PyErr_Occurred()) throw py::error_already_set();
+      if (!drawn.ok()) RaiseWorkLimit();
+      Fill(out, batch, made);
+      return list;
+    }
+    const bool unlock = count >= kShortDraws || !p.short_draws;
     WithGenerator(rng, [&](skelwy::RandomSource& gen) {
       // Drawn in parts, each made into str while the memory it was drawn
       // into is still in the cache: a batch drawn in parts is the batch
@@ -714,20 +760,13 @@ py::object DrawMany(PyObject* self, const Arguments& a) {
       while (made < static_cast<std::size_t>(count)) {
         const std::size_t part = std::min(static_cast<std::size_t>(count) - made, kPart);
         batch.clear();
-        if (unlock) {
+        const skelwy::Result<std::size_t> drawn = [&] {
+          if (!unlock) return pattern.TryDrawBatch(part, gen, batch);
           const Unlocked unlocked;
-          pattern.DrawBatch(part, gen, batch);
-        } else {
-          pattern.DrawBatch(part, gen, batch);
-        }
-        // Only the names the batch holds: one that ends early stopped at a
-        // draw past the work limit.
-        for (std::size_t i = 0; i < batch.size(); ++i, ++made) {
-          PyObject* name = NewStr(batch[i], true);
-          if (name == nullptr) throw py::error_already_set();
-          PyList_SET_ITEM(out, static_cast<Py_ssize_t>(made), name);
-        }
-        if (batch.size() < part) RaiseWorkLimit();
+          return pattern.TryDrawBatch(part, gen, batch);
+        }();
+        if (!drawn.ok()) RaiseWorkLimit();
+        Fill(out, batch, made);
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       }
       return 0;
@@ -739,30 +778,56 @@ py::object DrawMany(PyObject* self, const Arguments& a) {
   return list;
 }
 
-constexpr Signature kDistinctNames{"distinct_names", {"count", "rng"}, 2, 2, 1};
+constexpr Signature kDistinctNames{"distinct_names", {"count", "rng", "threads"}, 3, 2, 1};
 py::object DistinctNames(PyObject* self, const Arguments& a) {
   CompiledPattern& p = Self<CompiledPattern>(self);
   const auto count =
       static_cast<std::int64_t>(Whole(a[0], std::numeric_limits<std::int64_t>::max(), "count"));
   Random* rng = RngOf(a[1]);
-  if (count < kShortDraws && p.short_draws) {
-    const std::vector<std::string> names =
-        p.pattern.DistinctNames(count, rng ? rng->Idle() : ThreadGenerator());
-    return ListOf(names, names.size());
-  }
+  const std::optional<unsigned> threads = ThreadsOf(a[2]);
   const skelwy::Pattern pattern = ForBatch(p, count);
-  const std::vector<std::string> names =
-      Long(rng, [&](skelwy::RandomSource& gen, Unlocked& unlocked) {
-        if (PyThread_get_thread_ident() != main_thread) return pattern.DistinctNames(count, gen);
-        // Only this thread sees Ctrl-C: it draws through a generator that
-        // asks for it now and then.
-        Polled polled{gen, unlocked};
-        try {
-          return pattern.DistinctNames(count, polled);
-        } catch (const Polled::Stop&) {
-          return std::vector<std::string>();
-        }
+  using Names = skelwy::Result<std::vector<std::string>>;
+  // Raised while the generator is held, so that it is left as it was.
+  const auto whole = [](Names names) {
+    if (!names.ok()) RaiseWorkLimit();
+    return std::move(names).value();
+  };
+  const std::vector<std::string> names = [&] {
+    if (threads) {
+      skelwy::BatchOptions options;
+      options.threads = *threads;
+      const std::uint64_t seed = BatchSeed(rng);
+      Names found = [&] {
+        Unlocked unlocked;
+        options.interrupt = {&Unlocked::Check, &unlocked};
+        return pattern.TryDistinctNames(count, seed, options);
+      }();
+      // What a signal handler raised, now that the GIL is back.
+      if (PyErr_Occurred()) throw py::error_already_set();
+      return whole(std::move(found));
+    }
+    if (count < kShortDraws && p.short_draws) {
+      return WithGenerator(rng, [&](skelwy::RandomSource& gen) {
+        return whole(pattern.TryDistinctNames(count, gen));
       });
+    }
+    return Long(
+        rng,
+        [&](skelwy::RandomSource& gen, Unlocked& unlocked) -> Names {
+          if (PyThread_get_thread_ident() != main_thread) {
+            return pattern.TryDistinctNames(count, gen);
+          }
+          // Only this thread sees Ctrl-C: it draws through a generator that
+          // asks for it now and then.
+          Polled polled{gen, unlocked};
+          try {
+            return pattern.TryDistinctNames(count, polled);
+          } catch (const Polled::Stop&) {
+            return std::vector<std::string>();
+          }
+        },
+        whole);
+  }();
   return ListOf(names, names.size());
 }
 
@@ -1155,22 +1220,28 @@ PyMethodDef pattern_methods[] = {
                         "WorkLimitError when the draw would take more work than the pattern's\n"
                         "draw_work_limit."),
     Method<kDrawMany, DrawMany>(
-        "draw_many($self, /, count, rng=None)\n--\n\n"
+        "draw_many($self, /, count, rng=None, *, threads=None)\n--\n\n"
         "count names, duplicates kept: the names that count calls of draw() with\n"
-        "the same rng would give, drawn without the GIL when there are many. A\n"
-        "draw past the pattern's draw_work_limit gives an empty name in its\n"
-        "place, as the C++ library's DrawBatch does, and the draws after it go\n"
-        "on as they would. Ctrl-C stops a long call (KeyboardInterrupt), which\n"
-        "then leaves rng as it was."),
+        "the same rng would give, drawn without the GIL when there are many.\n"
+        "With threads (0: one per core), the names of the C++ library's seeded\n"
+        "batch (DrawBatch with a seed) of the seed rng gives next, one word,\n"
+        "drawn on that many threads: the same names for any number of them.\n"
+        "Raises WorkLimitError when a draw would take more work than the\n"
+        "pattern's draw_work_limit, as draw() does. Ctrl-C stops a long call\n"
+        "(KeyboardInterrupt); a call that raises leaves rng as it was, but for\n"
+        "the word a seeded batch took."),
     Method<kDistinctNames, DistinctNames>(
-        "distinct_names($self, /, count, rng=None)\n--\n\n"
+        "distinct_names($self, /, count, rng=None, *, threads=None)\n--\n\n"
         "The distinct names of count draws, in the order first drawn: exactly the\n"
         "C++ library's Pattern::DistinctNames for the same pattern, options and\n"
         "seed. Drawing stops once every name the pattern can make is in hand,\n"
-        "which leaves the same list as drawing on would. Many draws run without\n"
-        "the GIL, and Ctrl-C stops them (KeyboardInterrupt), leaving rng as it\n"
-        "was. A draw past the pattern's draw_work_limit gives an empty name, as\n"
-        "in the C++ library, so the list may hold '' where draw() would raise."),
+        "which leaves the same list as drawing on would. With threads (0: one\n"
+        "per core), the distinct names of the seeded batch of the seed rng gives\n"
+        "next, found on that many threads, the same for any number of them.\n"
+        "Many draws run without the GIL, and Ctrl-C stops them\n"
+        "(KeyboardInterrupt). Raises WorkLimitError when a draw would take more\n"
+        "work than the pattern's draw_work_limit; a call that raises leaves rng\n"
+        "as it was, but for the word a seeded batch took."),
     Method<kCountNames, CountNames>(
         "count_names($self, /, cap=1048576, *, max_work=None)\n--\n\n"
         "The number of distinct names the pattern can make, found within max_work\n"

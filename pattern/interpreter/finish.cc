@@ -10,18 +10,6 @@
 namespace skelwy::internal {
 namespace {
 
-// Takes `bytes` of the draw's work; false, and the draw marked over, when
-// that is more than is left.
-bool Spend(Machine& m, std::size_t bytes) {
-  if (bytes > m.work_left) {
-    m.work_left = 0;
-    m.over = true;
-    return false;
-  }
-  m.work_left -= bytes;
-  return true;
-}
-
 // Writes out the nest of reversals whose outermost one has the mark `open`
 // and the last mark: the text between two marks is one piece, which a
 // reversal above it turns. Walking the pieces from the outer end, a
