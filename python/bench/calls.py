@@ -12,6 +12,9 @@ program). Prints the median wall time of R runs of
   - N calls of pattern.draw(rng), one name each, in a plain loop;
   - N calls of pattern.draw(), the thread's own generator;
   - one call of pattern.draw_many(N, rng), the list of str made;
+  - and, on a build that has them, draw_many(N, rng, threads=0) (a seeded
+    batch on every core), distinct_names(N, rng) and
+    distinct_names(N, rng, threads=0);
 
 with pattern = skelwy.template(NAME), and each one's time per name and
 its ratio to the command line's. --only draw, draw-own or draw-many times
@@ -73,6 +76,15 @@ def main():
     def draw_many():
         kept.append(pattern.draw_many(n, skelwy.Random(1)))
 
+    def draw_many_threads():
+        kept.append(pattern.draw_many(n, skelwy.Random(1), threads=0))
+
+    def distinct_names():
+        kept.append(pattern.distinct_names(n, skelwy.Random(1)))
+
+    def distinct_names_threads():
+        kept.append(pattern.distinct_names(n, skelwy.Random(1), threads=0))
+
     calls = {"draw": draw, "draw-own": draw_own, "draw-many": draw_many}
     if args.only:
         calls[args.only]()
@@ -84,10 +96,16 @@ def main():
 
     print(f"{n:,} names of {args.template}, medians of {args.runs} runs")
     base = median_time(args.runs, cli)
-    print(f"  the command line, skelwy -c {n}: {base:7.3f} s  {base / n * 1e9:6.1f} ns a name")
-    for label, call in (("draw(rng)", draw), ("draw()", draw_own), ("draw_many(n, rng)", draw_many)):
+    print(f"  the command line, skelwy -c {n}:     {base:7.3f} s  {base / n * 1e9:6.1f} ns a name")
+    seeded = hasattr(skelwy, "learn")  # a build with seeded batches
+    timed = [("draw(rng)", draw), ("draw()", draw_own), ("draw_many(n, rng)", draw_many)]
+    if seeded:
+        timed += [("draw_many(n, rng, threads=0)", draw_many_threads),
+                  ("distinct_names(n, rng)", distinct_names),
+                  ("distinct_names(n, rng, threads=0)", distinct_names_threads)]
+    for label, call in timed:
         took = median_time(args.runs, call, kept.clear)
-        print(f"  {label + ':':<33}{took:7.3f} s  {took / n * 1e9:6.1f} ns a name  "
+        print(f"  {label + ':':<37}{took:7.3f} s  {took / n * 1e9:6.1f} ns a name  "
               f"{took / base:5.2f} times the command line's")
 
 
