@@ -707,10 +707,6 @@ std::optional<unsigned> ThreadsOf(PyObject* threads) {
   return static_cast<unsigned>(Whole(threads, 4096, "threads"));
 }
 
-// The seed of a seeded batch: the next word of rng, or of the thread's own
-// generator.
-std::uint64_t BatchSeed(Random* rng) { return rng ? rng->Idle()() : ThreadGenerator()(); }
-
 // Makes str of the names of `batch` from `made` on, into the list `out`;
 // between parts of kPart, asks for signals.
 void Fill(PyObject* out, const skelwy::Batch& batch, std::size_t& made) {
@@ -737,18 +733,23 @@ py::object DrawMany(PyObject* self, const Arguments& a) {
   std::size_t made = 0;
   try {
     if (threads) {
-      skelwy::BatchOptions options;
-      options.threads = *threads;
-      skelwy::Batch batch(16);
-      const std::uint64_t seed = BatchSeed(rng);
-      const skelwy::Result<std::size_t> drawn = [&] {
-        Unlocked unlocked;
-        options.interrupt = {&Unlocked::Check, &unlocked};
-        return pattern.TryDrawBatch(static_cast<std::size_t>(count), seed, batch, options);
-      }();
-      if (PyErr_Occurred()) throw py::error_already_set();
-      if (!drawn.ok()) RaiseWorkLimit();
-      Fill(out, batch, made);
+      // Seeded with the generator's next word, taken back if the call raises.
+      WithGenerator(rng, [&](skelwy::RandomSource& gen) {
+        skelwy::BatchOptions options;
+        options.threads = *threads;
+        skelwy::Batch batch(16);
+        const std::uint64_t seed = gen();
+        const skelwy::Result<std::size_t> drawn = [&] {
+          Unlocked unlocked;
+          options.interrupt = {&Unlocked::Check, &unlocked};
+          return pattern.TryDrawBatch(static_cast<std::size_t>(count), seed, batch, options);
+        }();
+        // What a signal handler raised, now that the GIL is back.
+        if (PyErr_Occurred()) throw py::error_already_set();
+        if (!drawn.ok()) RaiseWorkLimit();
+        Fill(out, batch, made);
+        return 0;
+      });
       return list;
     }
     const bool unlock = count >= kShortDraws || !p.short_draws;
@@ -794,17 +795,20 @@ py::object DistinctNames(PyObject* self, const Arguments& a) {
   };
   const std::vector<std::string> names = [&] {
     if (threads) {
-      skelwy::BatchOptions options;
-      options.threads = *threads;
-      const std::uint64_t seed = BatchSeed(rng);
-      Names found = [&] {
-        Unlocked unlocked;
-        options.interrupt = {&Unlocked::Check, &unlocked};
-        return pattern.TryDistinctNames(count, seed, options);
-      }();
-      // What a signal handler raised, now that the GIL is back.
-      if (PyErr_Occurred()) throw py::error_already_set();
-      return whole(std::move(found));
+      // Seeded with the generator's next word, taken back if the call raises.
+      return WithGenerator(rng, [&](skelwy::RandomSource& gen) {
+        skelwy::BatchOptions options;
+        options.threads = *threads;
+        const std::uint64_t seed = gen();
+        Names found = [&] {
+          Unlocked unlocked;
+          options.interrupt = {&Unlocked::Check, &unlocked};
+          return pattern.TryDistinctNames(count, seed, options);
+        }();
+        // What a signal handler raised, now that the GIL is back.
+        if (PyErr_Occurred()) throw py::error_already_set();
+        return whole(std::move(found));
+      });
     }
     if (count < kShortDraws && p.short_draws) {
       return WithGenerator(rng, [&](skelwy::RandomSource& gen) {
@@ -1228,8 +1232,7 @@ PyMethodDef pattern_methods[] = {
         "drawn on that many threads: the same names for any number of them.\n"
         "Raises WorkLimitError when a draw would take more work than the\n"
         "pattern's draw_work_limit, as draw() does. Ctrl-C stops a long call\n"
-        "(KeyboardInterrupt); a call that raises leaves rng as it was, but for\n"
-        "the word a seeded batch took."),
+        "(KeyboardInterrupt); a call that raises leaves rng as it was."),
     Method<kDistinctNames, DistinctNames>(
         "distinct_names($self, /, count, rng=None, *, threads=None)\n--\n\n"
         "The distinct names of count draws, in the order first drawn: exactly the\n"
@@ -1241,7 +1244,7 @@ PyMethodDef pattern_methods[] = {
         "Many draws run without the GIL, and Ctrl-C stops them\n"
         "(KeyboardInterrupt). Raises WorkLimitError when a draw would take more\n"
         "work than the pattern's draw_work_limit; a call that raises leaves rng\n"
-        "as it was, but for the word a seeded batch took."),
+        "as it was."),
     Method<kCountNames, CountNames>(
         "count_names($self, /, cap=1048576, *, max_work=None)\n--\n\n"
         "The number of distinct names the pattern can make, found within max_work\n"

@@ -43,6 +43,8 @@ CALLS = [
     ("ssssss", "p.distinct_names(2**40, rng)"),
     ("ssssss", "p.distinct_names(2**40)"),
     ("BVsss", "p.draw_many(10**9, rng)"),
+    ("ssssss", "p.distinct_names(2**40, rng, threads=2)"),
+    ("BVsss", "p.draw_many(10**8, rng, threads=2)"),
 ]
 
 
