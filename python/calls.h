@@ -7,8 +7,9 @@
 // TypeErrors for a wrong call, and the text signature that
 // inspect.signature() and help() read from the docstring.
 //
-// pybind11 still makes the classes, their properties and the module; the
-// methods and functions are these.
+// pybind11 still makes the module, the classes with their constructors,
+// properties and pickling, and Count's few methods; every other method and
+// function is one of these.
 #ifndef SKELWY_PYTHON_CALLS_H_
 #define SKELWY_PYTHON_CALLS_H_
 
