@@ -82,14 +82,17 @@ def test_a_wrong_call_raises_a_one_line_type_error(call, error):
 # Each line uses an object made by __new__ alone, which holds no C++ object.
 BYPASSED = """
 import pickle, skelwy
-p, r, n = (t.__new__(t) for t in (skelwy.Pattern, skelwy.Random, skelwy.Count))
+p, r, n, d = (t.__new__(t) for t in (skelwy.Pattern, skelwy.Random, skelwy.Count,
+                                      skelwy.Letters))
 good = skelwy.compile("BVs")
 for use in (lambda: p.draw(), lambda: p.draw_many(3), lambda: p.count_names(),
             lambda: p.pattern, lambda: repr(p), lambda: hash(p), lambda: p == good,
             lambda: good == p, lambda: pickle.dumps(p), lambda: r(), lambda: r.seed(1),
             lambda: r.getstate(), lambda: r.setstate("0" * 63 + "1"), lambda: r.initial_seed,
             lambda: good.draw(r), lambda: good.distinct_names(5000, r), lambda: n.count,
-            lambda: repr(n), lambda: n == good.count_ways()):
+            lambda: repr(n), lambda: n == good.count_ways(), lambda: d.to_dict(), lambda: len(d),
+            lambda: skelwy.compile("s", dictionary=d), lambda: skelwy.Letters(d),
+            lambda: pickle.dumps(d), lambda: good.draw_many(10, r, threads=2)):
     try:
         use()
     except TypeError as error:
