@@ -264,9 +264,12 @@ static int Compile(lua_State* L) {
 
 /* skelwy.template(name): the built-in template, as the command line draws it. */
 static int Template(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  size_t length;
+  const char* name = luaL_checklstring(L, 1, &length);
   Box* box = NewBox(L, PATTERN);
   skelwy_error error;
+  /* The C call reads up to a NUL; a name holding one is no template's. */
+  if (strlen(name) != length) return luaL_error(L, "unknown template");
   box->p = skelwy_compile_template(name, &error);
   if (box->p == NULL) return Raise(L, &error);
   return 1;

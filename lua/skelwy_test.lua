@@ -81,7 +81,9 @@ do
   for _, case in ipairs(cases) do
     check(error_of(skelwy.compile, case[1]) == case[2], case[1], tostring(error_of(skelwy.compile, case[1])))
   end
-  check(error_of(skelwy.template, "funny") == "unknown template", "an unknown template")
+  for _, name in ipairs({"funny", "MiddleEarth\0", "MiddleEarth\0x"}) do
+    check(error_of(skelwy.template, name) == "unknown template", "an unknown template", name)
+  end
   check(error_of(skelwy.compile, "s", {letters = {ab = {"x"}}}):find("one character", 1, true),
         "a key of two characters")
   check(error_of(skelwy.compile, "s", {letters = {s = {"x\0y"}}}):find("NUL", 1, true),
