@@ -48,6 +48,9 @@ class Budget {
     walked_.work += units;
     return true;
   }
+  /// Gives up without spending: the work left would not do.
+  void GiveUp() { out_ = true; }
+  std::uint64_t left() const { return most_ - walked_.work; }
   std::uint64_t work() const { return walked_.work; }
   bool interrupted() const { return walked_.interrupted; }
   /// Whether a Spend failed.
@@ -83,9 +86,10 @@ struct TextGraph {
 };
 
 /// The graph of `p`'s names, or nothing when making it would take more
-/// work than `budget` has left: a unit a node and an edge, a text's bytes,
-/// and, to expand a wrapper's part, the bytes of each of its texts and 64
-/// more.
+/// work than `budget` has left: about the bytes each node, edge and text
+/// holds (64, 32 and 16, and a text's own bytes), and, to expand a
+/// wrapper's part, a unit for each step of listing its texts and the bytes
+/// of each text and 64 more.
 std::optional<TextGraph> GraphOf(const Program& p, Budget& budget);
 
 }  // namespace skelwy::internal

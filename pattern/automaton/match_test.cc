@@ -49,14 +49,16 @@ TEST(CanMakeTest, AnswersWithoutWalkingTheWays) {
   EXPECT_TRUE(raw.CanMake(std::string(39, 'a')).no());
   EXPECT_LT(raw.CanMake(std::string(80, 'a')).work, 100'000u);
 
-  // A letter of 100,000 texts is one edge.
+  // A letter of 10,000 texts is one edge, whose texts are tried where
+  // the name has got to.
   Dictionary d;
-  for (int i = 0; i < 100'000; ++i) d[U'q'].push_back(std::to_string(i));
+  for (int i = 0; i < 10'000; ++i) d[U'q'].push_back(std::to_string(i));
   Options shared;
   shared.compiled_dictionary = CompiledDictionary::Compile(d).value();
   const Pattern q = Compiled("q-q", shared);
-  EXPECT_TRUE(q.CanMake("99999-0").yes());
-  EXPECT_TRUE(q.CanMake("100000-0").no());
+  EXPECT_TRUE(q.CanMake("9999-0").yes());
+  EXPECT_TRUE(q.CanMake("10000-0").no());
+  EXPECT_LT(q.CanMake("9999-0").work, 1'000'000u);
 }
 
 TEST(CanMakeTest, SaysWhenTheWorkRanOut) {
