@@ -134,7 +134,7 @@ if(SKELWY_BUILD_PROGRAM)
   skelwy_deb_package(skelwy NAME skelwy SECTION utils MULTIARCH foreign
     DEPENDS "${skelwy_program_depends}" DESCRIPTION
     "fantasy name generator for the command line"
-    "skelwy draws random fantasy names from one of its 21 built-in templates,"
+    "skelwy draws random fantasy names from one of its built-in templates,"
     "such as MiddleEarth or Pokemon, or from a pattern in its small pattern"
     "language, drops duplicates and prints them in columns."
     ""

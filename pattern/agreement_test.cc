@@ -26,13 +26,13 @@
 #include "pattern/program/program.h"
 #include "pattern/random/bounded.h"
 #include "pattern/tree/tree.h"
-#include "pattern/wrappers/capitalizer.h"
 #include "pattern/wrappers/collapser.h"
-#include "pattern/wrappers/reverser.h"
+#include "pattern/wrappers/wrapper.h"
 #include "skelwy/dictionary.h"
 #include "skelwy/error.h"
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
+#include "skelwy/syntax.h"
 #include "testing/sanitizers.h"
 #include "unicode/utf8.h"
 
@@ -92,15 +92,23 @@ std::string Describe(const Distribution& d) {
 // applies each at its own level to the whole of its text, which is what
 // the program's shortcuts (wrappers left out, reversals written out once
 // for a whole nest) must agree with.
-std::string TitleCased(const std::string& t) {
-  std::string out;
-  internal::TitleCase(t, out);
-  return out;
+// The wrapper kind that the character `c` files, or nullptr: as the
+// syntax table and the kinds' table say, so that every kind is read.
+const internal::WrapperKind* WrapperOf(char c) {
+  for (const SyntaxCharacter& s : Syntax()) {
+    if (s.character == c) return internal::WrapperFor(s.role);
+  }
+  return nullptr;
 }
 
-std::string Reversed(const std::string& t) {
+// The syntax characters of the wrapper kinds, in the kinds' order.
+std::string WrapperCharacters() {
   std::string out;
-  internal::reverse(t, out);
+  for (const internal::WrapperKind& kind : internal::kWrappers) {
+    for (const SyntaxCharacter& s : Syntax()) {
+      if (s.role == kind.role) out += s.character;
+    }
+  }
   return out;
 }
 
@@ -149,12 +157,14 @@ Distribution Weighed(const Ways& ways) {
   return d;
 }
 
-// Applies the wrappers "!" and "~" in `wrappers` to every text, the first
-// one innermost.
+// Applies the wrappers whose characters are in `wrappers` to every text,
+// the first one innermost.
 Ways Wrapped(Ways ways, std::string_view wrappers) {
   for (Way& w : ways) {
     for (const char c : wrappers) {
-      w.text = c == '!' ? TitleCased(w.text) : Reversed(w.text);
+      std::string out;
+      WrapperOf(c)->apply(w.text, out);
+      w.text = std::move(out);
     }
   }
   return ways;
@@ -186,12 +196,12 @@ class Evaluator {
     std::string pending;
     while (pos_ < p_.size()) {
       const char c = p_[pos_];
+      if (WrapperOf(c) != nullptr) {
+        pending += c;
+        ++pos_;
+        continue;
+      }
       switch (c) {
-        case '!':
-        case '~':
-          pending += c;
-          ++pos_;
-          continue;
         case ')':
         case '>':
           return Error(ErrorCode::kEmptyStack, pos_);
@@ -233,7 +243,7 @@ class Evaluator {
     std::string wrappers;
     while (pos_ < p_.size()) {
       const char c = p_[pos_];
-      if (c == '!' || c == '~') {
+      if (WrapperOf(c) != nullptr) {
         // Wherever it stands, it wraps the whole group.
         wrappers += c;
         ++pos_;
@@ -555,6 +565,7 @@ std::string RandomPattern(RandomSource& rng, std::size_t size,
                           const std::vector<std::string>& letters) {
   std::string p;
   std::string open;  // the closing bracket of each open group
+  const std::string wrappers = WrapperCharacters();
   const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   while (p.size() < size) {
     switch (below(8)) {
@@ -572,7 +583,7 @@ std::string RandomPattern(RandomSource& rng, std::size_t size,
         if (!open.empty()) p += '|';
         break;
       case 3:
-        p += below(2) == 0 ? '!' : '~';
+        p += wrappers[below(wrappers.size())];
         break;
       default:
         p += letters[below(letters.size())];

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "skelwy/learn.h"
 #include "skelwy/pattern.h"
 #include "skelwy/templates.h"
 #include "unicode/utf8.h"
@@ -33,13 +34,33 @@ constexpr int kNames = 5;
 // Budgets that lay out no table, the default's few, and every one.
 const std::size_t kBudgets[] = {0, Options{}.table_budget, std::size_t{1} << 20};
 
-// The custom dictionary of the rows that ask for it: a text listed twice,
-// an empty one, a run the collapser shortens and non-ASCII letters.
-const Dictionary kDictionary = {
-    {U's', {"ka", "kaa", "Ärn", "ka"}},
-    {U'v', {"a", "", "ee"}},
-    {U'ж', {"жу", "ZZ"}},
+// Ten names and what Learn makes of them: the pattern and letters of a
+// row, so every binding draws a learned pattern's names as the library
+// does, and a change of what Learn gives shows here.
+const std::string_view kLearnedNames[] = {"Aino",  "Eero",  "Helmi", "Ilmari", "Kaarina",
+                                          "Lauri", "Marja", "Onni",  "Päivi",  "Toivo"};
+constexpr const char* kLearnedPattern = "<AKE|AKE|AKE|ONKE|ONKE|ONKE|ONKE|ONKE|AKNKE|ONKNKE>";
+const Dictionary kLearnedLetters = {
+    {U'A', {"Ai", "Ee", "I", "O"}},
+    {U'E', {"a", "i", "o"}},
+    {U'K', {"lm", "n", "nn", "r", "rj", "v"}},
+    {U'N', {"a", "aa", "au", "e", "i", "oi", "äi"}},
+    {U'O', {"H", "K", "L", "M", "P", "T"}},
 };
+
+// The custom dictionary of the rows that ask for it: a text listed twice,
+// an empty one, a run the collapser shortens and non-ASCII letters; and
+// the learned letters, which no other row uses.
+Dictionary CustomDictionary() {
+  Dictionary d = {
+      {U's', {"ka", "kaa", "Ärn", "ka"}},
+      {U'v', {"a", "", "ee"}},
+      {U'ж', {"жу", "ZZ"}},
+  };
+  d.insert(kLearnedLetters.begin(), kLearnedLetters.end());
+  return d;
+}
+const Dictionary kDictionary = CustomDictionary();
 
 struct Case {
   const char* options;  // "-", or "collapse", "dictionary" joined by ","
@@ -73,6 +94,7 @@ const Case kEdgeCases[] = {
     {"dictionary", "sv!s"},
     {"dictionary", "<s|v>(x|)ж"},
     {"collapse,dictionary", "(s|v)svжж"},
+    {"dictionary", kLearnedPattern},
 };
 
 struct Row {
@@ -217,6 +239,13 @@ TEST(GoldenNamesTest, EveryBudgetDrawsTheFilesNames) {
     EXPECT_EQ(pinned("collapse", t.pattern), std::size(kSeeds)) << t.name;
   for (const Case& c : kEdgeCases)
     EXPECT_EQ(pinned(c.options, c.pattern), std::size(kSeeds)) << c.pattern;
+}
+
+TEST(GoldenNamesTest, TheLearnedRowIsWhatLearnGives) {
+  const Result<Learned> learned = Learn(kLearnedNames);
+  ASSERT_TRUE(learned.ok());
+  EXPECT_EQ(learned->pattern, kLearnedPattern);
+  EXPECT_EQ(learned->dictionary, kLearnedLetters);
 }
 
 // Each budget with the letters copied and shared.

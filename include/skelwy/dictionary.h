@@ -26,7 +26,8 @@ struct Symbol {
   std::string_view meaning;  // "generic syllable"
 };
 
-/// The eleven built-in symbol letters, s v V c B C i m M D d, in that order.
+/// The built-in symbol letters, in the order the command line's usage text
+/// lists them.
 [[nodiscard]] SKELWY_API std::span<const Symbol> Symbols() noexcept;
 
 /// The built-in letters' texts, as a Dictionary to read or to start a new

@@ -5,6 +5,7 @@
 
 #include "pattern/compiler/parser.h"
 #include "pattern/syntax/table.h"
+#include "pattern/wrappers/wrapper.h"
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
@@ -62,7 +63,7 @@ std::string_view TrimWhiteSpace(std::string_view s) {
 
 namespace {
 
-Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
+Result<NodeId> CompileWith(std::string_view pattern, Parser& p) {
   pattern = TrimWhiteSpace(pattern);
   if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
   for (std::size_t pos = 0; pos < pattern.size();) {
@@ -71,14 +72,10 @@ Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
     const SyntaxCharacter* syntax = SyntaxOf(r.r);
     if (syntax == nullptr) {
       err = p.OnSymbol(r.r);
+    } else if (const WrapperKind* wrapper = WrapperFor(syntax->role)) {
+      err = p.Wrap(wrapper->wrapper);
     } else {
       switch (syntax->role) {
-        case SyntaxRole::kCapitalize:
-          err = p.Wrap(Wrapper::kCapitalize);
-          break;
-        case SyntaxRole::kReverse:
-          err = p.Wrap(Wrapper::kReverse);
-          break;
         case SyntaxRole::kOpenLiteral:
           p.OnGroupStart(true, pos);
           break;
@@ -94,6 +91,8 @@ Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
         case SyntaxRole::kSplit:
           err = p.OnGroupSplit();
           break;
+        default:  // the wrappers', filed above
+          break;
       }
     }
     if (err) return Error(*err, pos);
@@ -105,13 +104,13 @@ Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
 }  // namespace
 
 Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
-  parser p(tree, dictionary);
+  Parser p(tree, dictionary);
   return CompileWith(pattern, p);
 }
 
 Result<NodeId> CompileTree(std::string_view pattern, const CompiledDictionary& letters,
                            Tree& tree) {
-  parser p(tree, nullptr, &letters);
+  Parser p(tree, nullptr, &letters);
   return CompileWith(pattern, p);
 }
 

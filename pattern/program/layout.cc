@@ -78,8 +78,13 @@ class Builder {
       p_.steps.push_back({Op::kReturn, {}, false, 0, 0, 0, 0});
     }
     for (std::uint32_t& target : p_.targets) target = body_start[target];
-    // The wrappers keep ASCII text ASCII, and valid UTF-8 valid.
+    // Every draw is ASCII when the texts are, the shared letters' too, and
+    // every wrapper keeps them so.
     p_.ascii = IsAscii(p_.pool) && shared_ascii_;
+    for (NodeId id = 0; id < tree_.size() && p_.ascii; ++id) {
+      const Node& n = tree_.node(id);
+      p_.ascii = n.kind != NodeKind::kWrap || KindOf(n.wrapper).keeps_ascii;
+    }
     p_.valid = valid_;
     // The budget goes to the choices from the tree's last node back: the
     // order fixes which tables a budget buys.

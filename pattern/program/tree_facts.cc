@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pattern/program/program.h"
+#include "pattern/wrappers/wrapper.h"
 #include "unicode/unicode.h"
 #include "unicode/utf8.h"
 
@@ -167,8 +168,8 @@ TextKinds KindsOf(const Tree& tree) {
         }
         break;
       case NodeKind::kWrap:
-        valid = k.valid[n.first];
-        stable = k.stable[n.first];
+        valid = k.valid[n.first] && KindOf(n.wrapper).keeps_valid;
+        stable = valid && k.stable[n.first] && KindOf(n.wrapper).keeps_case_stable;
         break;
       case NodeKind::kEmpty:
         break;
@@ -180,25 +181,34 @@ TextKinds KindsOf(const Tree& tree) {
 }
 
 std::vector<bool> IdleWrappers(const Tree& tree, NodeId root, const TextKinds& kinds) {
-  std::vector<bool> idle(tree.size()), recased(tree.size()), reached(tree.size());
+  static_assert(std::size(kWrappers) <= 32, "the kinds above a node are bits of a word");
+  std::vector<bool> idle(tree.size()), reached(tree.size());
+  std::vector<std::uint32_t> above(tree.size());  // the kinds of the wrappers above each node
   reached[root] = true;
+  const auto wrapper = [&](NodeId id) -> const WrapperKind* {
+    const Node& n = tree.node(id);
+    return n.kind == NodeKind::kWrap ? &KindOf(n.wrapper) : nullptr;
+  };
   for (NodeId id = static_cast<NodeId>(tree.size()); id-- > 0;) {
     if (!reached[id]) continue;
     const Node& n = tree.node(id);
-    const bool capitalizer = n.kind == NodeKind::kWrap && n.wrapper == Wrapper::kCapitalize;
-    if (capitalizer && recased[id] && kinds.stable[id]) idle[id] = true;
-    const auto reversal = [&](NodeId r) {
-      return tree.node(r).kind == NodeKind::kWrap && tree.node(r).wrapper == Wrapper::kReverse;
-    };
-    if (reversal(id) && !idle[id] && kinds.valid[id] && reversal(n.first)) {
-      idle[id] = true;
-      idle[n.first] = true;
+    std::uint32_t below = above[id];
+    if (const WrapperKind* kind = wrapper(id)) {
+      const std::uint32_t bit = std::uint32_t{1} << static_cast<unsigned>(n.wrapper);
+      if (kind->idle == Idle::kInsideItself && (above[id] & bit) != 0 && kinds.stable[n.first]) {
+        idle[id] = true;
+      }
+      const WrapperKind* inner = wrapper(n.first);
+      if (kind->idle == Idle::kInPairs && !idle[id] && inner == kind &&
+          kinds.valid[tree.node(n.first).first]) {
+        idle[id] = true;
+        idle[n.first] = true;
+      }
+      below |= bit;
     }
-    // Below a capitalizer every text is cased again.
-    const bool below = capitalizer || recased[id];
     for (const NodeId c : tree.ChildrenOf(id)) {
       reached[c] = true;
-      recased[c] = below;
+      above[c] = below;
     }
   }
   return idle;

@@ -28,10 +28,9 @@ std::vector<std::uint64_t> LongestWalks(const Tree& tree);
 std::vector<std::uint32_t> OnePickChoices(const Tree& tree, NodeId root);
 
 /// What is known of every text a node can yield, children before parents:
-/// whether it is valid UTF-8, and whether its code points are all case
-/// stable. Texts of valid UTF-8 joined are valid UTF-8 with the same code
-/// points, and the wrappers keep both: a reversal reorders code points, and
-/// a stable code point's title and lower forms are stable.
+/// whether it is valid UTF-8, and whether it is valid with code points that
+/// are all case stable. Texts joined keep both, and a wrapper keeps what
+/// its kind declares it keeps (WrapperKind).
 struct TextKinds {
   std::vector<bool> valid;
   std::vector<bool> stable;
@@ -42,13 +41,14 @@ TextKinds KindsOf(const Tree& tree);
 /// one), children before parents.
 std::vector<bool> SharesLetters(const Tree& tree);
 
-/// The wrappers that cannot change a draw, which the program leaves out:
-/// title casing case-stable text inside a capitalizer that title-cases it
-/// again (each cased code point becomes one that the outer pass treats
-/// exactly as the original, and the outer pass sets every letter's case
-/// afresh from the word it is in), and two reversals of valid UTF-8 in a row.
-/// Deep nesting of either would otherwise cost time quadratic in the depth
-/// at every draw. Parents before children.
+/// The wrappers that cannot change a draw, which the program leaves out, as
+/// each kind's Idle says: for the capitalizer, title casing case-stable
+/// text inside a capitalizer that title-cases it again (each cased code
+/// point becomes one that the outer pass treats exactly as the original,
+/// and the outer pass sets every letter's case afresh from the word it is
+/// in); for the reverser, two reversals of valid UTF-8 in a row. Deep
+/// nesting of either would otherwise cost time quadratic in the depth at
+/// every draw. Parents before children.
 std::vector<bool> IdleWrappers(const Tree& tree, NodeId root, const TextKinds& kinds);
 
 }  // namespace skelwy::internal

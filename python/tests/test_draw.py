@@ -116,7 +116,7 @@ def test_bad_counts_and_generators_raise_python_errors(call, error):
 COSTLY = "(a|b)" + "(!ß" * 200 + ")" * 200
 
 
-def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
+def test_a_draw_past_the_work_limit_raises_and_ends_a_batch_without_an_empty_name():
     unlimited = skelwy.compile(COSTLY, draw_work_limit=0)
     rng = skelwy.Random(5)
     name = unlimited.draw(rng)
@@ -133,8 +133,9 @@ def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
     assert (str(error), error.code) == ("work limit", skelwy.ErrorCode.WORK_LIMIT)
     # The draw used up the generator as a finished one: the next is the same.
     assert rng() == after
-    assert small.draw_many(3, skelwy.Random(5)) == ["", "", ""]
-    assert small.distinct_names(3, skelwy.Random(5)) == [""]
+    # A batch stops at that draw, with the names before it: here none.
+    assert small.draw_many(3, skelwy.Random(5)) == []
+    assert small.distinct_names(3, skelwy.Random(5)) == []
     # The default limit draws it, and a pattern of ordinary work alike.
     default = skelwy.compile(COSTLY)
     assert default.draw_work_limit == 1 << 24 and "draw_work_limit" not in repr(default)

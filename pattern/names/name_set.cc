@@ -1,4 +1,4 @@
-#include "app/nameset.h"
+#include "pattern/names/name_set.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "app/slab.h"
+#include "pattern/names/slab.h"
+#include "skelwy/random.h"
 
-namespace skelwy::app {
+namespace skelwy::internal {
 namespace {
 
 constexpr std::size_t kInitialSlots = 256;
@@ -22,18 +23,14 @@ constexpr std::size_t kInitialSlots = 256;
 constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
 constexpr std::size_t MostAt(std::size_t slots) { return slots / 4 * 3; }
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
 }  // namespace
 
 NameSet::NameSet(std::uint64_t seed) {
-  seed_[0] = SplitMix(seed);
-  seed_[1] = SplitMix(seed);
+  // The hash keys are the first two words that splitmix64 makes of the
+  // seed: those a RandomSource seeded with it starts from.
+  const RandomSource::State spread = RandomSource(seed).state();
+  seed_[0] = spread.words[0];
+  seed_[1] = spread.words[1];
   slots_ = NewTable(kInitialSlots);
   table_bytes_ = TableBytes(kInitialSlots);
   mask_ = kInitialSlots - 1;
@@ -171,6 +168,19 @@ NameSet NameSet::Listing(std::initializer_list<std::string_view> names) {
   return set;
 }
 
+void NameSet::Reserve(std::size_t n) {
+  if (size_ != 0 || sealed_ || n <= grow_at_) return;
+  if (n > (std::size_t{1} << 56)) slab::OutOfMemory();
+  const std::size_t slots = std::bit_ceil(2 * n);
+  Slot* const table = NewTable(slots);
+  slab::Free(slots_, table_bytes_);
+  slots_ = table;
+  table_bytes_ = TableBytes(slots);
+  mask_ = slots - 1;
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
+  grow_at_ = GrowAt(slots);
+}
+
 void NameSet::Grow() {
   // Doubled where it lies, so that only the added half is new memory: on
   // some machines first touching a page costs more than the work on it.
@@ -247,4 +257,4 @@ void NameSet::Seal() {
   table_bytes_ = slab::Trim(slots_, table_bytes_, TableBytes(n + 1));
 }
 
-}  // namespace skelwy::app
+}  // namespace skelwy::internal
