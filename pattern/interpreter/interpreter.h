@@ -424,25 +424,18 @@ class Interpreter {
     // batch: in memory they would be stored and loaded again around every
     // text copied, since a char store may alias anything.
     auto gen = c_.source();
-    switch (p_.run_letters) {
-      case Program::RunLetters::kNone:
-        DrawRunsFrom<Program::RunLetters::kNone>(gen, out, count, bounds, collapse);
-        break;
-      case Program::RunLetters::kSome:
-        DrawRunsFrom<Program::RunLetters::kSome>(gen, out, count, bounds, collapse);
-        break;
-      case Program::RunLetters::kEvery:
-        DrawRunsFrom<Program::RunLetters::kEvery>(gen, out, count, bounds, collapse);
-        break;
+    if (p_.letters == nullptr) {
+      DrawRunsFrom<false>(gen, out, count, bounds, collapse);
+    } else {
+      DrawRunsFrom<true>(gen, out, count, bounds, collapse);
     }
     c_.source() = gen;
   }
 
-  // In line, or the generator is a reference again. kLetters says which
-  // picks take the dictionary's texts: a program with none is drawn as if
-  // no dictionary were shared, and one whose every pick does, from its
-  // tables alone.
-  template <Program::RunLetters kLetters, typename Gen>
+  // In line, or the generator is a reference again. With kLetters, picks
+  // may take the dictionary's texts; a program without is drawn as if no
+  // dictionary were shared.
+  template <bool kLetters, typename Gen>
   [[gnu::always_inline]] void DrawRunsFrom(Gen& gen, Output& out, std::size_t count,
                                            std::size_t* bounds, bool collapse) {
     const Run& run = p_.runs[p_.steps[0].at];
@@ -452,10 +445,10 @@ class Interpreter {
     const TextRef* const own_table = p_.table.data();
     const std::uint64_t* const own_literals = p_.literals.data();
     const char* const own_pool = p_.pool.data();
-    constexpr bool kAny = kLetters != Program::RunLetters::kNone;
-    const TextRef* const letter_table = kAny ? p_.letters->table.data() : own_table;
-    const std::uint64_t* const letter_literals = kAny ? p_.letters->literals.data() : own_literals;
-    const char* const letter_pool = kAny ? p_.letters->pool.data() : own_pool;
+    const TextRef* const letter_table = kLetters ? p_.letters->table.data() : own_table;
+    const std::uint64_t* const letter_literals =
+        kLetters ? p_.letters->literals.data() : own_literals;
+    const char* const letter_pool = kLetters ? p_.letters->pool.data() : own_pool;
     const std::size_t most = run.size * kTextSlack;  // a draw of short texts
     out.Ensure(count * most);
     char* data = out.data();
@@ -465,8 +458,7 @@ class Interpreter {
       PickRun([&] { return static_cast<std::uint64_t>(gen()); }, first, last, threshold,
               [&](const RunPick& p, std::uint64_t i) {
                 const std::size_t at = p.at + static_cast<std::size_t>(i);
-                const bool shared = kLetters == Program::RunLetters::kEvery ||
-                                    (kLetters == Program::RunLetters::kSome && p.letters);
+                const bool shared = kLetters && p.letters;
                 const TextRef* const table = shared ? letter_table : own_table;
                 const std::uint64_t* const literals = shared ? letter_literals : own_literals;
                 const char* const pool = shared ? letter_pool : own_pool;

@@ -279,12 +279,6 @@ void Seal(Program& p) {
       p.one_run = p.one_run && p.run_picks[run.first + k].at != kNoTable;
   }
   if (p.one_run) {
-    const Run& run = p.runs[p.steps[0].at];
-    std::uint32_t letters = 0;
-    for (std::uint32_t k = 0; k < run.size; ++k) letters += p.run_picks[run.first + k].letters;
-    p.run_letters = letters == 0          ? Program::RunLetters::kNone
-                    : letters == run.size ? Program::RunLetters::kEvery
-                                          : Program::RunLetters::kSome;
     p.literals.reserve(p.table.size());
     for (const TextRef& t : p.table) p.literals.push_back(LiteralWord(p.text(t)));
   }

@@ -96,17 +96,11 @@ struct Program {
   // The compiled dictionary whose tables the picks marked `letters` take
   // their texts from, shared with every pattern compiled with it rather
   // than copied into table and pool; nullptr when no pick does.
-  // letters_held keeps it alive.
   const Letters* letters = nullptr;
-  std::optional<CompiledDictionary> letters_held;
-  // Of the one run's picks, how many take the dictionary's texts, so that
-  // a one-run draw's loop chooses its table once rather than at each pick
-  // where it can.
-  enum class RunLetters : std::uint8_t { kNone, kSome, kEvery };
-  RunLetters run_letters = RunLetters::kNone;
-  bool collapse = false;  // apply the collapser to each whole draw
-  bool one_run = false;   // the whole draw is one kRun
-  bool ascii = false;     // every text of the pool, and so every draw, is ASCII
+  std::optional<CompiledDictionary> letters_held;  // keeps `letters` alive
+  bool collapse = false;                           // apply the collapser to each whole draw
+  bool one_run = false;                            // the whole draw is one kRun
+  bool ascii = false;  // every text of the pool, and so every draw, is ASCII
   // Every text of the pool is valid UTF-8, and so is every draw: reversals
   // are then orientations, written out once for a whole nest of them.
   bool valid = false;
