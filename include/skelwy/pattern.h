@@ -411,7 +411,8 @@ class SKELWY_API Pattern {
   /// a graph of the pattern's texts, a node for each point between steps
   /// and an edge for each text there, and keeps for each node the places
   /// in `name` that the ways to it have made: about a unit of work per
-  /// node, per edge, and per text tried at each place, with its bytes, so
+  /// node, per edge, and per text tried at each place, with its bytes (and
+  /// the name's own bytes, about twelve units each), so
   /// time is about linear in the pattern (its letters' texts included)
   /// times the name, whatever the number of ways. A capitalizer's or
   /// reverser's part is listed out, each of its texts for its bytes and 64

@@ -74,6 +74,10 @@ TEST(CanMakeTest, SaysWhenTheWorkRanOut) {
   EXPECT_TRUE(two.CanMake("Achach").yes());
   EXPECT_TRUE(two.CanMake("achach").no());
   EXPECT_TRUE(two.CanMake("AchAch").no());
+  // A stranger's name of 16 MiB is more than the work can hold.
+  const MatchResult huge = two.CanMake(std::string(std::size_t{1} << 24, 'a'));
+  EXPECT_EQ(huge.answer, Answer::kUnknown);
+  EXPECT_LE(huge.work, CountOptions::kDefaultWork);
   // A bound of no work answers nothing.
   CountOptions none;
   none.max_work = 0;
