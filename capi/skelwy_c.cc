@@ -279,6 +279,7 @@ skelwy_names* skelwy_draw(const skelwy_pattern* pattern, skelwy_random* random, 
                           skelwy_error* error) {
   if (Missing(pattern, "pattern", error) || Missing(random, "random", error)) return nullptr;
   return Guarded<skelwy_names*>(error, nullptr, [&]() -> skelwy_names* {
+    // Drawn with a copy of the generator, kept only when the call succeeds.
     skelwy::RandomSource gen = random->gen;
     skelwy::Batch batch;
     const skelwy::Result<std::size_t> drawn = pattern->pattern.TryDrawBatch(count, gen, batch);

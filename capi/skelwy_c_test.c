@@ -243,10 +243,10 @@ static void CheckTemplates(void) {
 }
 
 /* A pattern that cases its text at each of `depth` levels: costly to draw.
-   After `first`. */
+   After `first`; room for one more byte. */
 static char* Nested(const char* first, int depth) {
   static const char open[] = "(!\xC3\x9F";
-  char* p = malloc(strlen(first) + 1 + (size_t)depth * (sizeof open - 1 + 1));
+  char* p = malloc(strlen(first) + 2 + (size_t)depth * (sizeof open - 1 + 1));
   char* at = p;
   int i;
   memcpy(at, first, strlen(first));
@@ -309,6 +309,22 @@ static void CheckWorkLimit(void) {
   CHECK(names != NULL && skelwy_names_size(names) == 4, "%s", error.message);
   skelwy_names_free(names);
 
+  /* Real empty names among the draws past the limit: the call still fails. */
+  {
+    /* Inside a group the nested casing costs less a level: deeper, then. */
+    char* sometimes = Nested("(|x|", 2000);
+    skelwy_pattern* p;
+    strcat(sometimes, ")");
+    p = skelwy_compile(sometimes, SKELWY_NUL_TERMINATED, options, &error);
+    CHECK(p != NULL, "%s", error.message);
+    CHECK(skelwy_draw(p, random, 64, &error) == NULL && error.code == SKELWY_ERROR_WORK_LIMIT,
+          "some draws past the limit among empty names: %d", error.code);
+    CHECK(skelwy_distinct_names(p, random, 64, &error) == NULL &&
+              error.code == SKELWY_ERROR_WORK_LIMIT,
+          "distinct names past the limit among empty names: %d", error.code);
+    skelwy_pattern_free(p);
+    free(sometimes);
+  }
   /* Draws that make no choice take no random words, and fail alike. */
   {
     char* fixed = Nested("", 200);

@@ -255,9 +255,9 @@ class SKELWY_API Pattern {
     return Draw(bits);
   }
   /// One name from the options' index function; a pattern compiled without
-  /// one draws from a generator of the calling thread's own, seeded once
-  /// from the system's random source (std::random_device) on the thread's
-  /// first such call. Its names are not reproducible: hand in a seeded
+  /// one draws from ThreadRandomSource(), the calling thread's own
+  /// generator, seeded from the system (SystemSeed()) on the thread's
+  /// first use of it. Its names are not reproducible: hand in a seeded
   /// generator for that. A process that forks shares the generator's state
   /// with its child, as with any generator in memory.
   [[nodiscard]] std::string Draw() const;

@@ -106,6 +106,8 @@ void Free(void* p, std::size_t bytes) {
     munmap(p, bytes);
     return;
   }
+#else
+  (void)bytes;
 #endif
   std::free(p);
 }
