@@ -416,10 +416,13 @@ class SKELWY_API Pattern {
   /// time is about linear in the pattern (its letters' texts included)
   /// times the name, whatever the number of ways. A capitalizer's or
   /// reverser's part is listed out, each of its texts for its bytes and 64
-  /// units, since casing and reversal look at the whole text: a wrapper
-  /// around a part of very many texts (`!<ssss>`) takes more work than the
-  /// default allows. Within `limits.max_work` units (`max_names` is not
-  /// used) the answer is kYes or kNo; when the work runs out, or
+  /// units, since casing and reversal look at the whole text; but only down
+  /// the ways whose ASCII text so far, in lower case and with runs cut to
+  /// one letter, is found forwards or backwards in the name made alike, so
+  /// `BVCs!` (3.8 million names, cased whole) or `!<ssss>` are answered
+  /// within the default work. A wrapper around very many texts that all
+  /// fit the name, or that are not ASCII, can take more. Within `limits.max_work` units
+  /// (`max_names` is not used) the answer is kYes or kNo; when the work runs out, or
   /// `limits.interrupt` asks to stop (polled as for counting), it is
   /// kUnknown. The index function and the draw work limit play no part.
   [[nodiscard]] MatchResult CanMake(std::string_view name, const CountOptions& limits = {}) const;

@@ -1,5 +1,6 @@
 #include "pattern/automaton/graph.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,9 +57,30 @@ std::vector<std::uint32_t> TextGraph::Order() const {
 
 namespace {
 
+// `text` with its ASCII letters in lower case and its runs cut to one
+// letter, or nothing when it is not all ASCII and `ascii` asks that it be.
+// A name's other bytes stay as they are: an ASCII text can only be found
+// among its ASCII ones.
+std::optional<std::string> Folded(std::string_view text, bool ascii = true) {
+  std::string out;
+  for (const char c : text) {
+    if (ascii && static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    const char f = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (out.empty() || out.back() != f) out += f;
+  }
+  return out;
+}
+
 class Builder {
  public:
-  Builder(const Program& p, Budget& budget) : p_(p), budget_(budget) {}
+  Builder(const Program& p, Budget& budget, std::optional<std::string_view> only_for)
+      : p_(p), budget_(budget) {
+    if (only_for) {
+      name_ = Folded(*only_for, false);
+      reversed_ = *name_;
+      std::reverse(reversed_.begin(), reversed_.end());
+    }
+  }
 
   // What the graph's nodes, edges and texts will cost at least, from one
   // pass over the steps: a graph that could not be made within the budget
@@ -244,6 +266,15 @@ class Builder {
     return false;
   }
 
+  // Whether `text`, a wrapper's text so far, could be part of the name
+  // matched (always, for a graph of every name): see GraphOf.
+  bool CouldBeInName(std::string_view text) {
+    if (!name_) return true;
+    budget_.Spend(1 + text.size() + name_->size());
+    const std::optional<std::string> f = Folded(text);
+    return !f || name_->find(*f) != std::string::npos || reversed_.find(*f) != std::string::npos;
+  }
+
   // The number of texts of the paths from `first` to `last`, saturated,
   // or nothing when the budget ran out finding it: from the last node back,
   // without recursion.
@@ -288,9 +319,9 @@ class Builder {
     if (out_.size() < g_.nodes) out_.resize(g_.nodes);
     // Listing costs at least 64 units a text: a part of more texts than
     // the work left can list is given up at once, leaving the work to
-    // whatever comes after.
+    // whatever comes after (unless the name matched prunes the listing).
     const std::optional<std::uint64_t> paths = Paths(o.inner, last);
-    if (!paths || *paths > budget_.left() / 64) {
+    if (!paths || (!name_ && *paths > budget_.left() / 64)) {
       budget_.GiveUp();
       return false;
     }
@@ -342,8 +373,9 @@ class Builder {
       }
       if (!budget_.Spend(t.size())) return false;
       const std::size_t size = text.size() + t.size();
-      path.push_back({e.to, 0, 0, size});
       text.append(t);
+      if (!CouldBeInName(text)) continue;
+      path.push_back({e.to, 0, 0, size});
     }
     EdgeFrom(o.outer, next, first);
     return !budget_.out();
@@ -359,12 +391,15 @@ class Builder {
   std::vector<std::uint64_t> paths_;  // Paths' counts, valid where stamp_ is mark_
   std::vector<std::uint32_t> stamp_;
   std::uint32_t mark_ = 0;
+  std::optional<std::string> name_;  // the name matched, Folded
+  std::string reversed_;             // and backwards
 };
 
 }  // namespace
 
-std::optional<TextGraph> GraphOf(const Program& p, Budget& budget) {
-  return Builder(p, budget).Build();
+std::optional<TextGraph> GraphOf(const Program& p, Budget& budget,
+                                 std::optional<std::string_view> only_for) {
+  return Builder(p, budget, only_for).Build();
 }
 
 }  // namespace skelwy::internal

@@ -90,7 +90,16 @@ struct TextGraph {
 /// holds (64, 32 and 16, and a text's own bytes), and, to expand a
 /// wrapper's part, a unit for each step of listing its texts and the bytes
 /// of each text and 64 more.
-std::optional<TextGraph> GraphOf(const Program& p, Budget& budget);
+///
+/// With `only_for`, the graph is for matching that one name, and a
+/// wrapper's part lists only the texts that could be part of it: casing
+/// changes only the case of ASCII letters, reversal turns a text around,
+/// and the collapser shortens runs, so an ASCII text, its letters folded
+/// to lower case and its runs cut to one letter, must be found, forwards or
+/// backwards, in the name made alike. Listing stops going down a way whose
+/// text so far is not (a unit and the name's bytes a test).
+std::optional<TextGraph> GraphOf(const Program& p, Budget& budget,
+                                 std::optional<std::string_view> only_for = std::nullopt);
 
 }  // namespace skelwy::internal
 

@@ -157,7 +157,7 @@ MatchResult CanMake(const Program& p, std::string_view name, const CountOptions&
   Budget budget(limits.max_work, limits.interrupt);
   MatchResult result;
   if (budget.Spend(0)) {
-    if (const std::optional<TextGraph> g = GraphOf(p, budget)) {
+    if (const std::optional<TextGraph> g = GraphOf(p, budget, name)) {
       result.answer =
           !g->collapse || AllValid(*g) ? Match(*g, name, budget) : Listed(p, name, budget, limits);
     }

@@ -61,15 +61,45 @@ TEST(CanMakeTest, AnswersWithoutWalkingTheWays) {
   EXPECT_LT(q.CanMake("9999-0").work, 1'000'000u);
 }
 
+TEST(CanMakeTest, ListsOnlyTheWrappersTextsThatCouldBeInTheName) {
+  // Title casing looks at a whole text, so a capitalizer's part is listed,
+  // but only down the ways whose text so far could be in the name: the
+  // 117^4 texts of <ssss>, or 3.8 million names cased whole, are too many
+  // to list.
+  const struct {
+    const char* pattern;
+    bool collapse;
+    const char* name;
+    bool makes;
+  } cases[] = {
+      {"!<ssss>", false, "Achachachach", true},
+      {"!<ssss>", false, "Achachachac", false},
+      {"BVCs!", true, "Blaerdach", true},  // the whole name cased
+      {"BVCs!", true, "BlaerdacH", false},
+      {"BVCs!", true, "Blaeerdach", false},
+      {"~<ssss>", false, "hcahcahcahca", true},
+      {"~!<ssss>", true, "Hcahcahcahca", true},  // reversed, then cased
+      {"~!<ssss>", true, "hcahcahcahcA", false},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.collapse = c.collapse;
+    const MatchResult m = Compiled(c.pattern, o).CanMake(c.name);
+    EXPECT_EQ(m.answer, c.makes ? Answer::kYes : Answer::kNo) << c.pattern << " " << c.name;
+    EXPECT_LE(m.work, CountOptions::kDefaultWork);
+  }
+}
+
 TEST(CanMakeTest, SaysWhenTheWorkRanOut) {
-  // Title casing looks at a whole text, so a capitalizer's part is listed:
-  // the 117^4 texts of <ssss> are more than the default work lists.
+  // With little work, listing the capitalizer's part runs out.
   const Pattern p = Compiled("!<ssss>");
-  const MatchResult m = p.CanMake("Achachachach");
+  CountOptions little;
+  little.max_work = 20'000;
+  const MatchResult m = p.CanMake("Achachachach", little);
   EXPECT_EQ(m.answer, Answer::kUnknown);
   EXPECT_FALSE(m.yes());
   EXPECT_FALSE(m.no());
-  EXPECT_LE(m.work, CountOptions::kDefaultWork);
+  EXPECT_LE(m.work, little.max_work);
   const Pattern two = Compiled("!<ss>");
   EXPECT_TRUE(two.CanMake("Achach").yes());
   EXPECT_TRUE(two.CanMake("achach").no());
