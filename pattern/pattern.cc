@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pattern/automaton/count.h"
 #include "pattern/automaton/match.h"
 #include "pattern/compiler/compile.h"
 #include "pattern/dictionary/compiled.h"
@@ -403,9 +404,7 @@ std::uint64_t Pattern::CountWays(std::uint64_t cap) const {
 }
 
 NameCount Pattern::CountNames(const CountOptions& limits) const {
-  const auto every = [](std::string_view) { return true; };
-  Visitor<bool> visit(every);
-  return Offered(impl_->program, limits, visit, internal::ForEachDistinctName);
+  return internal::CountNames(impl_->program, limits);
 }
 
 NameCount Pattern::CountNames(std::uint64_t cap) const {

@@ -61,8 +61,7 @@ struct Options {
   /// The most work one draw may take, in bytes the wrappers go over; 0 for
   /// no limit. Each draw costs time linear in the pattern and its name but
   /// where capitalizers nest around letters whose casing does not compose
-  /// (such as "ß", "ﬀ" or the Greek sigma), or reversers around texts of a
-  /// dictionary that are not valid UTF-8: there the work grows with the
+  /// (such as "ß", "ﬀ" or the Greek sigma): there the work grows with the
   /// depth times the text. A draw that would go past the limit stops there:
   /// TryDraw returns ErrorCode::kWorkLimit, and the other draws give an
   /// empty name in its place. The command line sets no limit.
