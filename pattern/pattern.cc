@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pattern/automaton/count.h"
 #include "pattern/automaton/match.h"
 #include "pattern/compiler/compile.h"
 #include "pattern/dictionary/compiled.h"
@@ -161,27 +162,6 @@ bool Batched(const Program& p, const IndexFunction& index, std::size_t count, Ge
   return whole;
 }
 
-// The seed of a thread's own generator. The system's random source may be
-// missing or fail; the clock and where this thread's variables live then
-// make a seed that still differs between threads and runs.
-std::uint64_t SystemSeed() noexcept {
-  try {
-    std::random_device device;
-    return static_cast<std::uint64_t>(device()) << 32 | device();
-  } catch (const std::exception&) {
-    static thread_local char here;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
-  }
-}
-
-// Seeded once a thread: asking the system for a seed costs about a thousand
-// times what a draw does.
-RandomSource& ThreadSource() noexcept {
-  static thread_local RandomSource gen(SystemSeed());
-  return gen;
-}
-
 // A seed for the hash of a set whose order nobody sees: where the table and
 // the stack lie, and a count, so that no fixed seed lets a pattern made to
 // collide slow the set down on every run.
@@ -240,6 +220,27 @@ NameCount Offered(const internal::Program& program, const CountOptions& limits,
 }
 
 }  // namespace
+
+// The system's random source may be missing or fail; the clock and where
+// this thread's variables live then make a seed that still differs between
+// threads and runs.
+std::uint64_t SystemSeed() noexcept {
+  try {
+    std::random_device device;
+    return static_cast<std::uint64_t>(device()) << 32 | device();
+  } catch (const std::exception&) {
+    static thread_local char here;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
+  }
+}
+
+// Seeded once a thread: asking the system for a seed costs about a thousand
+// times what a draw does.
+RandomSource& ThreadRandomSource() noexcept {
+  static thread_local RandomSource gen(SystemSeed());
+  return gen;
+}
 
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
   if (options.dictionary != nullptr && !options.compiled_dictionary) {
@@ -314,7 +315,7 @@ std::string Pattern::Draw() const {
     RandomSource unused;
     return Draw(unused);
   }
-  return Draw(ThreadSource());
+  return Draw(ThreadRandomSource());
 }
 
 Result<std::string> Pattern::TryDraw(RandomSource& gen) const {
@@ -426,9 +427,7 @@ std::uint64_t Pattern::CountWays(std::uint64_t cap) const {
 }
 
 NameCount Pattern::CountNames(const CountOptions& limits) const {
-  const auto every = [](std::string_view) { return true; };
-  Visitor<bool> visit(every);
-  return Offered(impl_->program, limits, visit, internal::ForEachDistinctName);
+  return internal::CountNames(impl_->program, limits);
 }
 
 NameCount Pattern::CountNames(std::uint64_t cap) const {

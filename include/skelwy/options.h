@@ -62,9 +62,8 @@ struct Options {
   /// those its wrappers and the collapser go over; 0 for no limit. Each
   /// draw costs time linear in the pattern and its name but where
   /// capitalizers nest around letters whose casing does not compose (such
-  /// as "ß", "ﬀ" or the Greek sigma), or reversers around texts of a
-  /// dictionary that are not valid UTF-8: there the work grows with the
-  /// depth times the text. A draw that would go past the limit stops there,
+  /// as "ß", "ﬀ" or the Greek sigma): there the work grows with the depth
+  /// times the text. A draw that would go past the limit stops there,
   /// having taken the generator's words of a whole draw: TryDraw returns
   /// ErrorCode::kWorkLimit, Draw and AppendTo give an empty name, and a
   /// batch (DrawBatch, DistinctNames) ends after the names drawn before it,

@@ -111,6 +111,10 @@ TEST(CompiledDictionaryTest, PatternsShareItsTextsAndKeepItAlive) {
       EXPECT_EQ(program.letters, &DictionaryAccess::LettersOf(d)) << text;
       EXPECT_LT(program.pool.size() + program.table.size(), 64u) << text;
       EXPECT_GE(PatternAccess::ProgramOf(c).table.size(), 10'000u) << text;
+      // "qz" is one run of picks, each from the dictionary's table.
+      if (std::string_view(text) == "qz") {
+        EXPECT_TRUE(program.one_run);
+      }
       RandomSource a(3), b(3);
       for (int i = 0; i < 200; ++i) ASSERT_EQ(p.Draw(a), c.Draw(b)) << text;
       patterns.push_back(p);
