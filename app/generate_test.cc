@@ -76,11 +76,6 @@ TEST(GenerateTest, NamesAreCountedFirstOnlyWhenItCostsLittle) {
   for (const Case& c : cases) {
     const Pattern p = Compiled(c.code);
     EXPECT_EQ(p.CountNamesFor(c.draws), c.names) << c.code.substr(0, 40) << " " << c.draws;
-    // The command line counts the walked ways in its own set: the same.
-    NameSet counted;
-    EXPECT_EQ(p.CountNamesFor(c.draws, [&](std::string_view t) { return counted.Insert(t); }),
-              c.names)
-        << c.code.substr(0, 40) << " " << c.draws;
   }
 }
 

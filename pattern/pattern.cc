@@ -74,20 +74,14 @@ Drawn DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::stri
 
 // Drawing writes only past the text already in `out`, so cutting it back
 // undoes a draw that throws: the text is as it was, as Pattern promises.
+// False when the draw went past the work limit.
 template <typename Gen>
-Result<std::string> TryAppend(const Program& p, const IndexFunction& index, Gen& gen) {
-  std::string out;
-  const Drawn drawn = DrawInto(p, index, gen, out, 0, 1, nullptr);
-  if (drawn.made == 0) return Error(ErrorCode::kWorkLimit);
-  out.resize(drawn.end);
-  return out;
-}
-
-template <typename Gen>
-void Append(const Program& p, const IndexFunction& index, std::string& out, Gen& gen) {
+bool Append(const Program& p, const IndexFunction& index, std::string& out, Gen& gen) {
   const std::size_t before = out.size();
   try {
-    out.resize(DrawInto(p, index, gen, out, before, 1, nullptr).end);
+    const Drawn drawn = DrawInto(p, index, gen, out, before, 1, nullptr);
+    out.resize(drawn.end);
+    return drawn.made != 0;
   } catch (...) {
     out.resize(before);
     throw;
@@ -298,18 +292,6 @@ Pattern::~Pattern() {
   if (impl_->patterns.fetch_sub(1, std::memory_order_acq_rel) == 1) delete impl_;
 }
 
-std::string Pattern::Draw(RandomSource& gen) const {
-  std::string out;
-  Append(impl_->program, impl_->index, out, gen);
-  return out;
-}
-
-std::string Pattern::Draw(BitSource& gen) const {
-  std::string out;
-  Append(impl_->program, impl_->index, out, gen);
-  return out;
-}
-
 std::string Pattern::Draw() const {
   if (impl_->index) {
     RandomSource unused;
@@ -318,68 +300,33 @@ std::string Pattern::Draw() const {
   return Draw(ThreadRandomSource());
 }
 
-Result<std::string> Pattern::TryDraw(RandomSource& gen) const {
-  return TryAppend(impl_->program, impl_->index, gen);
+bool Pattern::AppendDraw(std::string& out, RandomSource& gen) const {
+  return Append(impl_->program, impl_->index, out, gen);
 }
-Result<std::string> Pattern::TryDraw(BitSource& gen) const {
-  return TryAppend(impl_->program, impl_->index, gen);
-}
-
-void Pattern::AppendTo(std::string& out, RandomSource& gen) const {
-  Append(impl_->program, impl_->index, out, gen);
-}
-void Pattern::AppendTo(std::string& out, BitSource& gen) const {
-  Append(impl_->program, impl_->index, out, gen);
+bool Pattern::AppendDraw(std::string& out, BitSource gen) const {
+  return Append(impl_->program, impl_->index, out, gen);
 }
 
-void Pattern::DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
-  (void)Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
-                out.bounds_);
+bool Pattern::BatchDraws(std::size_t count, RandomSource& gen, Batch& out) const {
+  return Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+                 out.bounds_);
 }
-void Pattern::DrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
-  (void)Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
-                out.bounds_);
-}
-
-Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
-  const std::size_t before = out.size();
-  if (!Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
-               out.bounds_)) {
-    return Error(ErrorCode::kWorkLimit);
-  }
-  return out.size() - before;
-}
-Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
-  const std::size_t before = out.size();
-  if (!Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
-               out.bounds_)) {
-    return Error(ErrorCode::kWorkLimit);
-  }
-  return out.size() - before;
+bool Pattern::BatchDraws(std::size_t count, BitSource gen, Batch& out) const {
+  return Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+                 out.bounds_);
 }
 
-std::vector<std::string> Pattern::DistinctNames(std::int64_t count, RandomSource& gen) const {
+bool Pattern::DistinctDraws(std::int64_t count, RandomSource& gen,
+                            std::vector<std::string>& names) const {
   bool whole = true;
-  return Distinct(*this, count, gen, whole);
+  names = Distinct(*this, count, gen, whole);
+  return whole;
 }
-std::vector<std::string> Pattern::DistinctNames(std::int64_t count, BitSource& gen) const {
+bool Pattern::DistinctDraws(std::int64_t count, BitSource gen,
+                            std::vector<std::string>& names) const {
   bool whole = true;
-  return Distinct(*this, count, gen, whole);
-}
-
-Result<std::vector<std::string>> Pattern::TryDistinctNames(std::int64_t count,
-                                                           RandomSource& gen) const {
-  bool whole = true;
-  std::vector<std::string> names = Distinct(*this, count, gen, whole);
-  if (!whole) return Error(ErrorCode::kWorkLimit);
-  return names;
-}
-Result<std::vector<std::string>> Pattern::TryDistinctNames(std::int64_t count,
-                                                           BitSource& gen) const {
-  bool whole = true;
-  std::vector<std::string> names = Distinct(*this, count, gen, whole);
-  if (!whole) return Error(ErrorCode::kWorkLimit);
-  return names;
+  names = Distinct(*this, count, gen, whole);
+  return whole;
 }
 
 // Counting first costs about a draw per way, so it pays only when the ways
@@ -394,23 +341,17 @@ constexpr std::uint64_t kWorkPerDraw = 2;
 constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 
 std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
-  // Made only when the ways are walked.
-  std::optional<internal::NameSet> seen;
-  return CountNamesFor(draws, [&seen](std::string_view text) {
-    if (!seen) seen.emplace(SetSeed(&seen));
-    return seen->Insert(text);
-  });
-}
-
-std::uint64_t Pattern::CountNamesFor(std::int64_t draws, Visitor<bool> add) const {
   if (draws <= 0) return 0;
   const std::uint64_t limit = std::min(static_cast<std::uint64_t>(draws / kDrawsPerWay), kMostWays);
   if (limit == 0) return 0;
   if (CountWays(limit) <= limit) {
     // Walking each way once costs a sixteenth of the draws at most, however
     // long each walk, and keeps no more than the names.
+    // The set is made only here, where the ways are walked.
+    internal::NameSet seen(SetSeed(&limit));
     std::uint64_t names = 0;
-    const bool walked = ForEachWay(limit, [&](std::string_view text) { names += add(text); });
+    const bool walked =
+        ForEachWay(limit, [&](std::string_view text) { names += seen.Insert(text); });
     return walked ? names : 0;
   }
   if (draws < kLeastDraws) return 0;  // fewer draws cost less than counting

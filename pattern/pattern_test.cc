@@ -116,6 +116,58 @@ TEST(PatternTest, AnyStandardGeneratorServes) {
   EXPECT_EQ(seen.count(p.Draw()), 1u);  // from a generator of its own
 }
 
+// A 64-bit generator of RandomSource's words that is not a RandomSource.
+struct OtherWords {
+  using result_type = std::uint64_t;
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return UINT64_MAX; }
+  result_type operator()() { return words(); }
+  RandomSource words;
+};
+
+TEST(PatternTest, EveryGeneratorDrawsTheSameThroughEveryMember) {
+  static_assert(UniformRandomBitGenerator<BitSource>);
+  const Pattern p = Compiled("(a|b|c)(d|e)<s|v>", kCollapsed);
+  // Every member that takes a generator, in turn, and the generator's next word.
+  const auto every = [&p](auto& gen) {
+    std::vector<std::string> out{p.Draw(gen), *p.TryDraw(gen)};
+    p.AppendTo(out.emplace_back("x"), gen);
+    Batch batch;
+    p.DrawBatch(5, gen, batch);
+    EXPECT_EQ(*p.TryDrawBatch(4, gen, batch), 4u);
+    for (const std::string_view name : batch) out.emplace_back(name);
+    for (const std::string& name : p.DistinctNames(9, gen)) out.push_back(name);
+    const Result<std::vector<std::string>> tried = p.TryDistinctNames(9, gen);
+    for (const std::string& name : *tried) out.push_back(name);
+    out.push_back(std::to_string(gen()));
+    return out;
+  };
+  RandomSource plain(4);
+  const std::vector<std::string> want = every(plain);
+  RandomSource under_bits(4), under_copy(4);
+  BitSource bits(under_bits);
+  const BitSource first(under_copy);
+  BitSource copy = first;  // draws from the generator, not through `first`
+  OtherWords other{RandomSource(4)};
+  EXPECT_EQ(every(bits), want);
+  EXPECT_EQ(every(copy), want);
+  EXPECT_EQ(every(other), want);
+}
+
+TEST(PatternTest, ACopiedBitSourceOutlivesTheOneItCopied) {
+  // A copy holds the generator itself (the sanitizers see a copy that
+  // held the BitSource it came from, once that is gone).
+  RandomSource gen(6), same(6);
+  std::vector<BitSource> copies;
+  {
+    BitSource first(gen);
+    copies.push_back(first);
+  }
+  const Pattern p = Compiled("(a|b|c)(d|e)", kCollapsed);
+  EXPECT_EQ(p.Draw(copies.front()), p.Draw(same));
+  EXPECT_EQ(gen(), same());
+}
+
 TEST(PatternTest, AnIndexFunctionOutOfRangeIsFoldedBackIn) {
   for (const std::int64_t answer :
        {std::int64_t{-3}, std::int64_t{2}, std::int64_t{5}, INT64_MIN, INT64_MAX}) {

@@ -250,14 +250,17 @@ class SKELWY_API Pattern {
   /// ErrorCode::kUnknownTemplate when no template has that name.
   [[nodiscard]] static Result<Pattern> FromTemplate(std::string_view name);
 
+  // Every member that draws takes any uniform random bit generator: a
+  // RandomSource or a BitSource goes to the engine as it is, and any other
+  // generator through a BitSource of it, which gives the same words.
+
   /// One name. With an index function in the options, the choices come from
   /// it and `gen` is not used.
-  [[nodiscard]] std::string Draw(RandomSource& gen) const;
-  [[nodiscard]] std::string Draw(BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   [[nodiscard]] std::string Draw(G& gen) const {
-    BitSource bits(gen);
-    return Draw(bits);
+    std::string out;
+    (void)AppendDraw(out, Source(gen));
+    return out;
   }
   /// One name from the options' index function; a pattern compiled without
   /// one draws from ThreadRandomSource(), the calling thread's own
@@ -269,21 +272,17 @@ class SKELWY_API Pattern {
 
   /// One name, or ErrorCode::kWorkLimit when the draw would take more work
   /// than the options' draw_work_limit.
-  [[nodiscard]] Result<std::string> TryDraw(RandomSource& gen) const;
-  [[nodiscard]] Result<std::string> TryDraw(BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   [[nodiscard]] Result<std::string> TryDraw(G& gen) const {
-    BitSource bits(gen);
-    return TryDraw(bits);
+    std::string out;
+    if (!AppendDraw(out, Source(gen))) return Error(ErrorCode::kWorkLimit);
+    return out;
   }
 
   /// Appends one name to `out`: the same draws and text as Draw(gen).
-  void AppendTo(std::string& out, RandomSource& gen) const;
-  void AppendTo(std::string& out, BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   void AppendTo(std::string& out, G& gen) const {
-    BitSource bits(gen);
-    AppendTo(out, bits);
+    (void)AppendDraw(out, Source(gen));
   }
 
   /// Appends `count` names to `out`, drawing exactly as `count` calls of
@@ -293,12 +292,9 @@ class SKELWY_API Pattern {
   /// A draw past the options' draw_work_limit ends the batch: `out` then
   /// holds the names drawn before it, fewer than `count` (TryDrawBatch
   /// says so), and no empty name stands in for it.
-  void DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
-  void DrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
   template <UniformRandomBitGenerator G>
   void DrawBatch(std::size_t count, G& gen, Batch& out) const {
-    BitSource bits(gen);
-    DrawBatch(count, bits, out);
+    (void)BatchDraws(count, Source(gen), out);
   }
 
   /// DrawBatch, saying how it ended: the number of names appended, or
@@ -306,12 +302,11 @@ class SKELWY_API Pattern {
   /// draw_work_limit. That draw took the generator's words of a whole
   /// draw and left no text; `out` holds the names drawn before it, and no
   /// later draw is made, so a batch spends the limit once.
-  Result<std::size_t> TryDrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
-  Result<std::size_t> TryDrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
   template <UniformRandomBitGenerator G>
   Result<std::size_t> TryDrawBatch(std::size_t count, G& gen, Batch& out) const {
-    BitSource bits(gen);
-    return TryDrawBatch(count, bits, out);
+    const std::size_t before = out.size();
+    if (!BatchDraws(count, Source(gen), out)) return Error(ErrorCode::kWorkLimit);
+    return out.size() - before;
   }
 
   /// `count` names from the seeded stream of `seed` (see BatchOptions),
@@ -331,12 +326,11 @@ class SKELWY_API Pattern {
   /// the same list as drawing on would. A draw past the options'
   /// draw_work_limit ends the drawing: the list is then the distinct names
   /// of the draws before it (TryDistinctNames says so).
-  [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, RandomSource& gen) const;
-  [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, G& gen) const {
-    BitSource bits(gen);
-    return DistinctNames(count, bits);
+    std::vector<std::string> names;
+    (void)DistinctDraws(count, Source(gen), names);
+    return names;
   }
   /// The distinct names of `count` draws of the seeded stream of `seed`
   /// (see BatchOptions), in the order first drawn, found on
@@ -351,15 +345,12 @@ class SKELWY_API Pattern {
 
   /// DistinctNames, or ErrorCode::kWorkLimit when a draw went past the
   /// options' draw_work_limit; drawing stops at that draw.
-  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
-                                                                  RandomSource& gen) const;
-  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
-                                                                  BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
                                                                   G& gen) const {
-    BitSource bits(gen);
-    return TryDistinctNames(count, bits);
+    std::vector<std::string> names;
+    if (!DistinctDraws(count, Source(gen), names)) return Error(ErrorCode::kWorkLimit);
+    return names;
   }
 
   /// The number of distinct names the pattern can make, counted exactly up
@@ -398,11 +389,6 @@ class SKELWY_API Pattern {
   /// DistinctNames stops drawing once it holds that many names; a caller
   /// that keeps the names of many draws in a set of its own can do the same.
   [[nodiscard]] std::uint64_t CountNamesFor(std::int64_t draws) const;
-  /// The same, counting the ways' texts in the caller's own set, which may
-  /// be faster than the engine's own index: where the ways are walked,
-  /// `add(text)` is called for each and returns whether `text` was new to
-  /// the set.
-  [[nodiscard]] std::uint64_t CountNamesFor(std::int64_t draws, Visitor<bool> add) const;
 
   /// The number of ways through the pattern (one per combination of
   /// choices), or `cap` + 1 when there are more than `cap`. Found in one pass
@@ -467,6 +453,25 @@ class SKELWY_API Pattern {
  private:
   struct Impl;
   explicit Pattern(const Impl* impl) noexcept : impl_(impl) {}
+
+  // The engine's two ways in for every draw: RandomSource's, with the
+  // generator inlined into the interpreter's loop, and BitSource's, for
+  // every other generator. Each returns false when a draw went past the
+  // draw work limit, which ends the drawing.
+  template <UniformRandomBitGenerator G>
+  static decltype(auto) Source(G& gen) noexcept {
+    if constexpr (std::is_same_v<G, RandomSource>) {
+      return (gen);
+    } else {
+      return BitSource(gen);  // a copy of a BitSource, or one of any other generator
+    }
+  }
+  bool AppendDraw(std::string& out, RandomSource& gen) const;
+  bool AppendDraw(std::string& out, BitSource gen) const;
+  bool BatchDraws(std::size_t count, RandomSource& gen, Batch& out) const;
+  bool BatchDraws(std::size_t count, BitSource gen, Batch& out) const;
+  bool DistinctDraws(std::int64_t count, RandomSource& gen, std::vector<std::string>& names) const;
+  bool DistinctDraws(std::int64_t count, BitSource gen, std::vector<std::string>& names) const;
   friend struct PatternAccess;  // the engine's tests, which read the compiled program
   const Impl* impl_;            // never null: shared, counted in Impl
 };

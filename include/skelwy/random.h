@@ -139,12 +139,22 @@ class RandomSource {
 /// row, which only a broken generator gives, it takes the bits as they are.
 /// The rule is the library's own, so the words are the same on every
 /// platform.
+///
+/// A BitSource is a uniform random bit generator of 64-bit words itself, so
+/// it can be handed wherever a generator is taken; a copy draws from the
+/// same generator.
 class BitSource {
  public:
-  template <UniformRandomBitGenerator G>
-  explicit BitSource(G& gen) noexcept : gen_(&gen), next_(&NextOf<G>) {}
+  using result_type = std::uint64_t;
 
-  std::uint64_t operator()() { return next_(gen_); }
+  template <UniformRandomBitGenerator G>
+  requires(!std::is_same_v<G, BitSource>) explicit BitSource(G& gen) noexcept
+      : gen_(&gen), next_(&NextOf<G>) {}
+
+  static constexpr result_type min() noexcept { return 0; }
+  static constexpr result_type max() noexcept { return UINT64_MAX; }
+
+  result_type operator()() { return next_(gen_); }
 
  private:
   template <typename G>
