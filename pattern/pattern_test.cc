@@ -146,8 +146,8 @@ TEST(PatternTest, EveryGeneratorDrawsTheSameThroughEveryMember) {
   const std::vector<std::string> want = every(plain);
   RandomSource under_bits(4), under_copy(4);
   BitSource bits(under_bits);
-  const BitSource first(under_copy);
-  BitSource copy = first;  // draws from the generator, not through `first`
+  BitSource first(under_copy);
+  BitSource copy(first);  // draws from the generator, not through `first`
   OtherWords other{RandomSource(4)};
   EXPECT_EQ(every(bits), want);
   EXPECT_EQ(every(copy), want);
@@ -161,7 +161,7 @@ TEST(PatternTest, ACopiedBitSourceOutlivesTheOneItCopied) {
   std::vector<BitSource> copies;
   {
     BitSource first(gen);
-    copies.push_back(first);
+    copies.emplace_back(first);
   }
   const Pattern p = Compiled("(a|b|c)(d|e)", kCollapsed);
   EXPECT_EQ(p.Draw(copies.front()), p.Draw(same));
