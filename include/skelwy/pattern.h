@@ -250,9 +250,10 @@ class SKELWY_API Pattern {
   /// ErrorCode::kUnknownTemplate when no template has that name.
   [[nodiscard]] static Result<Pattern> FromTemplate(std::string_view name);
 
-  // Every member that draws takes any uniform random bit generator: a
-  // RandomSource or a BitSource goes to the engine as it is, and any other
-  // generator through a BitSource of it, which gives the same words.
+  // Every member that draws takes any uniform random bit generator and
+  // leaves it where its draws left it: a RandomSource is drawn from
+  // directly, any other through a BitSource (a BitSource as it is), which
+  // gives the same words.
 
   /// One name. With an index function in the options, the choices come from
   /// it and `gen` is not used.
