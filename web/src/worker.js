@@ -1,30 +1,79 @@
 // Runs the engine off the page's thread, so that a pattern that takes long
 // never freezes the page: the page ends this worker to stop it. The engine
 // is the skelwy package, beside the page in skelwy/.
-import { PatternError, Random, WorkLimitError, compile, symbols, templates, version } from './skelwy/index.js';
+import {
+  PatternError,
+  Random,
+  WorkLimitError,
+  builtinDictionary,
+  compile,
+  symbols,
+  templates,
+  version,
+} from './skelwy/index.js';
 import { wellFormed } from './text.js';
 
-postMessage({ type: 'ready', version, templates: templates(), symbols: symbols() });
+const BUILTIN = builtinDictionary();
+
+// A few names of each template, the same at every visit, for the menu.
+const SAMPLE_SEED = 1n;
+const withSamples = templates().map((t) => ({
+  ...t,
+  samples: compile(t.pattern, { collapse: true }).distinctNames(3, new Random(SAMPLE_SEED)),
+}));
+
+postMessage({ type: 'ready', version, templates: withSamples, symbols: symbols(), builtin: BUILTIN });
 
 // One request at a time: compile, then the names, then how many distinct
 // names there are, each posted as soon as it is known. An Explain request
 // asks the same of each of a pattern's parts.
 onmessage = ({ data }) => {
   if (data.type === 'explain') explain(data);
+  else if (data.type === 'count-exactly') countExactly(data);
   else draw(data);
 };
 
-function draw({ id, pattern, count, seed, cap }) {
+// The dictionary for the page's letters: the built-in one with the user's
+// edits over it ({letter: entries}), or null for the built-in one.
+const dictionaryOf = (letters) => (letters ? { ...BUILTIN, ...letters } : null);
+
+// Error positions then count the bytes the page expects. The package's
+// default draw work limit holds each draw to a fraction of a second.
+const compileFor = (pattern, letters) => compile(wellFormed(pattern), { collapse: true, dictionary: dictionaryOf(letters) });
+
+// Whether `e` is the engine refusing a dictionary rather than a pattern.
+const refusesLetters = (e) =>
+  e instanceof RangeError || e instanceof TypeError || (e instanceof PatternError && ['invalid letter', 'invalid text'].includes(e.code));
+
+// What the engine says of letters it refuses: { letter?, reason }, or
+// null when the error is not about the letters. The letter is the one
+// that the engine refuses on its own.
+function refusalOf(e, letters) {
+  if (!letters || !refusesLetters(e)) return null;
+  const reason = e.message.replace(/^skelwy: /, '');
+  for (const [letter, entries] of Object.entries(letters)) {
+    try {
+      compile('x', { dictionary: { [letter]: entries } });
+    } catch (alone) {
+      if (refusesLetters(alone)) return { letter, reason: alone.message.replace(/^skelwy: /, '') };
+    }
+  }
+  return { reason };
+}
+
+function draw({ id, pattern, count, seed, cap, letters }) {
   try {
-    // Error positions then count the bytes the page expects.
-    // The package's default draw work limit holds each draw to a fraction
-    // of a second.
-    const compiled = compile(wellFormed(pattern), { collapse: true });
+    const compiled = compileFor(pattern, letters);
     const names = compiled.distinctNames(count, new Random(BigInt(seed)));
     if (names.includes('')) throwIfPastTheLimit(compiled, seed);
     postMessage({ type: 'names', id, names });
     postMessage({ type: 'count', id, ...compiled.countNames(cap) });
   } catch (e) {
+    const refusal = refusalOf(e, letters);
+    if (refusal) {
+      postMessage({ type: 'refused', id, ...refusal });
+      return;
+    }
     if (e instanceof PatternError || e instanceof WorkLimitError) {
       const { code, message } = e;
       postMessage({ type: 'error', id, codeText: code, position: e.position ?? null, openBracket: e.openBracket ?? null, text: message });
@@ -47,11 +96,11 @@ function throwIfPastTheLimit(compiled, seed) {
 // How the engine reads each text: its ways, its distinct names up to `cap`
 // and a few of them; for the whole pattern too, and when its names are too
 // many to count, the two batches of draws an estimate of their number needs.
-function explain({ id, pattern, texts, seed, cap, samples, batch }) {
+function explain({ id, pattern, texts, seed, cap, samples, batch, letters }) {
   // The compiled text, or { error } when it does not compile.
   const compiledOf = (text) => {
     try {
-      return compile(wellFormed(text), { collapse: true });
+      return compileFor(text, letters);
     } catch (e) {
       if (e instanceof PatternError) return { error: e.message };
       throw e;
@@ -85,6 +134,19 @@ function explain({ id, pattern, texts, seed, cap, samples, batch }) {
   } catch {
     // Out of memory: as for names.
     postMessage({ type: 'failed', id });
+    close();
+  }
+}
+
+// The pattern's distinct names counted exactly, up to `cap`: the work
+// bound, past which the count is a lower bound. The page ends this worker
+// to stop it.
+function countExactly({ id, pattern, letters, cap }) {
+  try {
+    postMessage({ type: 'counted', id, ...compileFor(pattern, letters).countNames(cap) });
+  } catch {
+    // Out of memory, or a pattern since refused: the page says so.
+    postMessage({ type: 'count-failed', id });
     close();
   }
 }

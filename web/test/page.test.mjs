@@ -109,7 +109,9 @@ test('a template puts its pattern into the field, and its names are the library\
   assert.equal(await page.getByLabel('Template').inputValue(), '');
 });
 
-test('a bad pattern shows the error and marks where it is', async () => {
+test('a bad pattern shows the error and marks where it is, the names before kept and marked', async () => {
+  await typePattern('(foo|bar)');
+  const before = await shownNames();
   const cases = [
     { pattern: 'a|b', text: 'pos: 1 error: invalid split', at: 1 },
     { pattern: '|', text: 'pos: 0 error: invalid split', at: 0 },
@@ -135,7 +137,8 @@ test('a bad pattern shows the error and marks where it is', async () => {
     assert.equal(await (c.paste ? pastePattern : typePattern)(c.pattern), 'error', what);
     assert.equal(await page.locator('#error-text').textContent(), c.text, what);
     assert.match(await page.locator('#error-why').textContent(), /^That is: .*\.$/, what);
-    assert.deepEqual(await shownNames(), [], what);
+    assert.deepEqual(await shownNames(), before, what);
+    assert.equal(await page.locator('#results').getAttribute('data-stale'), 'true', what);
     assert.equal(await field('Pattern').getAttribute('aria-invalid'), 'true', what);
     const where = page.locator('#error-where');
     if (c.at === null) {
@@ -295,7 +298,7 @@ test('the controls follow one another from the keyboard', async () => {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(order, ['template', 'count', 'seed', 'new-names', 'copy', 'download']);
+  assert.deepEqual(order, ['template', 'template-samples', 'count', 'seed', 'new-names', 'tab-names']);
   const seed = await field('Seed').inputValue();
   await page.getByRole('button', { name: 'New names' }).focus();
   await page.keyboard.press('Enter');

@@ -148,7 +148,7 @@ test('an error is announced once, in words, with its character marked', async ()
   await p.close();
 });
 
-test('on a phone the reference is one tap away, and the field grows with the pattern', async () => {
+test('on a phone the reference is one tap away, and the field grows with the pattern, then scrolls', async () => {
   const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
   await p.setViewportSize({ width: 375, height: 740 });
   const jump = p.getByRole('button', { name: /language reference/ });
@@ -162,23 +162,46 @@ test('on a phone the reference is one tap away, and the field grows with the pat
   });
   assert.equal(await p.evaluate(() => document.activeElement.id), 'reference-heading');
 
-  // The longest template, on a phone: every line of it shows.
-  let longest = '';
-  for (const name of await p.locator('#template option:not([value=""])').allTextContents()) {
+  // Every template, then a pasted pattern of 5,000 characters: the field
+  // grows with it up to about half the screen, then scrolls inside, its
+  // colours level with its text; the page never gets wider than the
+  // screen, and Stop stays on it.
+  const names = await p.locator('#template option:not([value=""])').allTextContents();
+  let pattern = '';
+  for (const name of names) {
     await p.getByLabel('Template').selectOption({ label: name });
     await settled(p);
-    const pattern = await patternField(p).inputValue();
-    if (pattern.length > longest.length) longest = pattern;
+    const t = await patternField(p).inputValue();
+    if (t.length > pattern.length) pattern = t;
   }
-  await typePattern(p, longest);
-  const field = await patternField(p).evaluate((el) => ({
-    client: el.clientHeight,
-    scroll: el.scrollHeight,
-    line: parseFloat(getComputedStyle(el).lineHeight),
-    value: el.value.length,
-  }));
-  assert.ok(field.client >= field.scroll, `shows ${field.client} of ${field.scroll} px`);
-  assert.ok(field.client > 2 * field.line, `${field.client} px for ${field.value} characters`);
+  const pasted = `${'<s|v(dim)>!'.repeat(454)}s`;
+  for (const text of ['sv', pattern, pasted]) {
+    await typePattern(p, text);
+    await patternField(p).evaluate((el) => {
+      el.focus();
+      el.setSelectionRange(el.value.length, el.value.length);
+    });
+    const field = await patternField(p).evaluate((el) => {
+      const layer = document.getElementById('pattern-colours');
+      return {
+        client: el.clientHeight,
+        scroll: el.scrollHeight,
+        top: el.scrollTop,
+        layerTop: layer.scrollTop,
+        line: parseFloat(getComputedStyle(el).lineHeight),
+        overflow: document.documentElement.scrollWidth - innerWidth,
+      };
+    });
+    const what = `${text.length} characters`;
+    assert.ok(field.overflow <= 0, `${what}: the page is ${field.overflow}px wider than the screen`);
+    assert.ok(field.client <= 0.5 * 740, `${what}: the field is ${field.client}px tall`);
+    if (text.length > 100) assert.ok(field.client > 2 * field.line, `${what}: ${field.client} px`);
+    if (text === pasted) assert.ok(field.scroll > field.client && field.top > 0, `${what}: scrolls inside`);
+    if (field.scroll > field.client) assert.equal(field.layerTop, field.top, `${what}: the colours follow the text`);
+    await p.evaluate(() => scrollTo(0, 0));
+    const stop = await p.getByRole('button', { name: 'Stop' }).boundingBox();
+    assert.ok(stop.y + stop.height <= 740 && stop.x + stop.width <= 375, `${what}: Stop at ${JSON.stringify(stop)}`);
+  }
   await p.close();
 });
 

@@ -19,17 +19,37 @@ test('seeds are 64-bit unsigned decimals, kept exactly', () => {
   for (const [text, want] of cases) assert.equal(parseSeed(text), want, JSON.stringify(text));
 });
 
-test('counts run from 1 to 10,000', () => {
-  const cases = [['1', 1], ['10000', 10000], ['0', null], ['10001', null], ['2.5', null], ['', null]];
+test('counts run from 1 to 1,000,000', () => {
+  const cases = [['1', 1], ['1000000', 1000000], ['0', null], ['1000001', null], ['2.5', null], ['1e6', null], ['', null]];
   for (const [text, want] of cases) assert.equal(parseCount(text), want, JSON.stringify(text));
 });
 
-test('the fragment gives back every pattern, and keeps the parts that decode', () => {
+test('the fragment gives back every pattern and letters, and says what it could not read', () => {
+  const letters = { Q: ['foo', 'b&r', ''], s: ['x'], '\u{1D51E}': ['%'] };
   for (const pattern of ['a&b=c', ' 100% +x# ', 'é\u{1D51E}<v|(dim)>', '']) {
     const state = { pattern, count: 12, seed: '18446744073709551615' };
-    assert.deepEqual(parseFragment(formatFragment(state)), { ...state, count: '12' });
+    const back = parseFragment(formatFragment(state));
+    assert.deepEqual(back, { ...state, count: '12' });
+    assert.deepEqual(back.problems, []);
+    assert.deepEqual(parseFragment(formatFragment({ ...state, letters })), { ...state, count: '12', letters });
   }
-  assert.deepEqual(parseFragment('#pattern=%E0%A4%A&count=5&other=1&seed=9'), { count: '5', seed: '9' });
+  // An old link, and the letters of none.
+  assert.equal(formatFragment({ pattern: 's', count: 1, seed: '1', letters: {} }), '#pattern=s&count=1&seed=1');
+  // What does not decode stays as written, the rest of it decoded; what
+  // cannot be used is left out; each is said.
+  const cases = [
+    ['#pattern=%E0%A4%A&count=5&other=1&seed=9', { pattern: '%E0%A4%A', count: '5', seed: '9' }, ['pattern', 'other']],
+    ['#pattern=a%28b%E0%A4&seed=9', { pattern: 'a(b%E0%A4', seed: '9' }, ['pattern']],
+    ['#template=Pokemon&count', { template: 'Pokemon' }, ['count']],
+    ['#pattern=s&letters=%7B%22Q%22%3A1%7D', { pattern: 's' }, ['letters']],
+    ['#pattern=s&letters=%5B%5D', { pattern: 's' }, ['letters']],
+  ];
+  for (const [hash, want, problems] of cases) {
+    const got = parseFragment(hash);
+    assert.deepEqual(got, want, hash);
+    assert.equal(got.problems.length, problems.length, `${hash}: ${got.problems}`);
+    problems.forEach((p, i) => assert.match(got.problems[i], new RegExp(p), hash));
+  }
   // A lone surrogate cannot be percent-encoded: it goes as U+FFFD.
   const { pattern } = parseFragment(formatFragment({ pattern: 'a\uD800b\uDC00', count: 1, seed: '1' }));
   assert.equal(pattern, 'a\uFFFDb\uFFFD');

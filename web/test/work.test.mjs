@@ -62,7 +62,7 @@ test('an edit during a long run is busy at once, and Escape stops it at any mome
 test('a bad Draws or Seed value is said at its field, and the names go stale', async () => {
   const p = await s.open(formatFragment({ pattern: 'BVCs', count: 20, seed: '5' }));
   const cases = [
-    { field: 'Draws', value: '0', note: '#count-error', text: /^Draws must be a whole number from 1 to 10,000\.$/ },
+    { field: 'Draws', value: '0', note: '#count-error', text: /^Draws must be a whole number from 1 to 1,000,000\.$/ },
     { field: 'Draws', value: '2.5', note: '#count-error', text: /^Draws must be/ },
     { field: 'Seed', value: '-1', note: '#seed-error', text: /^The seed must be a whole number from 0 to 18446744073709551615\.$/ },
   ];
