@@ -190,12 +190,3 @@ export function roughly(n) {
   const [size, word] = units.find(([u]) => r >= u);
   return `${Number((r / size).toPrecision(2)).toLocaleString('en')} ${word}`;
 }
-
-// How many distinct names two independent batches of draws point to, by
-// capture and recapture (Chapman's form): the names a second batch shares
-// with the first tell what share of all names one batch finds. Names drawn
-// unevenly repeat more often, so the figure leans low.
-export function estimateNames({ first, second, shared }) {
-  if (shared === 0) return { atLeast: first * second };
-  return { about: ((first + 1) * (second + 1)) / (shared + 1) - 1 };
-}

@@ -71,10 +71,10 @@ test('each part says what it is, how many ways and names it has, and shows some'
   assert.match(parts[0].text, /\d+ ways, \d+ distinct entries.*Such as [A-Z]/);
   assert.match(parts[3].text, /symbol group, one of 2 alternatives each time/);
   assert.deepEqual(parts[3].alternatives, [6, 1]);
-  // Too many to count: a range and an estimate, each with its method.
-  assert.match(summary, /^More than 100,000 distinct names were counted; at most 761,530 \(the parts' counts multiplied\)\./);
-  assert.match(summary, /Estimate: about [\d,]+ distinct names, from how many names two batches of 10,000 draws share/);
-  assert.doesNotMatch(summary, /at least/);
+  // Too many to count quickly: the range they surely lie in, each end
+  // with its method, and no single guess.
+  assert.match(summary, /^More than 100,000 distinct names were counted; at most 761,530 \(the parts' counts multiplied\)\. So between 100,001 and 761,530 distinct names, for sure/);
+  assert.doesNotMatch(summary, /about|estimate/i);
 
   const exact = await explain('(a|b)(c|d)!');
   assert.equal(exact.summary, 'This pattern makes exactly 4 distinct names, from 4 ways through it.');
@@ -87,18 +87,18 @@ test('each part says what it is, how many ways and names it has, and shows some'
   // A million ways to one name, which the engine counts.
   const same = await explain('(a|a)'.repeat(20));
   assert.equal(same.summary, 'This pattern makes exactly 1 distinct name, from 1,048,576 ways through it.');
-  // Too many ways to count: what was found, a bound, an estimate; never a
-  // bare "at least".
+  // Too many ways to count: what was found (by the two batches of draws
+  // when they find more), and a bound.
   const runs = await explain('(a|b)'.repeat(40));
   assert.match(
     runs.summary,
-    /^Too many ways to count every name; [\d,]+ distinct names were found; at most 1\.1 trillion \(the parts' counts multiplied\)\. Estimate: (about|more than) [\d.,]+( million| billion)? distinct names/,
+    /^Two batches of 10,000 draws found ([\d,]+) distinct names between them; at most 1\.1 trillion \(the parts' counts multiplied\)\. So between \1 and 1\.1 trillion distinct names, for sure/,
   );
-  // Past what the page can count in ways: the estimate alone bounds it.
+  // Past what the page can count in ways: a lower bound alone.
   const many = await explain('BVCs'.repeat(4));
   assert.match(
     many.summary,
-    /^Too many ways to count every name; [\d,]+ distinct names were found; it has more than 9 quadrillion ways through it\. Estimate: (about|more than) [\d.]+ (million|billion|trillion) distinct names/,
+    /^(Two batches of 10,000 draws found|Too many ways to count every name;) [\d,]+ distinct names.*; it has more than 9 quadrillion ways through it\. So at least [\d,]+ distinct names, with no upper bound known/,
   );
 });
 

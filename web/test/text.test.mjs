@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { estimateNames, formatFragment, parseCount, parseFragment, parseSeed, roughly } from '../src/text.js';
+import { formatFragment, parseCount, parseFragment, parseSeed, roughly } from '../src/text.js';
 
 test('seeds are 64-bit unsigned decimals, kept exactly', () => {
   const cases = [
@@ -55,13 +55,7 @@ test('the fragment gives back every pattern and letters, and says what it could 
   assert.equal(pattern, 'a\uFFFDb\uFFFD');
 });
 
-test('figures read at a glance, and the estimate from two batches of draws', () => {
+test('figures read at a glance', () => {
   const figures = [[999999, '999,999'], [1e6, '1 million'], [2345678, '2.3 million'], [9.99e11, '1 trillion'], [3.1e18, '3.1 quintillion']];
   for (const [n, want] of figures) assert.equal(roughly(n), want, String(n));
-  // Every name in both batches: there are no more than were drawn.
-  assert.deepEqual(estimateNames({ first: 50, second: 50, shared: 50 }), { about: 50 });
-  // Half the second batch seen before: about twice a batch.
-  assert.equal(Math.round(estimateNames({ first: 1000, second: 1000, shared: 500 }).about), 1999);
-  // Nothing shared: more than their product is all it says.
-  assert.deepEqual(estimateNames({ first: 10000, second: 10000, shared: 0 }), { atLeast: 1e8 });
 });
