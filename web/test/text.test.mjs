@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { csv, json, lines, rollTable } from '../src/export.js';
 import { formatFragment, parseCount, parseFragment, parseSeed, roughly } from '../src/text.js';
 
 test('seeds are 64-bit unsigned decimals, kept exactly', () => {
@@ -58,4 +59,19 @@ test('the fragment gives back every pattern and letters, and says what it could 
 test('figures read at a glance', () => {
   const figures = [[999999, '999,999'], [1e6, '1 million'], [2345678, '2.3 million'], [9.99e11, '1 trillion'], [3.1e18, '3.1 quintillion']];
   for (const [n, want] of figures) assert.equal(roughly(n), want, String(n));
+});
+
+test('exports: CSV quotes what needs it, JSON is an array of the names, dice tables number their rows', () => {
+  const names = ['Plain', 'a,b', 'say "hi"', ' lead', 'two\nlines', '', 'é\u{1D51E}'];
+  assert.equal(csv(names), 'Plain\r\n"a,b"\r\n"say ""hi"""\r\n" lead"\r\n"two\nlines"\r\n""\r\né\u{1D51E}\r\n');
+  assert.deepEqual(JSON.parse(json(names)), names);
+  assert.equal(lines(['a', 'b']), 'a\nb\n');
+  const many = Array.from({ length: 120 }, (_, i) => `n${i}`);
+  const d20 = rollTable(many, 20).split('\n');
+  assert.deepEqual(d20.slice(0, 3), ['d20', ' 1  n0', ' 2  n1']);
+  assert.equal(d20[20], '20  n19');
+  assert.equal(d20.length, 22); // the heading, 20 rows, and the final line break
+  const d100 = rollTable(many, 100).split('\n');
+  assert.deepEqual([d100[1], d100[100]], ['  1  n0', '100  n99']);
+  assert.equal(rollTable(many.slice(0, 19), 20), null);
 });
