@@ -721,7 +721,9 @@ function syncTemplate(pattern) {
   const index = named ? templates.indexOf(named) : templates.findIndex((t) => t.pattern === pattern);
   ui.template.value = index < 0 ? '' : String(index);
   // Said where the hint is, so that nothing moves.
-  ui.templateNote.textContent = named ? `“${named.name}” is a template's name: these are its names, as the command line gives them.` : '';
+  // Its pattern too, when short enough not to crowd the line.
+  const shown = named && named.pattern.length <= 40 ? `: ${named.pattern}` : '.';
+  ui.templateNote.textContent = named ? `The template ${named.name}, as on the command line${shown}` : '';
   ui.hint.hidden = named !== null;
 }
 

@@ -117,7 +117,7 @@ test('a template\'s exact name, typed or in a link, is that template, and the me
   await typePattern('Pokemon');
   assert.deepEqual(await shownNames(), nativeNames(pokemon, 160, await field('Seed').inputValue()));
   assert.equal(await page.getByLabel('Template').inputValue(), await page.locator('#template option', { hasText: /^Pokemon$/ }).getAttribute('value'));
-  assert.match(await page.locator('#pattern-help').textContent(), /“Pokemon” is a template's name/);
+  assert.match(await page.locator('#pattern-help').textContent(), /The template Pokemon, as on the command line: <i\|s>v\(mon\|chu\|zard\|rtle\)/);
   // Not the exact name: a pattern like any other.
   await typePattern('pokemon');
   assert.equal(await page.getByLabel('Template').inputValue(), '');

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { formatFragment } from '../src/text.js';
-import { WEB_DIR } from './harness.mjs';
+import { WEB_DIR, launchChromium } from './harness.mjs';
 import { SHOTS, patternField, session, settled, typePattern } from './session.mjs';
 
 const s = session();
@@ -201,6 +201,141 @@ test('on a phone the reference is one tap away, and the field grows with the pat
     await p.evaluate(() => scrollTo(0, 0));
     const stop = await p.getByRole('button', { name: 'Stop' }).boundingBox();
     assert.ok(stop.y + stop.height <= 740 && stop.x + stop.width <= 375, `${what}: Stop at ${JSON.stringify(stop)}`);
+  }
+  await p.close();
+});
+
+// The names wholly on the first screen, the page not scrolled; and where
+// the field and the main buttons are.
+async function firstScreen(p) {
+  return p.evaluate(() => {
+    const inside = (el) => {
+      const r = el.getBoundingClientRect();
+      return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+    };
+    return {
+      scrolled: scrollY,
+      names: [...document.querySelectorAll('#names > li')].filter(inside).length,
+      reach: ['pattern', 'new-names', 'stop'].filter((id) => !inside(document.getElementById(id))),
+    };
+  });
+}
+
+test('the names come first: on a phone and at 200% zoom, on load and after New names', async () => {
+  const screens = [
+    { what: 'a phone', viewport: { width: 390, height: 844 }, scale: 3, names: 5 },
+    // A 1280x800 desktop at 200%: half as many CSS pixels each way.
+    { what: '200% zoom', viewport: { width: 640, height: 400 }, scale: 2, names: 3 },
+  ];
+  for (const c of screens) {
+    const b = await launchChromium({ viewport: c.viewport, deviceScaleFactor: c.scale });
+    try {
+      const p = await b.context.newPage();
+      await p.goto(`${s.url}${formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' })}`);
+      await settled(p);
+      for (const when of ['load', 'New names']) {
+        if (when === 'New names') {
+          await p.getByRole('button', { name: 'New names' }).click();
+          await settled(p);
+        }
+        const seen = await firstScreen(p);
+        assert.equal(seen.scrolled, 0, `${c.what}, ${when}`);
+        assert.ok(seen.names >= c.names, `${c.what}, ${when}: ${seen.names} names on the first screen`);
+        assert.deepEqual(seen.reach, [], `${c.what}, ${when}: out of reach`);
+      }
+      await p.screenshot({ path: join(SHOTS, `playground-${c.what === 'a phone' ? 'phone-first' : 'zoom'}.png`) });
+    } finally {
+      await b.close();
+    }
+  }
+});
+
+test('hints fit the device: no Escape key on a touch screen', async () => {
+  const cases = [
+    { options: {}, hint: /Press Escape to stop a long run/ },
+    { options: { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } }, hint: /Stop ends a long run/ },
+  ];
+  for (const c of cases) {
+    const b = await launchChromium(c.options);
+    try {
+      const p = await b.context.newPage();
+      await p.goto(`${s.url}${formatFragment({ pattern: 'sv', count: 20, seed: '1' })}`);
+      await settled(p);
+      const help = await p.locator('#pattern-help').textContent();
+      assert.match(help, c.hint);
+      if (c.options.hasTouch) assert.doesNotMatch(await p.locator('body').innerText(), /Escape/);
+    } finally {
+      await b.close();
+    }
+  }
+});
+
+test('at phone size every button and link is at least 24 by 24, and a disabled one looks it', async () => {
+  const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
+  await p.setViewportSize({ width: 390, height: 844 });
+  if ((await p.locator('#kept li').count()) === 0) {
+    await p.locator('#names li').nth(1).hover();
+    await p.locator('#names li').nth(1).locator('.keep-one').click();
+  }
+  await p.locator('#recent summary').click();
+  for (const d of await p.locator('.reference details').all()) await d.evaluate((el) => (el.open = true));
+  const small = () =>
+    p.evaluate(() =>
+      [...document.querySelectorAll('button, a[href], summary, select, input')]
+        .filter((el) => el.checkVisibility())
+        .map((el) => ({ el, r: el.getBoundingClientRect() }))
+        .filter(({ r }) => r.width < 24 || r.height < 24)
+        .map(({ el, r }) => `${el.tagName} ${el.id || el.className} "${el.textContent.trim().slice(0, 20)}" ${r.width.toFixed(1)}x${r.height.toFixed(1)}`),
+    );
+  for (const tab of ['List', 'Explain', 'Letters']) {
+    await p.getByRole('tab', { name: tab }).click();
+    await settled(p);
+    assert.deepEqual(await small(), [], tab);
+  }
+  await p.getByRole('tab', { name: 'List' }).click();
+  // Each kind of button, enabled and disabled: the disabled one differs in
+  // colour and border, whatever its kind.
+  const looks = (id) =>
+    p.locator(`#${id}`).evaluate((el) => {
+      const s = getComputedStyle(el);
+      return { color: s.color, background: s.backgroundColor, border: s.borderTopStyle, cursor: s.cursor, disabled: el.disabled };
+    });
+  for (const [enabled, disabled] of [['new-names', 'stop'], ['clear-kept', 'clear-recent']]) {
+    if (disabled === 'clear-recent') {
+      await p.getByRole('button', { name: 'Clear recent patterns' }).click();
+    }
+    const [on, off] = [await looks(enabled), await looks(disabled)];
+    assert.equal(on.disabled, false, enabled);
+    assert.equal(off.disabled, true, disabled);
+    assert.equal(off.border, 'dashed', disabled);
+    assert.notEqual(on.border, 'dashed', enabled);
+    assert.notEqual(off.color, on.color, `${disabled} against ${enabled}`);
+    assert.equal(off.cursor, 'not-allowed', disabled);
+  }
+  await p.close();
+});
+
+test('typing is calm: a half-typed group keeps the names, marked, and moves nothing below', async () => {
+  const p = await s.open(formatFragment({ pattern: 'sv<a|b>', count: 60, seed: '4' }));
+  for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
+    await p.setViewportSize(viewport);
+    await typePattern(p, 'sv<a|b>');
+    const names = await p.locator('#names > li').allTextContents();
+    const where = () =>
+      p.evaluate(() =>
+        ['names', 'tab-names', 'count', 'kept-heading'].map((id) => Math.round(document.getElementById(id).getBoundingClientRect().top)),
+      );
+    const before = await where();
+    for (const half of ['sv<ab|', 'sv<ab', 'sv<a(b|', 'sv<a|b))']) {
+      await patternField(p).fill(half);
+      assert.equal(await settled(p), 'error', half);
+      assert.equal(await p.locator('#error').isVisible(), true, half);
+      assert.deepEqual(await p.locator('#names > li').allTextContents(), names, half);
+      assert.equal(await p.locator('#results').getAttribute('data-stale'), 'true', half);
+      assert.equal(await p.locator('#stale-note').isVisible(), true, half);
+      const now = await where();
+      now.forEach((y, i) => assert.ok(Math.abs(y - before[i]) <= 4, `${half} at ${viewport.width}px: ${before} became ${now}`));
+    }
   }
   await p.close();
 });
