@@ -722,8 +722,8 @@ function syncTemplate(pattern) {
   ui.template.value = index < 0 ? '' : String(index);
   // Said where the hint is, so that nothing moves.
   // Its pattern too, when short enough not to crowd the line.
-  const shown = named && named.pattern.length <= 40 ? `: ${named.pattern}` : '.';
-  ui.templateNote.textContent = named ? `The template ${named.name}, as on the command line${shown}` : '';
+  const tail = named && named.pattern.length <= 40 ? `: ${named.pattern}` : '.';
+  ui.templateNote.textContent = named ? `The template ${named.name}, as on the command line${tail}` : '';
   ui.hint.hidden = named !== null;
 }
 

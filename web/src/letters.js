@@ -50,7 +50,8 @@ export class LettersView {
 
   // The letters a pattern's symbols are: built-in ones and own ones.
   get letters() {
-    return [...new Set([...Object.keys(this.builtin), ...Object.keys(this.edits)])];
+    // In the engine's order of its table, then in the order added.
+    return [...new Set([...this.meanings.keys(), ...Object.keys(this.builtin), ...Object.keys(this.edits)])];
   }
 
   // The dictionary to compile with, or null for the built-in one.
@@ -245,8 +246,9 @@ export class LettersView {
       this.newLetter.setAttribute('aria-invalid', String(Boolean(text)));
       this.newLetter.setAttribute('aria-describedby', text ? 'new-letter-error' : '');
     };
-    if ([...letter].length !== 1) {
-      say('A letter is one character.');
+    // Whether it can be a letter at all is the engine's to say.
+    if (letter === '') {
+      say('Type the letter first.');
       return;
     }
     if (this.letters.includes(letter)) {

@@ -3,6 +3,8 @@
 // requests fail the test that caused them, and waiting for a run to end.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { after, afterEach, before } from 'node:test';
 
@@ -67,4 +69,17 @@ export const namesOf = (p) => p.locator('#names > li').allTextContents();
 export async function typePattern(p, pattern) {
   await patternField(p).fill(pattern);
   return settled(p);
+}
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// axe-core's findings within `selector`: axe-core is loaded into the page
+// under test only, evaluated from here (which the page's content security
+// policy does not stop), never served with the page.
+export async function axeViolations(p, selector) {
+  await p.evaluate(AXE);
+  return p.evaluate(async (within) => {
+    const { violations } = await window.axe.run(within, { resultTypes: ['violations'] });
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, selector);
 }
