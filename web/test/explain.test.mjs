@@ -152,3 +152,31 @@ test('the reference\'s examples load into the field', async () => {
   assert.equal(await patternField(p).inputValue(), '(foo|bar)');
   assert.deepEqual((await p.locator('#names > li').allTextContents()).sort(), ['bar', 'foo']);
 });
+
+test('"Count exactly" counts in a worker of its own and says the figure, or "at least" past its bound', async () => {
+  const skelwy = await import('skelwy');
+  const exactly = async (pattern) => {
+    await typePattern(p, pattern);
+    await p.getByRole('tab', { name: 'Explain' }).click();
+    await settled(p);
+    const button = p.getByRole('button', { name: 'Count exactly' });
+    await button.click();
+    // Counting: Stop ends it, and the names stay usable meanwhile.
+    assert.equal(await button.isDisabled(), true);
+    await p.waitForFunction(() => !/^Counting/.test(document.getElementById('exact-result').textContent), null, { timeout: 120000 });
+    assert.equal(await p.getByRole('button', { name: 'Stop' }).isDisabled(), true);
+    return p.locator('#exact-result').textContent();
+  };
+  // Past what the quick count counts, within the bound: the engine's figure.
+  const pattern = '(b|c|d|f|g|k|l|m|n|p)(a|e|i|o|u)'.repeat(3);
+  const { count, bound } = skelwy.compile(pattern, { collapse: true }).countNames(5_000_000);
+  assert.equal(bound, 'exact');
+  assert.ok(count > 100_000);
+  assert.equal(await exactly(pattern), `Exactly ${count.toLocaleString('en')} distinct names.`);
+  // Edited, the figure is gone with the names it was for.
+  await typePattern(p, `${pattern}s`);
+  assert.equal(await p.locator('#exact-result').textContent(), '');
+  // Too many ways to walk them all: a lower bound, said as one.
+  assert.match(await exactly('JapaneseNamesDiverse'), /^At least [\d,]+ distinct names: the count stopped there/);
+  await p.getByRole('tab', { name: 'List' }).click();
+});

@@ -17,10 +17,9 @@ const openLetters = async (p) => {
 test('every letter is listed with all its entries, built-in ones first with the engine\'s meanings', async () => {
   const p = await s.open(formatFragment({ pattern: 'sv', count: 20, seed: '1' }));
   const view = await openLetters(p);
-  const builtin = await p.evaluate(async () => {
-    const skelwy = await import('./skelwy/index.js');
-    return { symbols: skelwy.symbols(), dictionary: skelwy.builtinDictionary() };
-  });
+  // The package, as installed for these tests, says what the engine has.
+  const skelwy = await import('skelwy');
+  const builtin = { symbols: skelwy.symbols(), dictionary: skelwy.builtinDictionary() };
   const items = view.locator('.letter-list > li');
   assert.equal(await items.count(), builtin.symbols.length);
   for (const [i, { letter, meaning }] of builtin.symbols.entries()) {
