@@ -351,6 +351,11 @@ test('screenshots of each view, light and dark', async () => {
   await p.getByRole('tab', { name: 'List' }).click();
   await typePattern(p, '!BVs<v|(dim)');
   await p.screenshot({ path: join(SHOTS, 'playground-error.png') });
+  await typePattern(p, '!BVs<v|(dim)>');
+  await p.getByRole('tab', { name: 'Letters' }).click();
+  await p.locator('#tab-letters').evaluate((el) => el.scrollIntoView());
+  await p.screenshot({ path: join(SHOTS, 'playground-letters.png') });
+  await p.getByRole('tab', { name: 'List' }).click();
   await p.close();
 });
 
