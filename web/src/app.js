@@ -691,6 +691,9 @@ function showExplain(data) {
   // The count the names line gives is the one the summary starts from.
   const whole = { ...data.whole, ...shown.counted };
   renderExplain({ list: ui.parts, summary: ui.explainSummary }, split, { ...data, whole }, letterMeanings(), (part) => {
+    // A template's name in the field: the parts are its pattern's, which
+    // the field does not hold.
+    if (templateNamed(ui.pattern.value)) return;
     editor.setHighlight({ start: part.start, end: part.end });
     ui.pattern.focus();
     ui.pattern.setSelectionRange(part.start, part.end);
