@@ -105,6 +105,15 @@ test('every text, mark and control border has the contrast it needs, in both sch
       await p.getByLabel('Draws', { exact: true }).fill('60');
       await typePattern(p, '!BVs<v|(dim)');
     },
+    menu: async () => {
+      await typePattern(p, '!BVs<v|(dim)>');
+      await p.getByText('Samples of each').click();
+    },
+    letters: async () => {
+      await p.getByText('Samples of each').click();
+      await p.getByRole('tab', { name: 'Letters' }).click();
+      await p.getByText('Edit s', { exact: true }).click();
+    },
   };
   for (const scheme of ['light', 'dark']) {
     await p.emulateMedia({ colorScheme: scheme });
@@ -114,6 +123,7 @@ test('every text, mark and control border has the contrast it needs, in both sch
       assert.ok(checked > 50, `${scheme}, ${view}: ${checked} texts`);
       assert.deepEqual(failures, [], `${scheme}, ${view}`);
     }
+    await p.getByRole('tab', { name: 'List' }).click();
     await typePattern(p, '!BVs<v|(dim)>');
   }
   await p.close();
