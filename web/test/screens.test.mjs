@@ -241,17 +241,21 @@ test('the names come first: on a phone and at 200% zoom, on load and after New n
     const b = await launchChromium({ viewport: c.viewport, deviceScaleFactor: c.scale });
     try {
       const p = await b.context.newPage();
-      await p.goto(`${s.url}${formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' })}`);
-      await settled(p);
-      for (const when of ['load', 'New names']) {
-        if (when === 'New names') {
-          await p.getByRole('button', { name: 'New names' }).click();
-          await settled(p);
+      // The page as first opened (its default template's long pattern),
+      // and a link to a short one.
+      for (const link of ['', formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' })]) {
+        await p.goto(`${s.url}${link}`);
+        await settled(p);
+        for (const when of ['load', 'New names']) {
+          if (when === 'New names') {
+            await p.getByRole('button', { name: 'New names' }).click();
+            await settled(p);
+          }
+          const seen = await firstScreen(p);
+          assert.equal(seen.scrolled, 0, `${c.what}, ${when}`);
+          assert.ok(seen.names >= c.names, `${c.what}, ${when}: ${seen.names} names on the first screen`);
+          assert.deepEqual(seen.reach, [], `${c.what}, ${when}: out of reach`);
         }
-        const seen = await firstScreen(p);
-        assert.equal(seen.scrolled, 0, `${c.what}, ${when}`);
-        assert.ok(seen.names >= c.names, `${c.what}, ${when}: ${seen.names} names on the first screen`);
-        assert.deepEqual(seen.reach, [], `${c.what}, ${when}: out of reach`);
       }
       await p.screenshot({ path: join(SHOTS, `playground-${c.what === 'a phone' ? 'phone-first' : 'zoom'}.png`) });
     } finally {
