@@ -78,8 +78,8 @@ class SettingsStore {
     Error err = DecodeInto("version", config.Showversion);
     if (!err) err = DecodeInto("list", config.Listshortcuts);
     if (!err) err = DecodeInto("count", config.Count);
-    if (err) return {{}, err};
-    return {std::move(config), {}};
+    if (err) return err;
+    return config;
   }
 
  private:
@@ -102,7 +102,7 @@ class SettingsStore {
 Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args) {
   SettingsStore store;
   if (Error err = store.Load({{"count", DefaultCount}})) {
-    return {{}, Error::WithContext("failed to load default values", err)};
+    return Error::WithContext("failed to load default values", err);
   }
 
   FlagSet flags;
@@ -118,7 +118,7 @@ Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args) 
     std::exit(0);  // flushes the standard streams
   });
   if (Error err = flags.Parse(args)) {
-    return {{}, Error::WithContext("failed to parse program arguments", err)};
+    return Error::WithContext("failed to parse program arguments", err);
   }
 
   // An option the command line left alone does not hide a default.
@@ -126,11 +126,11 @@ Result<Config> InitConfig(Writer& output, const std::vector<std::string>& args) 
   for (const Flag& flag : flags.Flags()) {
     if (flag.given || !store.Has(flag.name)) options[flag.name] = flag.value;
   }
-  if (Error err = store.Load(options)) return {{}, Error::WithContext("error loading flags", err)};
+  if (Error err = store.Load(options)) return Error::WithContext("error loading flags", err);
 
   Result<Config> config = store.Decode();
-  if (!config.ok()) return {{}, Error::WithContext("error unmarshalling", config.error)};
-  if (!flags.Args().empty()) config.value.Code = flags.Args().front();
+  if (!config.ok()) return Error::WithContext("error unmarshalling", config.error());
+  if (!flags.Args().empty()) config->Code = flags.Args().front();
   return config;
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "skelwy/dictionary.h"
+
 namespace skelwy::app {
 namespace {
 
@@ -224,14 +226,15 @@ TEST(InitConfigTest, ArgumentsGiveRecordOrMessage) {
     NoHelpWriter output;
     const Result<Config> got = InitConfig(output, c.args);
     if (c.error.empty()) {
-      EXPECT_EQ(got.error.Text(), "");
-      EXPECT_TRUE(got.value == c.want) << "got Showversion=" << got.value.Showversion
-                                       << " Listshortcuts=" << got.value.Listshortcuts << " Code=["
-                                       << got.value.Code << "] Count=" << got.value.Count;
+      ASSERT_TRUE(got.ok()) << got.error().Text();
+      EXPECT_TRUE(*got == c.want) << "got Showversion=" << got->Showversion
+                                  << " Listshortcuts=" << got->Listshortcuts << " Code=["
+                                  << got->Code << "] Count=" << got->Count;
     } else {
-      EXPECT_EQ(got.error.Text(), kPrefix + c.error);
-      EXPECT_EQ(got.error.Cause().Text(), c.error);  // the message stays attached
-      EXPECT_TRUE(got.value == Config{});
+      // An error holds no record at all.
+      ASSERT_FALSE(got.ok());
+      EXPECT_EQ(got.error().Text(), kPrefix + c.error);
+      EXPECT_EQ(got.error().Cause().Text(), c.error);  // the message stays attached
     }
   }
 }
@@ -255,7 +258,7 @@ TEST(InitConfigDeathTest, HelpWritesUsageAndExitsZero) {
     EXPECT_EXIT(
         {
           StderrWriter output;
-          InitConfig(output, args);
+          (void)InitConfig(output, args);
           std::fputs("InitConfig returned\n", stderr);
         },
         ::testing::ExitedWithCode(0), ::testing::Eq(usage));
@@ -266,7 +269,7 @@ TEST(InitConfigDeathTest, HelpFailsWhenTheUsageCannotBeWritten) {
   EXPECT_EXIT(
       {
         FailingWriter output;
-        InitConfig(output, {"--help"});
+        (void)InitConfig(output, {"--help"});
         std::fputs("InitConfig returned\n", stderr);
       },
       ::testing::ExitedWithCode(1),
@@ -276,6 +279,18 @@ TEST(InitConfigDeathTest, HelpFailsWhenTheUsageCannotBeWritten) {
 TEST(UsageTextTest, EndsWithoutNewline) {
   EXPECT_EQ(UsageText.size(), 1445u);
   EXPECT_TRUE(UsageText.ends_with("vowel followed by a capitalized syllable, like eRod."));
+}
+
+TEST(UsageTextTest, ListsEverySymbolLetterInTheEnginesOrder) {
+  // Each letter of the engine's table has its line, "s - generic syllable",
+  // in the table's order; the text's own words are kept as users know them.
+  std::size_t at = 0;
+  for (const Symbol& s : Symbols()) {
+    const std::string line = "\n" + std::string(1, static_cast<char>(s.letter)) + " - ";
+    const std::size_t found = UsageText.find(line, at);
+    ASSERT_NE(found, std::string_view::npos) << static_cast<char>(s.letter);
+    at = found + line.size();
+  }
 }
 
 }  // namespace

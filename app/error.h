@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "skelwy/error.h"
+
 namespace skelwy::app {
 
 class Error {
@@ -62,14 +64,9 @@ class Error {
   std::shared_ptr<const Node> node_;
 };
 
-/// A value or an error; exactly one of them is meaningful.
+/// A value or the program's Error: the engine's one Result type.
 template <typename T>
-struct Result {
-  T value{};
-  Error error;
-
-  bool ok() const { return !error; }
-};
+using Result = skelwy::Result<T, Error>;
 
 }  // namespace skelwy::app
 

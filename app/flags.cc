@@ -31,7 +31,7 @@ int DigitValue(char c) {
 
 Result<std::int64_t> ParseInteger(std::string_view text) {
   auto fail = [text](std::string_view reason) {
-    return Result<std::int64_t>{0, ConversionError("integer", text, reason)};
+    return Result<std::int64_t>(ConversionError("integer", text, reason));
   };
   std::string_view digits = text;
   bool negative = false;
@@ -93,17 +93,17 @@ Result<std::int64_t> ParseInteger(std::string_view text) {
   }
   if (overflow) return fail(kRange);
   // Negating in unsigned arithmetic reaches the smallest int64 too.
-  return {static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude), {}};
+  return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
 Result<bool> ParseBoolean(std::string_view text) {
   for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
-    if (text == t) return {true, {}};
+    if (text == t) return true;
   }
   for (std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
-    if (text == f) return {false, {}};
+    if (text == f) return false;
   }
-  return {false, ConversionError("boolean", text, kSyntax)};
+  return ConversionError("boolean", text, kSyntax);
 }
 
 std::string Flag::DisplayName() const {
@@ -145,12 +145,12 @@ Error FlagSet::Set(Flag& flag, std::string_view value) {
   Error cause;
   if (flag.IsBool()) {
     const Result<bool> parsed = ParseBoolean(value);
-    if (parsed.ok()) flag.value = parsed.value;
-    cause = parsed.error;
+    if (parsed.ok()) flag.value = *parsed;
+    if (!parsed.ok()) cause = parsed.error();
   } else {
     const Result<std::int64_t> parsed = ParseInteger(value);
-    if (parsed.ok()) flag.value = parsed.value;
-    cause = parsed.error;
+    if (parsed.ok()) flag.value = *parsed;
+    if (!parsed.ok()) cause = parsed.error();
   }
   if (cause) {
     return Error("invalid argument " + Quote(value) + " for " + Quote(flag.DisplayName()) +
@@ -175,8 +175,8 @@ Error FlagSet::Parse(const std::vector<std::string>& args) {
       return {};
     }
     const Result<std::size_t> next = arg[1] == '-' ? ParseLong(args, i) : ParseShorts(args, i);
-    if (!next.ok()) return next.error;
-    i = next.value;
+    if (!next.ok()) return next.error();
+    i = *next;
   }
   return {};
 }
@@ -184,13 +184,13 @@ Error FlagSet::Parse(const std::vector<std::string>& args) {
 Result<std::size_t> FlagSet::ParseLong(const std::vector<std::string>& args, std::size_t i) {
   const std::string& arg = args[i++];
   const std::string_view text = std::string_view(arg).substr(2);  // not empty: arg is not "--"
-  if (text[0] == '-' || text[0] == '=') return {0, Error("bad flag syntax: " + arg)};
+  if (text[0] == '-' || text[0] == '=') return Error("bad flag syntax: " + arg);
   const std::size_t eq = text.find('=');
   const std::string_view name = text.substr(0, eq);
   Flag* flag = FindLong(name);
   if (flag == nullptr) {
-    if (name == "help") return {0, Help()};
-    return {0, Error("unknown flag: --" + std::string(name))};
+    if (name == "help") return Help();
+    return Error("unknown flag: --" + std::string(name));
   }
   std::string_view value;
   if (eq != std::string_view::npos) {
@@ -200,10 +200,10 @@ Result<std::size_t> FlagSet::ParseLong(const std::vector<std::string>& args, std
   } else if (i < args.size()) {
     value = args[i++];  // whatever it is, "-5" and "-h" included
   } else {
-    return {0, Error("flag needs an argument: " + arg)};
+    return Error("flag needs an argument: " + arg);
   }
-  if (Error err = Set(*flag, value)) return {0, err};
-  return {i, {}};
+  if (Error err = Set(*flag, value)) return err;
+  return i;
 }
 
 Result<std::size_t> FlagSet::ParseShorts(const std::vector<std::string>& args, std::size_t i) {
@@ -216,9 +216,8 @@ Result<std::size_t> FlagSet::ParseShorts(const std::vector<std::string>& args, s
     const char letter = rest[0];
     Flag* flag = FindShort(letter);
     if (flag == nullptr) {
-      if (letter == 'h') return {0, Help()};
-      return {
-          0, Error("unknown shorthand flag: " + QuoteLetter(letter) + " in -" + std::string(rest))};
+      if (letter == 'h') return Help();
+      return Error("unknown shorthand flag: " + QuoteLetter(letter) + " in -" + std::string(rest));
     }
     std::string_view value;
     if (rest.size() > 2 && rest[1] == '=') {
@@ -234,12 +233,11 @@ Result<std::size_t> FlagSet::ParseShorts(const std::vector<std::string>& args, s
       value = args[i++];
       k = word.size();
     } else {
-      return {
-          0, Error("flag needs an argument: " + QuoteLetter(letter) + " in -" + std::string(rest))};
+      return Error("flag needs an argument: " + QuoteLetter(letter) + " in -" + std::string(rest));
     }
-    if (Error err = Set(*flag, value)) return {0, err};
+    if (Error err = Set(*flag, value)) return err;
   }
-  return {i, {}};
+  return i;
 }
 
 }  // namespace skelwy::app

@@ -134,11 +134,11 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
                 : 0;
   auto pattern = Pattern::Compile(code, options);
   if (!pattern.ok()) {
-    return {{}, Error("could not compile QX code: " + pattern.error().Text())};
+    return Error("could not compile QX code: " + pattern.error().Text());
   }
   // When every name the pattern can yield is known to be few, drawing stops
   // once the set holds them all: later draws could add nothing.
-  return {NameList(DrawDistinct(*pattern, gen, count, AllNames(*pattern, count))), {}};
+  return NameList(DrawDistinct(*pattern, gen, count, AllNames(*pattern, count)));
 }
 
 }  // namespace skelwy::app

@@ -20,8 +20,8 @@ namespace {
 
 int Main(Writer& output, const std::vector<std::string>& args) {
   Result<Config> conf = InitConfig(output, args);
-  if (!conf.ok()) Die(conf.error);
-  Config& c = conf.value;
+  if (!conf.ok()) Die(conf.error());
+  Config& c = *conf;
 
   if (c.Showversion) {
     std::string line = "This is skelwy version ";
@@ -42,8 +42,8 @@ int Main(Writer& output, const std::vector<std::string>& args) {
   if (const Template* t = FindTemplate(c.Code)) c.Code = t->pattern;
 
   Result<NameList> names = Generate(c.Count, c.Code);
-  if (!names.ok()) Die(names.error);
-  if (Error err = PrintColumns(names.value, output)) Die(err);
+  if (!names.ok()) Die(names.error());
+  if (Error err = PrintColumns(*names, output)) Die(err);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -102,7 +103,7 @@ TEST(MainTest, ListsTemplatesAndUsesThem) {
     want += '\n';
   }
   EXPECT_EQ(o.out, want);
-  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 21);
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), std::ssize(Templates()));
   EXPECT_EQ(o.out.substr(0, 13), "ChineseNames\n");
   EXPECT_LT(o.out.find("DragonRiders"), o.out.find("DragonsPern"));
   EXPECT_LT(o.out.find("FantasyKJY"), o.out.find("FantasyKN"));

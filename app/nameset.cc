@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/slab.h"
+#include "skelwy/random.h"
 
 namespace skelwy::app {
 namespace {
@@ -22,18 +23,14 @@ constexpr std::size_t kInitialSlots = 256;
 constexpr std::size_t GrowAt(std::size_t slots) { return slots / 2; }
 constexpr std::size_t MostAt(std::size_t slots) { return slots / 4 * 3; }
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
 }  // namespace
 
 NameSet::NameSet(std::uint64_t seed) {
-  seed_[0] = SplitMix(seed);
-  seed_[1] = SplitMix(seed);
+  // The hash keys are the first two words that splitmix64 makes of the
+  // seed: those a RandomSource seeded with it starts from.
+  const RandomSource::State spread = RandomSource(seed).state();
+  seed_[0] = spread.words[0];
+  seed_[1] = spread.words[1];
   slots_ = NewTable(kInitialSlots);
   table_bytes_ = TableBytes(kInitialSlots);
   mask_ = kInitialSlots - 1;

@@ -58,6 +58,14 @@ foreach(line IN LISTS skelwy_license)
   endif()
 endforeach()
 string(REGEX REPLACE "^ \\.\n" "" skelwy_license_text "${skelwy_license_text}")
+# A program with the C++ runtime built in carries GCC's code, and says so.
+set(skelwy_runtime_comment "")
+if(SKELWY_BUILD_PROGRAM AND SKELWY_STATIC_RUNTIME)
+  set(skelwy_runtime_comment "Comment: The skelwy program is linked with the GCC runtime libraries
+ (libstdc++, libgcc) built in; they are under the GNU GPL version 3 with the
+ GCC Runtime Library Exception.
+")
+endif()
 # file(CONFIGURE) rewrites the file only when it changes.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/deb/copyright @ONLY CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
@@ -67,10 +75,7 @@ Upstream-Contact: ${SKELWY_PACKAGE_CONTACT}
 Files: *
 Copyright: ${skelwy_copyright}
 License: Expat
-Comment: The skelwy program is linked with the GCC runtime libraries
- (libstdc++, libgcc) built in; they are under the GNU GPL version 3 with the
- GCC Runtime Library Exception.
-
+${skelwy_runtime_comment}
 License: Expat
 ${skelwy_license_text}")
 
@@ -113,10 +118,23 @@ else()
                  "configure with -DCMAKE_INSTALL_PREFIX=/usr for Debian packages that use one")
 endif()
 
+# Debian names a library's package after its SONAME: libskelwy.so.0.0 is in
+# libskelwy0.0.
+set(SKELWY_RUNTIME_PACKAGE libskelwy${SKELWY_SOVERSION})
+set(skelwy_program_depends "")
+if(BUILD_SHARED_LIBS)
+  # The program of a shared build links the library, which no installed
+  # package holds yet: dpkg-shlibdeps finds it in the build tree, and the
+  # program depends on its package as the shlibs line below says.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+  set(skelwy_program_depends "${SKELWY_RUNTIME_PACKAGE} (>= ${PROJECT_VERSION})")
+endif()
+
 if(SKELWY_BUILD_PROGRAM)
-  skelwy_deb_package(skelwy NAME skelwy SECTION utils MULTIARCH foreign DESCRIPTION
+  skelwy_deb_package(skelwy NAME skelwy SECTION utils MULTIARCH foreign
+    DEPENDS "${skelwy_program_depends}" DESCRIPTION
     "fantasy name generator for the command line"
-    "skelwy draws random fantasy names from one of its 21 built-in templates,"
+    "skelwy draws random fantasy names from one of its built-in templates,"
     "such as MiddleEarth or Pokemon, or from a pattern in its small pattern"
     "language, drops duplicates and prints them in columns."
     ""
@@ -131,9 +149,6 @@ set(skelwy_about_engine
 set(skelwy_dev_depends "")
 set(skelwy_dev_library "the static library")
 if(BUILD_SHARED_LIBS)
-  # Debian names a library's package after its SONAME: libskelwy.so.0.0
-  # is in libskelwy0.0.
-  set(SKELWY_RUNTIME_PACKAGE libskelwy${SKELWY_SOVERSION})
   skelwy_deb_package(runtime NAME ${SKELWY_RUNTIME_PACKAGE} SECTION libs
     MULTIARCH "${skelwy_multiarch_same}" LDCONFIG
     DESCRIPTION

@@ -34,6 +34,7 @@ TEST(FuzzReplayTest, CommandLine) { Replay("cli", CommandLine); }
 TEST(FuzzReplayTest, Capitalize) { Replay("titlecase", Capitalize); }
 TEST(FuzzReplayTest, Agreement) { Replay("agreement", Agreement); }
 TEST(FuzzReplayTest, Api) { Replay("api", Api); }
+TEST(FuzzReplayTest, Learning) { Replay("learn", Learning); }
 
 TEST(FuzzReplayTest, HelpRequestsAreSkipped) {
   using namespace std::string_literals;

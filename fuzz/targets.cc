@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -200,13 +201,13 @@ std::string CommandLine(std::string_view input) {
   const app::Result<app::Config> conf = app::InitConfig(usage, args);
   if (!usage.text.empty()) return "output without a help request";
   if (!conf.ok()) {
-    if (!conf.error.Text().starts_with("failed to parse program arguments: ")) {
-      return "unexpected error: " + conf.error.Text();
+    if (!conf.error().Text().starts_with("failed to parse program arguments: ")) {
+      return "unexpected error: " + conf.error().Text();
     }
-    if (!conf.error.Cause()) return "a parse error without its cause";
+    if (!conf.error().Cause()) return "a parse error without its cause";
     return "";
   }
-  const app::Config& c = conf.value;
+  const app::Config& c = *conf;
   if (!c.Code.empty() && std::find(args.begin(), args.end(), c.Code) == args.end()) {
     return "a code that is none of the arguments";
   }
@@ -214,7 +215,9 @@ std::string CommandLine(std::string_view input) {
   if (c.Listshortcuts) {
     app::StringWriter list;
     if (app::Error err = app::ListTemplates(list)) return "listing failed: " + err.Text();
-    if (std::count(list.text.begin(), list.text.end(), '\n') != 21) return "not 21 templates";
+    if (std::count(list.text.begin(), list.text.end(), '\n') != std::ssize(Templates())) {
+      return "not one line a template";
+    }
     return "";
   }
 

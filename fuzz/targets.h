@@ -47,6 +47,15 @@ std::string Agreement(std::string_view input);
 /// generators end, a moved-from pattern draws as before.
 std::string Api(std::string_view input);
 
+/// Input: a flags byte (bits 0-1 the units, as LearnUnits numbers them;
+/// bits 2-5 the most syllables a shape takes), then names separated by
+/// line feeds. Learns them and checks what learn.h promises: a bad list
+/// or name is refused with its code and index, every name is made (by an
+/// oracle apart from the engine), every draw is a name the pattern makes,
+/// the lists are sorted, of learned letters and no larger than the names,
+/// and another order of the names learns the same.
+std::string Learning(std::string_view input);
+
 /// Whether the command-line target skips `input`.
 bool MayRequestHelp(std::string_view input);
 

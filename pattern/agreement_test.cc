@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,14 +26,15 @@
 #include "pattern/program/program.h"
 #include "pattern/random/bounded.h"
 #include "pattern/tree/tree.h"
-#include "pattern/wrappers/capitalizer.h"
 #include "pattern/wrappers/collapser.h"
-#include "pattern/wrappers/reverser.h"
+#include "pattern/wrappers/wrapper.h"
 #include "skelwy/dictionary.h"
 #include "skelwy/error.h"
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
+#include "skelwy/syntax.h"
 #include "testing/sanitizers.h"
+#include "unicode/utf8.h"
 
 namespace skelwy {
 namespace {
@@ -90,15 +92,23 @@ std::string Describe(const Distribution& d) {
 // applies each at its own level to the whole of its text, which is what
 // the program's shortcuts (wrappers left out, reversals written out once
 // for a whole nest) must agree with.
-std::string TitleCased(const std::string& t) {
-  std::string out;
-  internal::TitleCase(t, out);
-  return out;
+// The wrapper kind that the character `c` files, or nullptr: as the
+// syntax table and the kinds' table say, so that every kind is read.
+const internal::WrapperKind* WrapperOf(char c) {
+  for (const SyntaxCharacter& s : Syntax()) {
+    if (s.character == c) return internal::WrapperFor(s.role);
+  }
+  return nullptr;
 }
 
-std::string Reversed(const std::string& t) {
+// The syntax characters of the wrapper kinds, in the kinds' order.
+std::string WrapperCharacters() {
   std::string out;
-  internal::reverse(t, out);
+  for (const internal::WrapperKind& kind : internal::kWrappers) {
+    for (const SyntaxCharacter& s : Syntax()) {
+      if (s.role == kind.role) out += s.character;
+    }
+  }
   return out;
 }
 
@@ -147,12 +157,14 @@ Distribution Weighed(const Ways& ways) {
   return d;
 }
 
-// Applies the wrappers "!" and "~" in `wrappers` to every text, the first
-// one innermost.
+// Applies the wrappers whose characters are in `wrappers` to every text,
+// the first one innermost.
 Ways Wrapped(Ways ways, std::string_view wrappers) {
   for (Way& w : ways) {
     for (const char c : wrappers) {
-      w.text = c == '!' ? TitleCased(w.text) : Reversed(w.text);
+      std::string out;
+      WrapperOf(c)->apply(w.text, out);
+      w.text = std::move(out);
     }
   }
   return ways;
@@ -184,12 +196,12 @@ class Evaluator {
     std::string pending;
     while (pos_ < p_.size()) {
       const char c = p_[pos_];
+      if (WrapperOf(c) != nullptr) {
+        pending += c;
+        ++pos_;
+        continue;
+      }
       switch (c) {
-        case '!':
-        case '~':
-          pending += c;
-          ++pos_;
-          continue;
         case ')':
         case '>':
           return Error(ErrorCode::kEmptyStack, pos_);
@@ -231,7 +243,7 @@ class Evaluator {
     std::string wrappers;
     while (pos_ < p_.size()) {
       const char c = p_[pos_];
-      if (c == '!' || c == '~') {
+      if (WrapperOf(c) != nullptr) {
         // Wherever it stands, it wraps the whole group.
         wrappers += c;
         ++pos_;
@@ -291,8 +303,44 @@ std::string ErrorText(const Error& e) {
          (e.left_open() ? ", left open" : "");
 }
 
+// Why CanMake disagrees with the pattern's `names` on them and on texts
+// near them, or "".
+std::string MatchDisagreement(const Pattern& p, const std::vector<std::string>& names) {
+  // All the names of a small pattern, and texts near a few of them: each
+  // call makes the pattern's graph anew.
+  constexpr std::size_t kNames = 16, kNear = 2;
+  std::vector<std::string> tries(names.begin(), names.begin() + std::min(names.size(), kNames));
+  tries.emplace_back();
+  for (std::size_t k = 0; k < names.size() && k < kNear; ++k) {
+    const std::string& n = names[k];
+    tries.push_back(n + "a");
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      tries.push_back(n.substr(0, i) + n.substr(i + 1));
+      tries.push_back(n.substr(0, i + 1) + n.substr(i));
+      std::string cased = n;
+      const char c = n[i];
+      cased[i] = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 32)
+                 : c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32)
+                                        : c;
+      if (cased != n) tries.push_back(cased);
+    }
+  }
+  CountOptions unbounded;
+  unbounded.max_work = UINT64_MAX;
+  for (const std::string& t : tries) {
+    const bool name = std::find(names.begin(), names.end(), t) != names.end();
+    const MatchResult m = p.CanMake(t, unbounded);
+    if (m.answer != (name ? MatchResult::Answer::kYes : MatchResult::Answer::kNo)) {
+      return "CanMake(\"" + t + "\") is " + std::to_string(static_cast<int>(m.answer)) +
+             (name ? ", but it is a name" : ", but it is no name");
+    }
+  }
+  return "";
+}
+
 // Why the compiled pattern disagrees with the evaluator's outcome, or "".
-std::string Disagreement(const Result<Pattern>& compiled, const Result<Ways>& want) {
+std::string Disagreement(const Result<Pattern>& compiled, const Result<Ways>& want,
+                         bool match = true) {
   if (!want.ok()) {
     if (compiled.ok()) return "compiled, but should fail with " + ErrorText(want.error());
     if (compiled.error() == want.error()) return "";
@@ -334,6 +382,12 @@ std::string Disagreement(const Result<Pattern>& compiled, const Result<Ways>& wa
   if (const NameCount n = compiled->CountNames(unbounded);
       n.count != names.size() || n.bound != NameCount::Bound::kExact) {
     return "counts " + std::to_string(n.count) + " names, not " + std::to_string(names.size());
+  }
+  // Exactly the names are made: each of them, and none of the texts next
+  // to them (one byte left out, one doubled, one case changed, one more at
+  // the end, the empty one) unless it is a name too.
+  if (match) {
+    if (const std::string why = MatchDisagreement(*compiled, names); !why.empty()) return why;
   }
   // A random draw takes a table's text in one pick: only the odds of each
   // name must stay.
@@ -394,12 +448,29 @@ constexpr std::size_t kLongest = 5;
 constexpr std::size_t kLongest = 6;
 #endif
 
+// Compiles as Pattern::Compile does, but for a dictionary whose texts are
+// not valid UTF-8, which the public door refuses: the engine draws from any
+// bytes, and this test reads them.
+Result<Pattern> CompileAny(std::string_view pattern, const Options& options) {
+  const bool valid =
+      std::all_of(options.dictionary->begin(), options.dictionary->end(), [](const auto& letter) {
+        return std::all_of(letter.second.begin(), letter.second.end(), internal::IsValidUtf8);
+      });
+  return valid ? Pattern::Compile(pattern, options)
+               : PatternAccess::CompileUnchecked(pattern, options);
+}
+
 // Compiles every pattern of up to `longest` characters over kAlphabet with
 // `dictionary`, collapsed and not, and checks each against the evaluator.
 Coverage Sweep(const Dictionary& dictionary, std::size_t longest) {
   Options options;
   options.dictionary = &dictionary;
   options.table_budget = std::size_t{1} << 20;
+
+  // The same letters compiled once and shared, where they are valid UTF-8.
+  const Result<CompiledDictionary> compiled = CompiledDictionary::Compile(dictionary);
+  Options shared = options;
+  if (compiled.ok()) shared.compiled_dictionary = *compiled;
 
   std::size_t failures = 0;
   Coverage coverage;
@@ -417,10 +488,20 @@ Coverage Sweep(const Dictionary& dictionary, std::size_t longest) {
           for (Way& w : *want) w.text = Collapsed(w.text);
         }
         options.collapse = collapse;
-        const Result<Pattern> p = Pattern::Compile(pattern, options);
+        const Result<Pattern> p = CompileAny(pattern, options);
         if (const std::string why = Disagreement(p, want); !why.empty()) {
           ADD_FAILURE() << "\"" << pattern << "\"" << (collapse ? " collapsed" : "") << ": " << why;
           ++failures;
+        }
+        if (compiled.ok()) {
+          shared.collapse = collapse;
+          if (const std::string why =
+                  Disagreement(Pattern::Compile(pattern, shared), want, /*match=*/false);
+              !why.empty()) {
+            ADD_FAILURE() << "\"" << pattern << "\"" << (collapse ? " collapsed" : "")
+                          << " shared: " << why;
+            ++failures;
+          }
         }
         if (!p.ok()) continue;
         ++coverage.compiled;
@@ -484,6 +565,7 @@ std::string RandomPattern(RandomSource& rng, std::size_t size,
                           const std::vector<std::string>& letters) {
   std::string p;
   std::string open;  // the closing bracket of each open group
+  const std::string wrappers = WrapperCharacters();
   const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   while (p.size() < size) {
     switch (below(8)) {
@@ -501,7 +583,7 @@ std::string RandomPattern(RandomSource& rng, std::size_t size,
         if (!open.empty()) p += '|';
         break;
       case 3:
-        p += below(2) == 0 ? '!' : '~';
+        p += wrappers[below(wrappers.size())];
         break;
       default:
         p += letters[below(letters.size())];
@@ -523,7 +605,7 @@ std::string PlainDisagreement(const std::string& pattern, const Dictionary& d, b
   options.dictionary = &d;
   options.collapse = collapse;
   options.table_budget = table_budget;
-  const Result<Pattern> p = Pattern::Compile(pattern, options);
+  const Result<Pattern> p = CompileAny(pattern, options);
   internal::Tree tree;
   const Result<internal::NodeId> root = internal::CompileTree(pattern, &d, tree);
   if (!p.ok() || !root.ok()) return "does not compile";
@@ -576,6 +658,57 @@ TEST(AgreementTest, DeepWrapperNestsMakeThePlainNames) {
     }
   }
   EXPECT_GT(nested, 100u);
+}
+
+// CanMake on deeper random patterns than the sweep's, over letters whose
+// casing does not compose, against the names the pattern lists: every name
+// is made, and a text near one (a code point left out, doubled or cased
+// otherwise, one more at the end) is made exactly when it is a name too.
+TEST(AgreementTest, RandomPatternsMakeExactlyTheNamesTheyList) {
+  const std::vector<std::string> letters = {"s", "v", "a", "k", "é", "ß", "Σ", "h", "\u0301"};
+  RandomSource rng(33);
+  std::size_t failures = 0, checked = 0;
+  for (int i = 0; i < 1500 && failures < 5; ++i) {
+    const std::string text = RandomPattern(rng, 4 + static_cast<std::size_t>(i % 14), letters);
+    Options options;
+    options.collapse = i % 2 == 0;
+    options.compiled_dictionary = CompiledDictionary::Compile(Scripts()).value();
+    const Result<Pattern> p = Pattern::Compile(text, options);
+    ASSERT_TRUE(p.ok()) << text;
+    std::vector<std::string> names;
+    if (!p->ForEachName(std::uint64_t{1} << 12, [&](std::string_view n) { names.emplace_back(n); }))
+      continue;
+    std::set<std::string> all(names.begin(), names.end());
+    std::vector<std::string> tries(names.begin(),
+                                   names.begin() + std::min<std::size_t>(names.size(), 8));
+    for (std::size_t k = 0; k < names.size() && k < 4; ++k) {
+      const std::string& n = names[rng() % names.size()];
+      tries.push_back(n + "s");
+      for (std::size_t at = 0; at < n.size();) {
+        const std::size_t len = static_cast<std::size_t>(internal::DecodeRune(n, at).len);
+        tries.push_back(n.substr(0, at) + n.substr(at + len));
+        tries.push_back(n.substr(0, at + len) + n.substr(at));
+        std::string other = n;
+        if (n[at] >= 'a' && n[at] <= 'z') other[at] = static_cast<char>(n[at] - 32);
+        if (n[at] >= 'A' && n[at] <= 'Z') other[at] = static_cast<char>(n[at] + 32);
+        tries.push_back(other);
+        at += len;
+      }
+    }
+    for (const std::string& t : tries) {
+      const MatchResult m = p->CanMake(t);
+      ++checked;
+      const MatchResult::Answer want =
+          all.count(t) ? MatchResult::Answer::kYes : MatchResult::Answer::kNo;
+      if (m.answer != want) {
+        ADD_FAILURE() << "\"" << text << "\"" << (options.collapse ? " collapsed" : "")
+                      << ": CanMake(\"" << t << "\") is " << static_cast<int>(m.answer);
+        ++failures;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10'000u);
 }
 
 // Tall stacks of wrappers with no text between, which are applied a pass

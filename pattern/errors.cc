@@ -22,6 +22,8 @@ std::string_view ToString(ErrorCode code) noexcept {
       return "invalid text";
     case ErrorCode::kUnknownTemplate:
       return "unknown template";
+    case ErrorCode::kNoNames:
+      return "no names";
   }
   return "unknown error";
 }

@@ -17,8 +17,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "skelwy/learn.h"
 #include "skelwy/pattern.h"
 #include "skelwy/templates.h"
 #include "unicode/utf8.h"
@@ -32,13 +34,33 @@ constexpr int kNames = 5;
 // Budgets that lay out no table, the default's few, and every one.
 const std::size_t kBudgets[] = {0, Options{}.table_budget, std::size_t{1} << 20};
 
-// The custom dictionary of the rows that ask for it: a text listed twice,
-// an empty one, a run the collapser shortens and non-ASCII letters.
-const Dictionary kDictionary = {
-    {U's', {"ka", "kaa", "Ärn", "ka"}},
-    {U'v', {"a", "", "ee"}},
-    {U'ж', {"жу", "ZZ"}},
+// Ten names and what Learn makes of them: the pattern and letters of a
+// row, so every binding draws a learned pattern's names as the library
+// does, and a change of what Learn gives shows here.
+const std::string_view kLearnedNames[] = {"Aino",  "Eero",  "Helmi", "Ilmari", "Kaarina",
+                                          "Lauri", "Marja", "Onni",  "Päivi",  "Toivo"};
+constexpr const char* kLearnedPattern = "<AKE|AKE|AKE|ONKE|ONKE|ONKE|ONKE|ONKE|AKNKE|ONKNKE>";
+const Dictionary kLearnedLetters = {
+    {U'A', {"Ai", "Ee", "I", "O"}},
+    {U'E', {"a", "i", "o"}},
+    {U'K', {"lm", "n", "nn", "r", "rj", "v"}},
+    {U'N', {"a", "aa", "au", "e", "i", "oi", "äi"}},
+    {U'O', {"H", "K", "L", "M", "P", "T"}},
 };
+
+// The custom dictionary of the rows that ask for it: a text listed twice,
+// an empty one, a run the collapser shortens and non-ASCII letters; and
+// the learned letters, which no other row uses.
+Dictionary CustomDictionary() {
+  Dictionary d = {
+      {U's', {"ka", "kaa", "Ärn", "ka"}},
+      {U'v', {"a", "", "ee"}},
+      {U'ж', {"жу", "ZZ"}},
+  };
+  d.insert(kLearnedLetters.begin(), kLearnedLetters.end());
+  return d;
+}
+const Dictionary kDictionary = CustomDictionary();
 
 struct Case {
   const char* options;  // "-", or "collapse", "dictionary" joined by ","
@@ -72,6 +94,7 @@ const Case kEdgeCases[] = {
     {"dictionary", "sv!s"},
     {"dictionary", "<s|v>(x|)ж"},
     {"collapse,dictionary", "(s|v)svжж"},
+    {"dictionary", kLearnedPattern},
 };
 
 struct Row {
@@ -82,13 +105,19 @@ struct Row {
   std::vector<std::string> names;
 };
 
-Options OptionsOf(std::string_view options, std::size_t budget) {
+// With `shared`, the letters come as a CompiledDictionary, which the
+// pattern shares rather than copies (the built-in one for rows without a
+// dictionary): the names must be the same.
+Options OptionsOf(std::string_view options, std::size_t budget, bool shared = false) {
+  static const CompiledDictionary compiled = CompiledDictionary::Compile(kDictionary).value();
   Options o;
   o.table_budget = budget;
+  if (shared) o.compiled_dictionary = CompiledDictionary::Builtin();
   std::istringstream words{std::string(options)};
   for (std::string w; std::getline(words, w, ',');) {
     if (w == "collapse") o.collapse = true;
     if (w == "dictionary") o.dictionary = &kDictionary;
+    if (w == "dictionary" && shared) o.compiled_dictionary = compiled;
   }
   return o;
 }
@@ -104,9 +133,9 @@ std::vector<std::string> Split(const std::string& line) {
 
 // The names of a row, drawn one at a time, and the generator's next word.
 Row Drawn(std::string_view options, std::uint64_t seed, std::string_view pattern,
-          std::size_t budget) {
+          std::size_t budget, bool shared = false) {
   Row row{std::string(options), seed, std::string(pattern), 0, {}};
-  const Result<Pattern> p = Pattern::Compile(pattern, OptionsOf(options, budget));
+  const Result<Pattern> p = Pattern::Compile(pattern, OptionsOf(options, budget, shared));
   if (!p.ok()) {
     ADD_FAILURE() << pattern << ": " << p.error().Text();
     return row;
@@ -179,21 +208,25 @@ TEST(GoldenNamesTest, EveryBudgetDrawsTheFilesNames) {
   const std::vector<Row> rows = ReadGolden();
   ASSERT_GE(rows.size(), (Templates().size() + std::size(kEdgeCases)) * std::size(kSeeds));
   for (const Row& want : rows) {
-    for (const std::size_t budget : kBudgets) {
-      const Row got = Drawn(want.options, want.seed, want.pattern, budget);
-      EXPECT_EQ(got.names, want.names)
-          << want.pattern << " seed " << want.seed << " budget " << budget;
-      EXPECT_EQ(Hex(got.next), Hex(want.next))
-          << want.pattern << " seed " << want.seed << " budget " << budget;
-      // A batch draws what single draws do.
-      const Result<Pattern> p = Pattern::Compile(want.pattern, OptionsOf(want.options, budget));
-      ASSERT_TRUE(p.ok());
-      RandomSource gen(want.seed);
-      Batch batch;
-      p->DrawBatch(kNames, gen, batch);
-      ASSERT_EQ(batch.size(), want.names.size());
-      for (std::size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(batch[i], want.names[i]);
-      EXPECT_EQ(Hex(gen()), Hex(want.next)) << want.pattern << " batch, budget " << budget;
+    for (const bool shared : {false, true}) {
+      for (const std::size_t budget : kBudgets) {
+        const char* const how = shared ? " shared letters" : "";
+        const Row got = Drawn(want.options, want.seed, want.pattern, budget, shared);
+        EXPECT_EQ(got.names, want.names)
+            << want.pattern << " seed " << want.seed << " budget " << budget << how;
+        EXPECT_EQ(Hex(got.next), Hex(want.next))
+            << want.pattern << " seed " << want.seed << " budget " << budget << how;
+        // A batch draws what single draws do.
+        const Result<Pattern> p =
+            Pattern::Compile(want.pattern, OptionsOf(want.options, budget, shared));
+        ASSERT_TRUE(p.ok());
+        RandomSource gen(want.seed);
+        Batch batch;
+        p->DrawBatch(kNames, gen, batch);
+        ASSERT_EQ(batch.size(), want.names.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(batch[i], want.names[i]);
+        EXPECT_EQ(Hex(gen()), Hex(want.next)) << want.pattern << " batch, budget " << budget << how;
+      }
     }
   }
   // Every template and edge case is pinned, for every seed.
@@ -206,6 +239,24 @@ TEST(GoldenNamesTest, EveryBudgetDrawsTheFilesNames) {
     EXPECT_EQ(pinned("collapse", t.pattern), std::size(kSeeds)) << t.name;
   for (const Case& c : kEdgeCases)
     EXPECT_EQ(pinned(c.options, c.pattern), std::size(kSeeds)) << c.pattern;
+}
+
+TEST(GoldenNamesTest, TheLearnedRowIsWhatLearnGives) {
+  const Result<Learned> learned = Learn(kLearnedNames);
+  ASSERT_TRUE(learned.ok());
+  EXPECT_EQ(learned->pattern, kLearnedPattern);
+  EXPECT_EQ(learned->dictionary, kLearnedLetters);
+}
+
+// Each budget with the letters copied and shared.
+template <std::size_t N>
+std::vector<std::pair<std::size_t, bool>> Combinations(const std::size_t (&budgets)[N]) {
+  std::vector<std::pair<std::size_t, bool>> out;
+  for (const std::size_t b : budgets) {
+    out.emplace_back(b, false);
+    out.emplace_back(b, true);
+  }
+  return out;
 }
 
 TEST(GoldenNamesTest, TheBudgetNeverChangesTheStream) {
@@ -225,8 +276,9 @@ TEST(GoldenNamesTest, TheBudgetNeverChangesTheStream) {
     std::mt19937 mt(5);
     std::vector<std::string> want_mt;
     for (int i = 0; i < 300; ++i) want_mt.push_back(plain->Draw(mt));
-    for (const std::size_t budget : budgets) {
-      const Result<Pattern> p = Pattern::Compile(c.pattern, OptionsOf(c.options, budget));
+    // Shared letters change no draw either.
+    for (const auto& [budget, shared] : Combinations(budgets)) {
+      const Result<Pattern> p = Pattern::Compile(c.pattern, OptionsOf(c.options, budget, shared));
       ASSERT_TRUE(p.ok()) << c.pattern;
       RandomSource again(77);
       Batch got;
@@ -234,8 +286,8 @@ TEST(GoldenNamesTest, TheBudgetNeverChangesTheStream) {
       ASSERT_EQ(got.size(), want.size());
       std::size_t differ = 0;
       for (std::size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
-      EXPECT_EQ(differ, 0u) << c.pattern << " budget " << budget;
-      EXPECT_EQ(again(), next) << c.pattern << " budget " << budget;
+      EXPECT_EQ(differ, 0u) << c.pattern << " budget " << budget << " shared " << shared;
+      EXPECT_EQ(again(), next) << c.pattern << " budget " << budget << " shared " << shared;
       std::mt19937 mt_again(5);
       for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(p->Draw(mt_again), want_mt[static_cast<std::size_t>(i)])

@@ -6,18 +6,22 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
+#include "pattern/automaton/match.h"
 #include "pattern/compiler/compile.h"
+#include "pattern/dictionary/compiled.h"
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/interpreter/ways.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
+#include "pattern/program/tables.h"
 #include "pattern/tree/tree.h"
 #include "skelwy/templates.h"
 
@@ -242,11 +246,25 @@ NameCount Offered(const internal::Program& program, const CountOptions& limits,
 }  // namespace
 
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
+  if (options.dictionary != nullptr && !options.compiled_dictionary) {
+    if (const std::optional<Error> bad = internal::CheckDictionary(*options.dictionary))
+      return *bad;
+  }
+  return PatternAccess::CompileUnchecked(pattern, options);
+}
+
+Result<Pattern> PatternAccess::CompileUnchecked(std::string_view pattern, const Options& options) {
   internal::Tree tree;
-  Result<internal::NodeId> root = internal::CompileTree(pattern, options.dictionary, tree);
+  Result<internal::NodeId> root =
+      options.compiled_dictionary
+          ? internal::CompileTree(pattern, *options.compiled_dictionary, tree)
+          : internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
-  auto impl = std::make_unique<Impl>();
-  impl->program = internal::LayOut(tree, *root, options.table_budget, options.collapse);
+  auto impl = std::make_unique<Pattern::Impl>();
+  // Compile, lay out, then plan the tables, the one stage that runs the
+  // interpreter.
+  impl->program =
+      internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
   impl->program.work_limit = options.draw_work_limit;
   impl->index = options.index_function;
   return Pattern(impl.release());
@@ -409,6 +427,10 @@ bool Pattern::ForEachWay(std::uint64_t max_ways, Visitor<void> visit) const {
     return true;
   });
   return true;
+}
+
+MatchResult Pattern::CanMake(std::string_view name, const CountOptions& limits) const {
+  return internal::CanMake(impl_->program, name, limits);
 }
 
 bool Pattern::has_index_function() const noexcept { return static_cast<bool>(impl_->index); }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 
 #include "pattern/program/program.h"
 #include "skelwy/options.h"
@@ -20,6 +21,10 @@ struct Pattern::Impl {
 /// The engine's door into a Pattern: its program, for tests and benchmarks.
 struct PatternAccess {
   static const internal::Program& ProgramOf(const Pattern& p) { return p.impl_->program; }
+  /// Pattern::Compile without checking `options.dictionary`: the engine
+  /// draws from texts of any bytes, which only the public door refuses, and
+  /// its tests of such texts come in here.
+  static Result<Pattern> CompileUnchecked(std::string_view pattern, const Options& options);
 };
 
 }  // namespace skelwy

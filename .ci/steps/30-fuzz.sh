@@ -12,14 +12,14 @@ seconds=${SKELWY_FUZZ_SECONDS:-60}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSKELWY_FUZZ=ON -DSKELWY_SANITIZE=ON -DSKELWY_BUILD_TESTS=OFF -DSKELWY_INSTALL=OFF -DSKELWY_WERROR=ON
 timeout 20m cmake --build "$build" --target compile_fuzzer cli_fuzzer titlecase_fuzzer agreement_fuzzer \
-  api_fuzzer
+  api_fuzzer learn_fuzzer
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/artifacts"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in compile cli titlecase agreement api; do
+for target in compile cli titlecase agreement api learn; do
   echo "== fuzzing $target for ${seconds}s"
   dict=()
   if [ -f "fuzz/$target.dict" ]; then dict=("-dict=fuzz/$target.dict"); fi

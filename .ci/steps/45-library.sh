@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The engine as a library: every installed header compiles on its own; a
-# shared build, made as the Debian packages are made (package-shared, with
-# the program), exports namespace skelwy and nothing else, keeps the
-# program's engine built in, packages as libskelwy<soversion> and
-# libskelwy-dev clean under lintian, and serves programs built against the
-# unpacked packages; a program drawing from one pattern on eight threads is
-# clean under ThreadSanitizer against the installed shared library.
+# shared build, made as the Debian packages are made (package-shared),
+# exports namespace skelwy and nothing else, links its program to
+# libskelwy and the system's libstdc++, packages as libskelwy<soversion>,
+# libskelwy-dev and skelwy clean under lintian, and serves programs built
+# against the unpacked packages; a program drawing from one pattern on eight
+# threads is clean under ThreadSanitizer against the installed shared
+# library.
 source "$(dirname "$0")/../common.sh"
 QUIET_SECONDS=600
 
@@ -25,7 +26,7 @@ shared=$work/shared
 quiet "$work/configure.log" env \
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake --preset package-shared -B "$shared" -DSKELWY_BUILD_PROGRAM=ON
+  cmake --preset package-shared -B "$shared"
 quiet "$work/build.log" cmake --build "$shared"
 version=$(cache_value "$shared" CMAKE_PROJECT_VERSION)
 major=${version%%.*}
@@ -78,10 +79,16 @@ EOF2
 g++ -std=c++20 -Wall -Wextra -Werror "$work/unload.cc" -ldl -o "$work/unload" || fail "the unload test did not build"
 "$work/unload" "$so" || fail "the shared library stays loaded after dlclose (status $?)"
 
-echo "-- the program of a shared build keeps its engine and C++ runtime built in"
+echo "-- the program of a shared build links libskelwy and the system's C++ runtime"
 needed=$(readelf -d "$shared/skelwy" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 echo "skelwy needs: $needed"
-! grep -qE 'libskelwy|libstdc\+\+' <<<"$needed" || fail "the program loads $needed"
+for lib in "$soname" libstdc++.so.6; do
+  grep -qwF "$lib" <<<"$needed" || fail "the program does not load $lib"
+done
+# The engine and the runtime's allocator come from the shared libraries.
+if nm -C --defined-only "$shared/skelwy" | grep -E ' (operator new|skelwy::Pattern::Compile)'; then
+  fail "the program defines what libstdc++ or libskelwy should"
+fi
 [ "$("$shared/skelwy" -c 3 '(abc)' | tr -d ' ')" = abc ] || fail "the program of the shared build"
 
 echo "-- its Debian packages"
@@ -115,14 +122,18 @@ dpkg-deb -c "$(deb libskelwy-dev)" | grep -q " \./usr/$deb_libdir/libskelwy\.so 
   fail "libskelwy-dev holds a library"
 [ "$(dpkg-deb -f "$(deb libskelwy-dev)" Depends)" = "$runtime (= $version)" ] ||
   fail "libskelwy-dev depends on: $(dpkg-deb -f "$(deb libskelwy-dev)" Depends)"
-! dpkg-deb -f "$(deb skelwy)" Depends | grep -qE 'libskelwy|libstdc' || fail "skelwy depends on the shared library"
+for p in "$runtime (>= $version)" libstdc++6; do
+  dpkg-deb -f "$(deb skelwy)" Depends | grep -qF "$p" || fail "skelwy does not depend on $p"
+done
 
 echo "-- lintian"
 lintian_clean "$shared"/*.deb
 
 echo "-- programs built against the unpacked packages"
-for p in "$runtime" libskelwy-dev; do dpkg-deb -x "$(deb "$p")" "$work/deb"; done
+for p in "$runtime" libskelwy-dev skelwy; do dpkg-deb -x "$(deb "$p")" "$work/deb"; done
 root=$work/deb/usr
+[ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$root/bin/skelwy" -V)" = "This is skelwy version $version" ] ||
+  fail "the packaged program on the packaged library"
 # With pkg-config's flags, as they are and with --define-prefix, built with
 # hidden visibility: the program links, and a shared object of its own
 # exports nothing of skelwy's.

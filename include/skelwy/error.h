@@ -39,11 +39,13 @@ enum class ErrorCode : std::uint8_t {
   kInvalidText,
   /// No built-in template has the name asked for.
   kUnknownTemplate,
+  /// Learn was given an empty list of names.
+  kNoNames,
 };
 
 /// The fixed text of a code: "empty stack", "invalid split",
-/// "unbalanced group", "work limit", "invalid letter", "invalid text" or
-/// "unknown template".
+/// "unbalanced group", "work limit", "invalid letter", "invalid text",
+/// "unknown template" or "no names".
 [[nodiscard]] SKELWY_API std::string_view ToString(ErrorCode code) noexcept;
 
 /// A compile error: its code and, where the error belongs to one character
@@ -104,33 +106,37 @@ class Error {
   std::size_t position_;
 };
 
-/// A value or the Error that prevented it.
+/// A value or the error that prevented it: an Error unless the second
+/// argument names another type of error (the command line has its own).
 ///
 /// Held in a union of its own rather than a std::variant, whose header
 /// would be most of what including the library's headers costs.
-template <typename T>
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
-  static_assert(!std::is_same_v<std::remove_cv_t<T>, Error>);
+  static_assert(!std::is_same_v<std::remove_cv_t<T>, E>);
   static_assert(!std::is_reference_v<T>);
+  static_assert(std::is_nothrow_move_constructible_v<E>);
 
  public:
-  Result(T value) : ok_(true) {
+  Result(T value) : ok_(true) {  // NOLINT: implicit on purpose
     ::new (static_cast<void*>(&value_)) T(std::move(value));
-  }                                                            // NOLINT
-  Result(Error error) noexcept : ok_(false), error_(error) {}  // NOLINT: implicit on purpose
+  }
+  Result(E error) noexcept : ok_(false) {  // NOLINT: implicit on purpose
+    ::new (static_cast<void*>(&error_)) E(std::move(error));
+  }
 
   Result(const Result& other) : ok_(other.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(other.value_);
     } else {
-      error_ = other.error_;
+      ::new (static_cast<void*>(&error_)) E(other.error_);
     }
   }
   Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : ok_(other.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
     } else {
-      error_ = other.error_;
+      ::new (static_cast<void*>(&error_)) E(std::move(other.error_));
     }
   }
   Result& operator=(const Result& other) {
@@ -143,7 +149,11 @@ class [[nodiscard]] Result {
     return *this;
   }
   ~Result() {
-    if (ok_) value_.~T();
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~E();
+    }
   }
 
   [[nodiscard]] bool ok() const noexcept { return ok_; }
@@ -169,7 +179,7 @@ class [[nodiscard]] Result {
   }
 
   /// The error; the program aborts when the result holds a value.
-  [[nodiscard]] const Error& error() const {
+  [[nodiscard]] const E& error() const {
     if (ok_) std::abort();
     return error_;
   }
@@ -186,28 +196,30 @@ class [[nodiscard]] Result {
   void Assign(Other&& other) {
     if (ok_ && other.ok_) {
       value_ = std::forward<Other>(other).value_;
+    } else if (!ok_ && !other.ok_) {
+      error_ = std::forward<Other>(other).error_;
     } else if (ok_) {
+      E error(std::forward<Other>(other).error_);
       value_.~T();
+      ::new (static_cast<void*>(&error_)) E(std::move(error));
       ok_ = false;
-      error_ = other.error_;
-    } else if (other.ok_) {
-      const Error kept = error_;
+    } else {
+      E kept(std::move(error_));
+      error_.~E();
       try {
         ::new (static_cast<void*>(&value_)) T(std::forward<Other>(other).value_);
       } catch (...) {
-        error_ = kept;
+        ::new (static_cast<void*>(&error_)) E(std::move(kept));
         throw;
       }
       ok_ = true;
-    } else {
-      error_ = other.error_;
     }
   }
 
   bool ok_;
   union {
     T value_;
-    Error error_;
+    E error_;
   };
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "skelwy/dictionary.h"
 #include "skelwy/index_function.h"
@@ -30,8 +31,17 @@ struct Options {
   bool collapse = false;
 
   /// The symbol letters and their texts, read while compiling; nullptr for
-  /// the built-in ones. The compiled pattern keeps its own copy.
+  /// the built-in ones. It is checked as CompiledDictionary::Compile checks
+  /// a dictionary, with the same errors, and the compiled pattern keeps its
+  /// own copy of the texts of the letters it uses. Ignored when
+  /// `compiled_dictionary` is set.
   const Dictionary* dictionary = nullptr;
+
+  /// A compiled dictionary to use instead of `dictionary`: the pattern
+  /// shares its texts rather than copying them, so compiling costs no more
+  /// for a large dictionary than for a small one, and many patterns hold
+  /// one copy of it. Both give the same names.
+  std::optional<CompiledDictionary> compiled_dictionary = std::nullopt;
 
   /// When set, every choice of every draw is asked of this function, one
   /// call per choice in pre-order (a group's choice before the choices

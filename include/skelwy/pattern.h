@@ -182,6 +182,24 @@ struct NameCount {
   bool interrupted = false;  // CountOptions::interrupt stopped it
 };
 
+/// Whether a pattern can make a name (Pattern::CanMake), as far as was
+/// found within the work allowed.
+struct MatchResult {
+  enum class Answer : std::uint8_t {
+    kNo,       // no draw makes the name
+    kYes,      // some draw makes it
+    kUnknown,  // the work ran out (or the interrupt stopped it) first
+  };
+  Answer answer = Answer::kUnknown;
+  std::uint64_t work = 0;    // the units of work it took, at most `max_work`
+  bool interrupted = false;  // CountOptions::interrupt stopped it
+
+  /// Whether the answer is a sure yes.
+  [[nodiscard]] bool yes() const noexcept { return answer == Answer::kYes; }
+  /// Whether the answer is a sure no.
+  [[nodiscard]] bool no() const noexcept { return answer == Answer::kNo; }
+};
+
 class SKELWY_API Pattern {
  public:
   /// Compiles `pattern`. Leading and trailing white space is trimmed first.
@@ -289,6 +307,25 @@ class SKELWY_API Pattern {
   /// choices), or `cap` + 1 when there are more than `cap`. Found in one pass
   /// over the program, without drawing.
   [[nodiscard]] std::uint64_t CountWays(std::uint64_t cap) const;
+
+  /// Whether some draw can make exactly `name` (byte for byte, collapsed
+  /// when the pattern collapses; case and every code point count). Exact
+  /// for every construct: letters, literal and symbol groups, alternatives,
+  /// capitalizers, reversers, any nesting, and the collapser. It works on
+  /// a graph of the pattern's texts, a node for each point between steps
+  /// and an edge for each text there, and keeps for each node the places
+  /// in `name` that the ways to it have made: about a unit of work per
+  /// node, per edge, and per text tried at each place, with its bytes, so
+  /// time is about linear in the pattern (its letters' texts included)
+  /// times the name, whatever the number of ways. A capitalizer's or
+  /// reverser's part is listed out, each of its texts for its bytes and 64
+  /// units, since casing and reversal look at the whole text: a wrapper
+  /// around a part of very many texts (`!<ssss>`) takes more work than the
+  /// default allows. Within `limits.max_work` units (`max_names` is not
+  /// used) the answer is kYes or kNo; when the work runs out, or
+  /// `limits.interrupt` asks to stop (polled as for counting), it is
+  /// kUnknown. The index function and the draw work limit play no part.
+  [[nodiscard]] MatchResult CanMake(std::string_view name, const CountOptions& limits = {}) const;
 
   /// Calls `visit` once for every distinct name, in the order of the first
   /// way that makes it, as CountNames counts them, until `visit` returns

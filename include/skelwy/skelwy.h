@@ -10,6 +10,7 @@
 #include "skelwy/dictionary.h"
 #include "skelwy/error.h"
 #include "skelwy/index_function.h"
+#include "skelwy/learn.h"
 #include "skelwy/options.h"
 #include "skelwy/pattern.h"
 #include "skelwy/random.h"

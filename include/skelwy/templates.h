@@ -15,7 +15,7 @@ struct Template {
   std::string_view pattern;  // its pattern, to compile like any other
 };
 
-/// The 21 templates, in byte order of their names.
+/// The built-in templates, in byte order of their names.
 [[nodiscard]] SKELWY_API std::span<const Template> Templates() noexcept;
 
 /// The template named exactly `name` (case and blanks count), or nullptr.

@@ -5,12 +5,11 @@
 
 #include "pattern/compiler/parser.h"
 #include "pattern/syntax/table.h"
+#include "pattern/wrappers/wrapper.h"
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
-namespace {
 
-// The Unicode White_Space set.
 bool IsWhiteSpace(char32_t r) {
   switch (r) {
     case 0x09:
@@ -32,6 +31,8 @@ bool IsWhiteSpace(char32_t r) {
       return r >= 0x2000 && r <= 0x200A;
   }
 }
+
+namespace {
 
 // Length of the valid code point that ends at s[end), or 0.
 std::size_t LastRuneLength(std::string_view s, std::size_t end) {
@@ -60,24 +61,21 @@ std::string_view TrimWhiteSpace(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
+namespace {
+
+Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
   pattern = TrimWhiteSpace(pattern);
   if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
-  parser p(tree, dictionary);
   for (std::size_t pos = 0; pos < pattern.size();) {
     const Rune r = DecodeRune(pattern, pos);
     std::optional<ErrorCode> err;
     const SyntaxCharacter* syntax = SyntaxOf(r.r);
     if (syntax == nullptr) {
       err = p.OnSymbol(r.r);
+    } else if (const WrapperKind* wrapper = WrapperFor(syntax->role)) {
+      err = p.Wrap(wrapper->wrapper);
     } else {
       switch (syntax->role) {
-        case SyntaxRole::kCapitalize:
-          err = p.Wrap(Wrapper::kCapitalize);
-          break;
-        case SyntaxRole::kReverse:
-          err = p.Wrap(Wrapper::kReverse);
-          break;
         case SyntaxRole::kOpenLiteral:
           p.OnGroupStart(true, pos);
           break;
@@ -93,12 +91,27 @@ Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionar
         case SyntaxRole::kSplit:
           err = p.OnGroupSplit();
           break;
+        default:  // the wrappers', filed above
+          break;
       }
     }
     if (err) return Error(*err, pos);
     pos += static_cast<std::size_t>(r.len);
   }
   return p.Build();
+}
+
+}  // namespace
+
+Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
+  parser p(tree, dictionary);
+  return CompileWith(pattern, p);
+}
+
+Result<NodeId> CompileTree(std::string_view pattern, const CompiledDictionary& letters,
+                           Tree& tree) {
+  parser p(tree, nullptr, &letters);
+  return CompileWith(pattern, p);
 }
 
 }  // namespace skelwy::internal

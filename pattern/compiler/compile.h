@@ -10,6 +10,9 @@
 
 namespace skelwy::internal {
 
+/// Whether `r` is in the Unicode White_Space set.
+bool IsWhiteSpace(char32_t r);
+
 /// The pattern with its leading and trailing Unicode White_Space removed.
 std::string_view TrimWhiteSpace(std::string_view s);
 
@@ -17,6 +20,8 @@ std::string_view TrimWhiteSpace(std::string_view s);
 /// error; its position is the byte offset of the failing character in the
 /// trimmed pattern.
 Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree);
+/// The same with the letters of `letters`, which the tree shares.
+Result<NodeId> CompileTree(std::string_view pattern, const CompiledDictionary& letters, Tree& tree);
 
 }  // namespace skelwy::internal
 

@@ -8,7 +8,10 @@
 
 namespace skelwy::internal {
 
-parser::parser(Tree& t, const Dictionary* d) : tree(t), dictionary(d) { stack.Push(state{}); }
+parser::parser(Tree& t, const Dictionary* d, const CompiledDictionary* l)
+    : tree(t), dictionary(d), letters(l) {
+  stack.Push(state{});
+}
 
 void parser::OnGroupStart(bool literal, std::size_t pos) {
   state s;
@@ -42,6 +45,11 @@ std::optional<ErrorCode> parser::OnGroupSplit() {
 std::optional<std::uint32_t> parser::ListOf(char32_t r) {
   const auto [it, fresh] = lists.try_emplace(r);
   if (!fresh) return it->second;
+  if (letters != nullptr) {
+    const LetterList* shared = DictionaryAccess::LettersOf(*letters).Find(r);
+    if (shared != nullptr) it->second = tree.AddSharedList(*letters, *shared);
+    return it->second;
+  }
   std::vector<std::uint32_t> texts;
   if (dictionary == nullptr) {
     for (const std::string_view entry : BuiltinList(r)) texts.push_back(tree.AddText(entry));

@@ -16,9 +16,11 @@ namespace skelwy::internal {
 
 class parser {
  public:
-  /// Starts with the top level open; builds into `tree`. `dictionary` is
-  /// nullptr for the built-in letters.
-  parser(Tree& tree, const Dictionary* dictionary);
+  /// Starts with the top level open; builds into `tree`. The letters come
+  /// from `letters` when it is given, which the tree then shares, and
+  /// otherwise from `dictionary`, or the built-in ones when that is nullptr,
+  /// whose texts the tree copies.
+  parser(Tree& tree, const Dictionary* dictionary, const CompiledDictionary* letters = nullptr);
 
   /// Opens a group at the bracket at byte `pos` of the pattern.
   void OnGroupStart(bool literal, std::size_t pos);
@@ -35,6 +37,7 @@ class parser {
 
   Tree& tree;
   const Dictionary* dictionary;
+  const CompiledDictionary* letters;
   std::unordered_map<char32_t, std::optional<std::uint32_t>> lists;
   statestack stack;
 };

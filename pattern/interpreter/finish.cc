@@ -112,24 +112,17 @@ void ApplyStack(const Step* w, std::size_t n, std::size_t start, Output& out, Ma
 }  // namespace
 
 void Finish(Wrapper w, std::size_t start, Output& out, std::string& scratch) {
-  switch (w) {
-    case Wrapper::kCapitalize:
-      scratch.clear();
-      TitleCase(out.view(start), scratch);
-      break;
-    case Wrapper::kReverse: {
-      // ASCII text, as most is, reverses in place, byte for byte.
-      char* const first = out.data() + start;
-      char* const last = out.data() + out.size();
-      if (std::all_of(first, last, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::reverse(first, last);
-        return;
-      }
-      scratch.clear();
-      reverse(out.view(start), scratch);
-      break;
+  if (w == Wrapper::kReverse) {
+    // ASCII text, as most is, reverses in place, byte for byte.
+    char* const first = out.data() + start;
+    char* const last = out.data() + out.size();
+    if (std::all_of(first, last, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      std::reverse(first, last);
+      return;
     }
   }
+  scratch.clear();
+  KindOf(w).apply(out.view(start), scratch);
   out.Truncate(start);
   out.Append(scratch);
 }

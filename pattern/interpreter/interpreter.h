@@ -243,8 +243,12 @@ class Interpreter {
           out.AppendFixed(pool + s->at, s->n);
           break;
         case Op::kPickText: {
-          const TextRef& t = table[s->at + Choose(s->n, s, 0, out)];
-          out.AppendFixed(pool + t.offset, t.size);
+          const std::size_t i = s->at + Choose(s->n, s, 0, out);
+          if (!s->letters) [[likely]] {
+            out.AppendFixed(pool + table[i].offset, table[i].size);
+          } else {
+            AppendLetter(out, i);
+          }
           break;
         }
         case Op::kRun:
@@ -287,8 +291,12 @@ class Interpreter {
       // A chooser that is no random generator takes the picks one by one.
       for (const RunPick* p = first; p != first + run.size; ++p) {
         if (p->alt_n == 0) {
-          const TextRef& t = p_.table[p->at + Choose(p->n, s, p - first + 1, out)];
-          out.AppendFixed(p_.pool.data() + t.offset, t.size);
+          const std::size_t i = p->at + Choose(p->n, s, p - first + 1, out);
+          if (p->letters) {
+            AppendLetter(out, i);
+          } else {
+            out.AppendFixed(p_.pool.data() + p_.table[i].offset, p_.table[i].size);
+          }
         } else if constexpr (Chooser::kTables) {
           AppendTablePick(out, *p, c_.Choose(p->n));
         } else {
@@ -303,6 +311,12 @@ class Interpreter {
         }
       }
     }
+  }
+
+  // Entry i of the dictionary's table.
+  void AppendLetter(Output& out, std::size_t i) {
+    const TextRef& t = p_.letters->table[i];
+    out.AppendFixed(p_.letters->pool.data() + t.offset, t.size);
   }
 
   // Pick i of a kTable step or run pick: its table's text, or, where the
@@ -351,6 +365,8 @@ class Interpreter {
                                           std::size_t room) {
     const TextRef* const table = p_.table.data();
     const char* const pool = p_.pool.data();
+    const TextRef* const letter_table = p_.letters == nullptr ? table : p_.letters->table.data();
+    const char* const letter_pool = p_.letters == nullptr ? pool : p_.letters->pool.data();
     const std::size_t start = out.size();
     PickRun([&] { return c_.Word(); }, first, first + run.size, run.threshold,
             [&](const RunPick& p, std::uint64_t i) {
@@ -359,11 +375,13 @@ class Interpreter {
                 out.Ensure(room);
                 return;
               }
-              const TextRef& t = table[p.at + static_cast<std::size_t>(i)];
+              const bool own = !p.letters;
+              const TextRef& t = (own ? table : letter_table)[p.at + static_cast<std::size_t>(i)];
+              const char* const from = (own ? pool : letter_pool) + t.offset;
               if (t.size <= kTextSlack) [[likely]] {
-                out.AppendShort(pool + t.offset, t.size);
+                out.AppendShort(from, t.size);
               } else {
-                out.Append(std::string_view(pool + t.offset, t.size));
+                out.Append(std::string_view(from, t.size));
                 out.Ensure(room);
               }
             },
@@ -378,21 +396,31 @@ class Interpreter {
     // batch: in memory they would be stored and loaded again around every
     // text copied, since a char store may alias anything.
     auto gen = c_.source();
-    DrawRunsFrom(gen, out, count, bounds, collapse);
+    if (p_.letters == nullptr) {
+      DrawRunsFrom<false>(gen, out, count, bounds, collapse);
+    } else {
+      DrawRunsFrom<true>(gen, out, count, bounds, collapse);
+    }
     c_.source() = gen;
   }
 
-  // In line, or the generator is a reference again.
-  template <typename Gen>
+  // In line, or the generator is a reference again. With kLetters, picks
+  // may take the dictionary's texts; a program without is drawn as if no
+  // dictionary were shared.
+  template <bool kLetters, typename Gen>
   [[gnu::always_inline]] void DrawRunsFrom(Gen& gen, Output& out, std::size_t count,
                                            std::size_t* bounds, bool collapse) {
     const Run& run = p_.runs[p_.steps[0].at];
     const RunPick* const first = p_.run_picks.data() + run.first;
     const RunPick* const last = first + run.size;
     const std::uint64_t threshold = run.threshold;
-    const TextRef* const table = p_.table.data();
-    const std::uint64_t* const literals = p_.literals.data();
-    const char* const pool = p_.pool.data();
+    const TextRef* const own_table = p_.table.data();
+    const std::uint64_t* const own_literals = p_.literals.data();
+    const char* const own_pool = p_.pool.data();
+    const TextRef* const letter_table = kLetters ? p_.letters->table.data() : own_table;
+    const std::uint64_t* const letter_literals =
+        kLetters ? p_.letters->literals.data() : own_literals;
+    const char* const letter_pool = kLetters ? p_.letters->pool.data() : own_pool;
     const std::size_t most = run.size * kTextSlack;  // a draw of short texts
     out.Ensure(count * most);
     char* data = out.data();
@@ -402,6 +430,10 @@ class Interpreter {
       PickRun([&] { return static_cast<std::uint64_t>(gen()); }, first, last, threshold,
               [&](const RunPick& p, std::uint64_t i) {
                 const std::size_t at = p.at + static_cast<std::size_t>(i);
+                const bool shared = kLetters && p.letters;
+                const TextRef* const table = shared ? letter_table : own_table;
+                const std::uint64_t* const literals = shared ? letter_literals : own_literals;
+                const char* const pool = shared ? letter_pool : own_pool;
                 // The word's last byte lands past the text, where the next
                 // text or the slack goes.
                 const std::uint64_t literal = literals[at];

@@ -28,10 +28,10 @@ std::uint64_t WalkCost(const Program& p) {
   for (std::size_t i = 0; i < size; ++i) {
     if (i == 0 || p.steps[i - 1].op == Op::kReturn) starts.push_back(i);
   }
-  const auto longest = [&p](std::uint32_t first, std::uint32_t n) {
+  const auto longest = [&p](std::uint32_t first, std::uint32_t n, bool letters) {
     std::uint64_t most = 0;
     for (std::uint32_t i = 0; i < n; ++i)
-      most = std::max<std::uint64_t>(most, p.table[first + i].size);
+      most = std::max<std::uint64_t>(most, p.entry(letters, first + i).size);
     return Cost{SaturatingAdd(1, most), most};
   };
   const auto callees = [&](std::size_t from, std::uint32_t first, std::uint32_t n) {
@@ -60,7 +60,7 @@ std::uint64_t WalkCost(const Program& p) {
           add({SaturatingAdd(1, s.n), s.n});
           break;
         case Op::kPickText:
-          add(longest(s.at, s.n));
+          add(longest(s.at, s.n, s.letters));
           break;
         case Op::kTable:
           add(callees(first, s.alt_at, s.alt_n));
@@ -71,7 +71,7 @@ std::uint64_t WalkCost(const Program& p) {
         case Op::kRun:
           for (std::uint32_t k = 0; k < p.runs[s.at].size; ++k) {
             const RunPick& r = p.run_picks[p.runs[s.at].first + k];
-            add(r.alt_n == 0 ? longest(r.at, r.n) : callees(first, r.alt_at, r.alt_n));
+            add(r.alt_n == 0 ? longest(r.at, r.n, r.letters) : callees(first, r.alt_at, r.alt_n));
           }
           break;
         case Op::kWrap:

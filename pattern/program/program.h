@@ -4,25 +4,18 @@
 #ifndef SKELWY_PATTERN_PROGRAM_PROGRAM_H_
 #define SKELWY_PATTERN_PROGRAM_PROGRAM_H_
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pattern/dictionary/compiled.h"
+#include "pattern/program/text.h"
 #include "pattern/wrappers/wrapper.h"
 
 namespace skelwy::internal {
-
-/// A fixed text in the program's pool. The pool has kTextSlack bytes past
-/// its last text, so a text of up to that many bytes is copied with one
-/// fixed-size move.
-struct TextRef {
-  std::uint32_t offset;
-  std::uint32_t size;
-};
-inline constexpr std::size_t kTextSlack = 16;
 
 // What a random draw takes from its generator, which fixes the names a seed
 // gives and so depends on the pattern alone, never on what the layout does
@@ -47,7 +40,8 @@ inline constexpr std::uint64_t kOnePickOdds = std::uint64_t{1} << 16;
 
 enum class Op : std::uint8_t {
   kText,      // append the n bytes at pool[at]
-  kPickText,  // choose i below n, append table[at + i]
+  kPickText,  // choose i below n, append table[at + i] (with `letters`, the
+              // dictionary's table: see Program::letters)
   kPick,      // choose i below n, call the body at targets[at + i]
   kTable,     // a kPick of alt_n at alt_at that a random chooser takes as one
               // pick i below n (see above), then table[at + i], or, with
@@ -65,6 +59,7 @@ inline constexpr std::uint32_t kNoTable = UINT32_MAX;
 struct Step {
   Op op;
   Wrapper wrapper;  // kUnwrap
+  bool letters;     // kPickText: from the dictionary's table
   std::uint32_t n;
   std::uint32_t at;
   std::uint32_t alt_n;
@@ -79,24 +74,14 @@ struct Run {
   std::uint64_t threshold;  // 2^64 mod the product of the picks' counts
 };
 struct RunPick {
-  std::uint32_t at;  // in table, or kNoTable
+  std::uint32_t at;  // in table (the dictionary's, with `letters`), or kNoTable
   std::uint32_t n;
   std::uint32_t alt_n;  // a kTable's pick, or 0
   std::uint32_t alt_at;
+  bool letters;
 };
 inline constexpr std::size_t kRunPicks = 8;
 inline constexpr std::uint64_t kRunProduct = std::uint64_t{1} << 48;
-
-/// A text of at most kLiteralBytes bytes held in a word: its bytes in
-/// memory order, zero-filled, and its length in the last byte. Longer
-/// texts' words have kLongLiteral there.
-inline constexpr std::size_t kLiteralBytes = 7;
-inline constexpr unsigned kLongLiteral = 0xFF;
-inline unsigned LiteralSize(std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::little)
-    return static_cast<unsigned>(word >> 56);
-  return static_cast<unsigned>(word & 0xFF);
-}
 
 struct Program {
   std::vector<Step> steps;  // body 0, the whole draw, first
@@ -108,23 +93,32 @@ struct Program {
   std::vector<Run> runs;
   std::vector<RunPick> run_picks;
   std::string pool;
-  bool collapse = false;  // apply the collapser to each whole draw
-  bool one_run = false;   // the whole draw is one kRun
-  bool ascii = false;     // every text of the pool, and so every draw, is ASCII
+  // The compiled dictionary whose tables the picks marked `letters` take
+  // their texts from, shared with every pattern compiled with it rather
+  // than copied into table and pool; nullptr when no pick does.
+  const Letters* letters = nullptr;
+  std::optional<CompiledDictionary> letters_held;  // keeps `letters` alive
+  bool collapse = false;                           // apply the collapser to each whole draw
+  bool one_run = false;                            // the whole draw is one kRun
+  bool ascii = false;  // every text of the pool, and so every draw, is ASCII
   // Every text of the pool is valid UTF-8, and so is every draw: reversals
   // are then orientations, written out once for a whole nest of them.
   bool valid = false;
   // The ways through the pattern, one per combination of choices,
   // saturated at UINT64_MAX.
   std::uint64_t ways = 1;
-  // The most work one draw can take, in steps and bytes written, saturated:
-  // what a walk costs.
-  std::uint64_t longest_walk = 1;
   // The most bytes the wrappers of one draw may go over, 0 for no limit.
   std::uint64_t work_limit = 0;
 
   std::string_view text(const TextRef& t) const {
     return std::string_view(pool.data() + t.offset, t.size);
+  }
+  /// Entry `i` of the program's own table, or of the dictionary's.
+  const TextRef& entry(bool from_letters, std::size_t i) const {
+    return from_letters ? letters->table[i] : table[i];
+  }
+  std::string_view entry_text(bool from_letters, std::size_t i) const {
+    return from_letters ? letters->text(static_cast<std::uint32_t>(i)) : text(table[i]);
   }
 };
 

@@ -91,7 +91,6 @@ constexpr bool Sorted() {
   return true;
 }
 static_assert(Sorted());
-static_assert(std::size(kTemplates) == 21);
 
 }  // namespace
 

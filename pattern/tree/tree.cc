@@ -26,7 +26,14 @@ std::uint32_t Tree::AddText(std::string_view text) {
 
 std::uint32_t Tree::AddList(std::vector<std::uint32_t> texts) {
   const std::uint32_t l = Index(lists_.size());
-  lists_.push_back(std::move(texts));
+  lists_.push_back({std::move(texts), nullptr});
+  return l;
+}
+
+std::uint32_t Tree::AddSharedList(const CompiledDictionary& letters, const LetterList& list) {
+  if (!letters_) letters_ = letters;
+  const std::uint32_t l = Index(lists_.size());
+  lists_.push_back({{}, &list});
   return l;
 }
 
@@ -38,7 +45,7 @@ NodeId Tree::Text(std::string_view text) {
 }
 
 NodeId Tree::List(std::uint32_t list) {
-  return Add({NodeKind::kList, {}, list, 0, static_cast<std::uint64_t>(lists_[list].size())});
+  return Add({NodeKind::kList, {}, list, 0, static_cast<std::uint64_t>(list_size(list))});
 }
 
 // Joined texts stay short: a joined text can be joined again one level up,

@@ -7,12 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pattern/dictionary/compiled.h"
 #include "pattern/wrappers/wrapper.h"
+#include "skelwy/dictionary.h"
 
 namespace skelwy::internal {
 
@@ -56,6 +59,10 @@ class Tree {
 
   /// Adds a list of texts for List nodes and returns its index.
   std::uint32_t AddList(std::vector<std::uint32_t> texts);
+  /// Adds a list that is a letter of `letters`, whose texts stay there: the
+  /// program picks from the dictionary's own table. Every shared list of a
+  /// tree comes from one dictionary.
+  std::uint32_t AddSharedList(const CompiledDictionary& letters, const LetterList& list);
   /// Adds a text for lists and returns its index.
   std::uint32_t AddText(std::string_view text);
 
@@ -75,7 +82,15 @@ class Tree {
   std::string_view text(std::uint32_t t) const {
     return std::string_view(pool_).substr(texts_[t].offset, texts_[t].size);
   }
-  std::span<const std::uint32_t> list(std::uint32_t l) const { return lists_[l]; }
+  /// A list's own texts; none for a shared list (see shared_list).
+  std::span<const std::uint32_t> list(std::uint32_t l) const { return lists_[l].texts; }
+  /// The letter of a shared list, or nullptr for a list of its own texts.
+  const LetterList* shared_list(std::uint32_t l) const { return lists_[l].shared; }
+  std::size_t list_size(std::uint32_t l) const {
+    return lists_[l].shared != nullptr ? lists_[l].shared->size : lists_[l].texts.size();
+  }
+  /// The dictionary that the shared lists are letters of, if any.
+  const std::optional<CompiledDictionary>& letters() const { return letters_; }
   /// Whether the node always yields the same text, and no choice is made.
   bool IsFixed(NodeId id) const {
     const NodeKind k = nodes_[id].kind;
@@ -93,7 +108,12 @@ class Tree {
   std::vector<NodeId> kids_;
   std::string pool_;
   std::vector<Span> texts_;
-  std::vector<std::vector<std::uint32_t>> lists_;
+  struct ListOf {
+    std::vector<std::uint32_t> texts;
+    const LetterList* shared = nullptr;
+  };
+  std::vector<ListOf> lists_;
+  std::optional<CompiledDictionary> letters_;
 };
 
 /// Counts of ways and of work, which saturate rather than wrap.
