@@ -239,7 +239,7 @@ export class LettersView {
   }
 
   addOwn() {
-    const letter = this.newLetter.value.trim();
+    const letter = this.newLetter.value;
     const say = (text) => {
       this.newError.hidden = !text;
       this.newError.textContent = text;

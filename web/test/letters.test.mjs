@@ -98,18 +98,27 @@ test('a letter the engine refuses is marked with its reason, and the names befor
   const p = await s.open(formatFragment({ pattern: 'sv', count: 20, seed: '7' }));
   const names = await namesOf(p);
   const view = await openLetters(p);
-  await view.getByLabel('New letter').fill('ab');
-  await view.getByLabel('Its entries, one a line').fill('x');
-  await view.getByRole('button', { name: 'Add letter' }).click();
-  assert.equal(await settled(p), 'error');
-  const item = view.locator('li[data-letter="ab"]');
-  assert.match(await item.locator('.refused').textContent(), /^Refused by the engine: .*"ab"/);
-  assert.match(await view.locator('#letters-refused').textContent(), /^The engine refuses these letters: /);
-  assert.match(await p.getByRole('status').textContent(), /refuses the letters in use/);
-  assert.deepEqual(await namesOf(p), names);
-  await view.getByRole('button', { name: 'Remove ab' }).click();
-  assert.equal(await settled(p), 'done');
-  assert.equal(await view.locator('#letters-refused').isVisible(), false);
+  const cases = [
+    // A syntax character, a blank, and more than one character.
+    { letter: '<', reason: /invalid letter U\+003C/ },
+    { letter: '\u00a0', reason: /invalid letter U\+00A0/ },
+    { letter: 'ab', reason: /"ab"/ },
+  ];
+  for (const c of cases) {
+    await view.getByLabel('New letter').fill(c.letter);
+    await view.getByLabel('Its entries, one a line').fill('x');
+    await view.getByRole('button', { name: 'Add letter' }).click();
+    assert.equal(await settled(p), 'error', c.letter);
+    const item = view.locator(`li[data-letter="${c.letter}"]`);
+    assert.match(await item.locator('.refused').textContent(), /^Refused by the engine: /, c.letter);
+    assert.match(await item.locator('.refused').textContent(), c.reason, c.letter);
+    assert.match(await view.locator('#letters-refused').textContent(), /^The engine refuses these letters: /);
+    assert.match(await p.getByRole('status').textContent(), /refuses the letters in use/);
+    assert.deepEqual(await namesOf(p), names, c.letter);
+    await view.getByRole('button', { name: `Remove ${c.letter}` }).click();
+    assert.equal(await settled(p), 'done', c.letter);
+    assert.equal(await view.locator('#letters-refused').isVisible(), false, c.letter);
+  }
   await p.close();
 });
 
