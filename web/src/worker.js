@@ -51,6 +51,7 @@ const refusesLetters = (e) =>
 function refusalOf(e, letters) {
   if (!letters || !refusesLetters(e)) return null;
   const reason = e.message.replace(/^skelwy: /, '');
+  if (typeof e.letter === 'string' && e.letter in letters) return { letter: e.letter, reason };
   for (const [letter, entries] of Object.entries(letters)) {
     try {
       compile('x', { dictionary: { [letter]: entries } });
