@@ -98,6 +98,7 @@ const ui = {
   countExactly: $('count-exactly'),
   exactResult: $('exact-result'),
   lettersView: $('letters-view'),
+  collapse: $('collapse'),
   parts: $('parts'),
   kept: $('kept'),
   keptEmpty: $('kept-empty'),
@@ -211,7 +212,13 @@ function readInput() {
 // carries them).
 function inputOf(count, seed) {
   const edits = letters?.edits ?? {};
-  return { pattern: ui.pattern.value, count, seed, letters: Object.keys(edits).length ? structuredClone(edits) : null };
+  return {
+    pattern: ui.pattern.value,
+    count,
+    seed,
+    letters: Object.keys(edits).length ? structuredClone(edits) : null,
+    collapse: ui.collapse.checked,
+  };
 }
 
 function fieldError(field, note, help, text) {
@@ -222,7 +229,13 @@ function fieldError(field, note, help, text) {
 }
 
 const sameInput = (a, b) =>
-  a && b && a.pattern === b.pattern && a.count === b.count && a.seed === b.seed && JSON.stringify(a.letters) === JSON.stringify(b.letters);
+  a &&
+  b &&
+  a.pattern === b.pattern &&
+  a.count === b.count &&
+  a.seed === b.seed &&
+  a.collapse === b.collapse &&
+  JSON.stringify(a.letters) === JSON.stringify(b.letters);
 
 // The names on screen are current only for the input they came from.
 function markStale() {
@@ -307,6 +320,7 @@ async function run(cause = 'other') {
     seed: request.seed,
     cap: COUNT_CAP,
     letters: request.letters,
+    collapse: request.collapse,
   });
 }
 
@@ -406,8 +420,8 @@ function clearNames() {
 
 function showNames(names) {
   hideError();
-  const { pattern, count, seed, letters: own, cause } = current;
-  shown = { pattern, count, seed, letters: own, cause };
+  const { pattern, count, seed, letters: own, collapse, cause } = current;
+  shown = { pattern, count, seed, letters: own, collapse, cause };
   shownNames = names;
   ui.names.replaceChildren();
   ui.exactResult.textContent = '';
@@ -684,6 +698,7 @@ function askExplain() {
     samples: SAMPLES,
     batch: ESTIMATE_BATCH,
     letters: shown.letters,
+    collapse: shown.collapse,
   });
 }
 
@@ -794,12 +809,15 @@ function applyFragment() {
     count: link.count !== undefined && parseCount(link.count) !== null ? String(parseCount(link.count)) : ui.count.value,
     seed: link.seed !== undefined && parseSeed(link.seed) !== null ? parseSeed(link.seed) : randomSeed(),
     letters: link.letters ?? {},
+    collapse: link.collapse ?? true,
   };
   const sameLetters = JSON.stringify(next.letters) === JSON.stringify(letters.edits);
-  if (next.pattern === ui.pattern.value && next.count === ui.count.value && next.seed === ui.seed.value && sameLetters) return false;
+  const same = next.pattern === ui.pattern.value && next.count === ui.count.value && next.seed === ui.seed.value;
+  if (same && sameLetters && next.collapse === ui.collapse.checked) return false;
   ui.pattern.value = next.pattern;
   ui.count.value = next.count;
   ui.seed.value = next.seed;
+  ui.collapse.checked = next.collapse;
   if (!sameLetters) letters.set(next.letters, { quiet: true });
   editor.letters = letters.letters;
   editor.update();
@@ -850,17 +868,17 @@ function countExactly() {
   if (!shown || counter) return;
   const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
   const id = nextId++;
-  const what = { pattern: shown.pattern, letters: shown.letters };
+  const what = { pattern: shown.pattern, letters: shown.letters, collapse: shown.collapse };
   counter = { worker };
   ui.exactResult.textContent = TOUCH ? 'Counting every name… (Stop ends it)' : 'Counting every name… (Stop or Escape ends it)';
   setState(ui.results.dataset.state);
   markStale();
   worker.onmessage = ({ data }) => {
     if (data.type === 'ready') {
-      worker.postMessage({ type: 'count-exactly', id, pattern: effectivePattern(what.pattern), letters: what.letters, cap: EXACT_CAP });
+      worker.postMessage({ type: 'count-exactly', id, pattern: effectivePattern(what.pattern), letters: what.letters, collapse: what.collapse, cap: EXACT_CAP });
       return;
     }
-    const still = shown && shown.pattern === what.pattern && JSON.stringify(shown.letters) === JSON.stringify(what.letters);
+    const still = shown && shown.pattern === what.pattern && shown.collapse === what.collapse && JSON.stringify(shown.letters) === JSON.stringify(what.letters);
     if (data.type === 'counted' && still) {
       ui.exactResult.textContent =
         data.bound === 'exact'
@@ -953,6 +971,7 @@ function wire() {
   ui.d20.addEventListener('click', () => downloadAs(20));
   ui.d100.addEventListener('click', () => downloadAs(100));
   ui.more.addEventListener('click', showMore);
+  ui.collapse.addEventListener('change', () => run());
   ui.countExactly.addEventListener('click', countExactly);
   ui.copyLink.addEventListener('click', () => copyText(location.href, 'Copied the link to these names.'));
   for (const b of [nameActions.copy, nameActions.keep]) b.addEventListener('click', onNameAction);

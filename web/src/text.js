@@ -15,7 +15,7 @@ const LEADING_SPACE = new RegExp(`^${WHITE_SPACE.source}*`);
 // is decoded on its own, and what cannot be read is listed in `problems`
 // (in words) rather than losing the rest: a broken escape stays as it was
 // written, the rest of its part decoded.
-const KEYS = ['pattern', 'count', 'seed', 'letters', 'template'];
+const KEYS = ['pattern', 'count', 'seed', 'letters', 'template', 'collapse'];
 
 export function parseFragment(hash) {
   const out = {};
@@ -38,6 +38,9 @@ export function parseFragment(hash) {
       const letters = parseLetters(text);
       if (letters) out.letters = letters;
       else problems.push('its letters could not be read and were left out');
+    } else if (key === 'collapse') {
+      if (text === '0') out.collapse = false;
+      else problems.push(`its collapse (“${text.slice(0, 20)}”) is not 0, so runs of a letter are shortened`);
     } else out[key] = text;
   }
   Object.defineProperty(out, 'problems', { value: problems, enumerable: false });
@@ -79,9 +82,12 @@ function parseLetters(text) {
   return out;
 }
 
-export function formatFragment({ pattern, count, seed, letters }) {
+// A link without `letters` or `collapse` is one from before them, and
+// opens as it did.
+export function formatFragment({ pattern, count, seed, letters, collapse = true }) {
   const own = letters && Object.keys(letters).length ? `&letters=${encodeURIComponent(wellFormed(JSON.stringify(letters)))}` : '';
-  return `#pattern=${encodeURIComponent(wellFormed(pattern))}&count=${count}&seed=${seed}${own}`;
+  const runs = collapse ? '' : '&collapse=0';
+  return `#pattern=${encodeURIComponent(wellFormed(pattern))}&count=${count}&seed=${seed}${own}${runs}`;
 }
 
 // The text with each lone surrogate replaced by U+FFFD, as TextEncoder does;

@@ -39,7 +39,10 @@ const dictionaryOf = (letters) => (letters ? { ...BUILTIN, ...letters } : null);
 
 // Error positions then count the bytes the page expects. The package's
 // default draw work limit holds each draw to a fraction of a second.
-const compileFor = (pattern, letters) => compile(wellFormed(pattern), { collapse: true, dictionary: dictionaryOf(letters) });
+// `collapse`: shorten runs of a letter, as the command line does; off for
+// a pattern learned from names, which keeps their runs.
+const compileFor = (pattern, letters, collapse = true) =>
+  compile(wellFormed(pattern), { collapse, dictionary: dictionaryOf(letters) });
 
 // Whether `e` is the engine refusing a dictionary rather than a pattern.
 const refusesLetters = (e) =>
@@ -62,9 +65,9 @@ function refusalOf(e, letters) {
   return { reason };
 }
 
-function draw({ id, pattern, count, seed, cap, letters }) {
+function draw({ id, pattern, count, seed, cap, letters, collapse }) {
   try {
-    const compiled = compileFor(pattern, letters);
+    const compiled = compileFor(pattern, letters, collapse);
     const names = compiled.distinctNames(count, new Random(BigInt(seed)));
     if (names.includes('')) throwIfPastTheLimit(compiled, seed);
     postMessage({ type: 'names', id, names });
@@ -97,11 +100,11 @@ function throwIfPastTheLimit(compiled, seed) {
 // How the engine reads each text: its ways, its distinct names up to `cap`
 // and a few of them; for the whole pattern too, and when its names are too
 // many to count, the two batches of draws an estimate of their number needs.
-function explain({ id, pattern, texts, seed, cap, samples, batch, letters }) {
+function explain({ id, pattern, texts, seed, cap, samples, batch, letters, collapse }) {
   // The compiled text, or { error } when it does not compile.
   const compiledOf = (text) => {
     try {
-      return compileFor(text, letters);
+      return compileFor(text, letters, collapse);
     } catch (e) {
       if (e instanceof PatternError) return { error: e.message };
       throw e;
@@ -142,9 +145,9 @@ function explain({ id, pattern, texts, seed, cap, samples, batch, letters }) {
 // The pattern's distinct names counted exactly, up to `cap`: the work
 // bound, past which the count is a lower bound. The page ends this worker
 // to stop it.
-function countExactly({ id, pattern, letters, cap }) {
+function countExactly({ id, pattern, letters, collapse, cap }) {
   try {
-    postMessage({ type: 'counted', id, ...compileFor(pattern, letters).countNames(cap) });
+    postMessage({ type: 'counted', id, ...compileFor(pattern, letters, collapse).countNames(cap) });
   } catch {
     // Out of memory, or a pattern since refused: the page says so.
     postMessage({ type: 'count-failed', id });

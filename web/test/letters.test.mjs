@@ -122,6 +122,20 @@ test('a letter the engine refuses is marked with its reason, and the names befor
   await p.close();
 });
 
+test('runs of a letter can be kept as they are, and the link says so', async () => {
+  const p = await s.open(formatFragment({ pattern: '(aa|ooo|b)', count: 30, seed: '9' }));
+  assert.deepEqual((await namesOf(p)).sort(), ['a', 'b', 'oo']);
+  const view = await openLetters(p);
+  await view.getByLabel('Shorten runs of a repeated letter, as the command line does').uncheck();
+  await settled(p);
+  assert.deepEqual((await namesOf(p)).sort(), ['aa', 'b', 'ooo']);
+  const link = await p.evaluate(() => location.hash);
+  assert.match(link, /&collapse=0$/);
+  const again = await s.open(link);
+  assert.deepEqual((await namesOf(again)).sort(), ['aa', 'b', 'ooo']);
+  await Promise.all([p.close(), again.close()]);
+});
+
 test('axe-core finds no violations in the Letters view, in both colour schemes', async () => {
   const p = await s.open(formatFragment({ pattern: 'Qs', count: 20, seed: '8' }));
   const view = await openLetters(p);

@@ -33,9 +33,10 @@ test('the fragment gives back every pattern and letters, and says what it could 
     assert.deepEqual(back, { ...state, count: '12' });
     assert.deepEqual(back.problems, []);
     assert.deepEqual(parseFragment(formatFragment({ ...state, letters })), { ...state, count: '12', letters });
+    assert.deepEqual(parseFragment(formatFragment({ ...state, collapse: false })), { ...state, count: '12', collapse: false });
   }
   // An old link, and the letters of none.
-  assert.equal(formatFragment({ pattern: 's', count: 1, seed: '1', letters: {} }), '#pattern=s&count=1&seed=1');
+  assert.equal(formatFragment({ pattern: 's', count: 1, seed: '1', letters: {}, collapse: true }), '#pattern=s&count=1&seed=1');
   // What does not decode stays as written, the rest of it decoded; what
   // cannot be used is left out; each is said.
   const cases = [
@@ -44,6 +45,7 @@ test('the fragment gives back every pattern and letters, and says what it could 
     ['#template=Pokemon&count', { template: 'Pokemon' }, ['count']],
     ['#pattern=s&letters=%7B%22Q%22%3A1%7D', { pattern: 's' }, ['letters']],
     ['#pattern=s&letters=%5B%5D', { pattern: 's' }, ['letters']],
+    ['#pattern=s&collapse=no', { pattern: 's' }, ['collapse']],
   ];
   for (const [hash, want, problems] of cases) {
     const got = parseFragment(hash);
