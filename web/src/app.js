@@ -108,6 +108,9 @@ const ui = {
   clearedLine: $('cleared-line'),
   clearedText: $('cleared-text'),
   undoClear: $('undo-clear'),
+  recentClearedLine: $('recent-cleared-line'),
+  recentClearedText: $('recent-cleared-text'),
+  undoRecent: $('undo-recent'),
   recentList: $('recent-list'),
   clearRecent: $('clear-recent'),
   symbols: $('symbols'),
@@ -130,7 +133,7 @@ let explained = null; // the pattern the Explain view shows
 let split = null; // that pattern's parts
 let addressed = false; // a finished run has set the address
 let ownPattern = null; // the pattern a template replaced, for Undo
-let cleared = null; // the kept names last cleared, for Undo
+let cleared = null; // the list last cleared, for Undo: { what, items }
 // The history entry in place was made by an edit not yet finished (the
 // field still focused): the next run of that edit takes its place.
 let typingEntry = false;
@@ -981,31 +984,33 @@ function wire() {
   ui.names.addEventListener('mousemove', (e) => attachActions(e.target.closest('#names > li')));
   ui.names.addEventListener('focusin', (e) => attachActions(e.target.closest('#names > li')));
   ui.copyKept.addEventListener('click', () => copyText(namesText(kept.items), `Copied ${countOf(kept.items.length, 'kept name')}.`));
-  ui.clearKept.addEventListener('click', () => {
-    cleared = kept.items;
-    kept.clear();
-    showKept();
-    ui.clearedText.textContent = `Cleared ${countOf(cleared.length, 'kept name')}.`;
-    ui.clearedLine.hidden = false;
-    setStatus(`Cleared ${countOf(cleared.length, 'kept name')}. Undo brings them back.`);
-    ui.undoClear.focus();
-  });
-  ui.undoClear.addEventListener('click', () => {
-    if (!cleared) return;
-    kept.restore(cleared);
-    setStatus(`Brought back ${countOf(cleared.length, 'kept name')}.`);
-    cleared = null;
-    ui.clearedLine.hidden = true;
-    showKept();
-    ui.clearKept.focus();
-  });
+  // Clearing either list offers Undo: the one line for the latest clearing.
+  const lists = {
+    kept: { list: kept, word: 'kept name', line: ui.clearedLine, text: ui.clearedText, undo: ui.undoClear, clear: ui.clearKept, show: showKept },
+    recent: { list: recent, word: 'recent pattern', line: ui.recentClearedLine, text: ui.recentClearedText, undo: ui.undoRecent, clear: ui.clearRecent, show: showRecent },
+  };
+  for (const [what, l] of Object.entries(lists)) {
+    l.clear.addEventListener('click', () => {
+      cleared = { what, items: l.list.items };
+      l.list.clear();
+      l.show();
+      for (const other of Object.values(lists)) other.line.hidden = other !== l;
+      l.text.textContent = `Cleared ${countOf(cleared.items.length, l.word)}.`;
+      setStatus(`Cleared ${countOf(cleared.items.length, l.word)}. Undo brings them back.`);
+      l.undo.focus();
+    });
+    l.undo.addEventListener('click', () => {
+      if (cleared?.what !== what) return;
+      l.list.restore(cleared.items);
+      setStatus(`Brought back ${countOf(cleared.items.length, l.word)}.`);
+      cleared = null;
+      l.line.hidden = true;
+      l.show();
+      l.clear.focus();
+    });
+  }
   kept.onChange = showKept;
   recent.onChange = showRecent;
-  ui.clearRecent.addEventListener('click', () => {
-    recent.clear();
-    showRecent();
-    setStatus('Cleared the recent patterns.');
-  });
   const all = tabs().map(([t]) => t);
   for (const tab of all) {
     tab.addEventListener('click', () => selectTab(tab));

@@ -159,6 +159,13 @@ test('recent patterns and kept names stay in the browser until cleared', async (
   assert.equal(await patternField(p).inputValue(), '(foo|bar)(x|y)');
 
   await p.getByRole('button', { name: 'Clear kept names' }).click();
+  // Recent patterns too come back with Undo, in their order.
+  const patterns = await recent.allTextContents();
+  await p.getByRole('button', { name: 'Clear recent patterns' }).click();
+  assert.equal(await recent.count(), 0);
+  assert.equal(await p.locator('#cleared-line').isVisible(), false, 'one Undo, for the latest clearing');
+  await p.getByRole('button', { name: 'Undo', exact: true }).click();
+  assert.deepEqual(await recent.allTextContents(), patterns);
   await p.getByRole('button', { name: 'Clear recent patterns' }).click();
   assert.equal(await p.locator('#kept li').count(), 0);
   assert.equal(await recent.count(), 0);
