@@ -6,118 +6,74 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "pattern/batches/seeded.h"
+#include "pattern/names/draw_distinct.h"
 #include "skelwy/options.h"
 
 namespace skelwy::app {
 namespace {
 
-// Draws are made in batches: each name's table slot is requested as soon as
-// it is drawn, and looked up a batch later, so that a large set's cache
-// misses overlap with the drawing.
-constexpr std::int64_t kBatch = 32;
-// Long names are drawn fewer to a batch, so that each of the two batches in
-// flight holds about this much text: the set keeps every name once, and two
-// batches of 32 names of half a megabyte each would hold 32 MB more.
-constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-
-// One batch of draws: the names, each followed by NameSet::kPadding readable
-// bytes, and their keys.
-struct Drawn {
-  Batch names{NameSet::kPadding};  // so that each name's key is found in place
-  NameSet::Key keys[kBatch];
-  std::size_t size = 0;
-
-  std::string_view name(std::size_t k) const { return names[k]; }
-  // The bytes the batch's names span, gaps between them included.
-  std::size_t bytes() const {
-    return size == 0 ? 0 : static_cast<std::size_t>(names[size - 1].end() - names[0].begin());
-  }
-  void Draw(const Pattern& pattern, RandomSource& gen, std::size_t n, const NameSet& set) {
-    size = n;
-    names.clear();
-    pattern.DrawBatch(n, gen, names);
-    for (std::size_t k = 0; k < n; ++k) keys[k] = set.KeyOfPadded(names[k]);
-  }
-  void Prefetch(const NameSet& set) const {
-    for (std::size_t k = 0; k < size; ++k) set.Prefetch(keys[k]);
-  }
-};
-
 // The number of names `pattern` can make, where the engine finds it worth
-// counting before `count` draws; SIZE_MAX otherwise. Where it walks the
-// ways, their texts are counted in a NameSet, which is made only then and
-// is several times faster than the engine's own set.
+// counting before `count` draws; SIZE_MAX otherwise.
 std::size_t AllNames(const Pattern& pattern, std::int64_t count) {
-  std::optional<NameSet> counted;
-  const std::uint64_t known = pattern.CountNamesFor(count, [&counted](std::string_view text) {
-    if (!counted) counted.emplace();
-    return counted->Insert(text);
-  });
+  const std::uint64_t known = pattern.CountNamesFor(count);
   return known == 0 || known > std::numeric_limits<std::size_t>::max()
              ? std::numeric_limits<std::size_t>::max()
              : static_cast<std::size_t>(known);
 }
 
+// Batches of at least this many draws are drawn on every core; smaller
+// ones, the default job's included, on the calling thread alone. Below it
+// one thread is fast enough, and holds less: the threads' sets, each
+// doubling on its own, and their chunks in flight took 143 to 150 MB for
+// 10^7 draws of BVCs or JapaneseNamesDiverse, where one set takes 130 and
+// 67 MB.
+constexpr std::int64_t kThreadedDraws = std::int64_t{1} << 25;
+
+// The most work one draw may take, in bytes written and gone over (see
+// Options::draw_work_limit). Every draw is linear in the pattern and its
+// name, which from one argument stay far below this, but for capitalizers
+// nested, with text between them, around letters whose casing does not
+// compose: those case all the text inside at every level, and end here,
+// in well under a second, rather than after minutes.
+constexpr std::uint64_t kDrawWorkLimit = std::uint64_t{1} << 26;
+
 }  // namespace
 
-NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count,
-                     std::size_t all) {
+NameList::NameList(NameSet set) {
+  std::vector<NameSet> sets;
+  sets.push_back(std::move(set));
+  *this = NameList(std::move(sets));
+}
+
+NameList::NameList(std::vector<NameSet> sets) : sets_(std::move(sets)) {
+  if (sets_.empty()) sets_.emplace_back();
+  starts_.push_back(0);
+  for (NameSet& set : sets_) {
+    set.Seal();
+    starts_.push_back(starts_.back() + set.size());
+    if (set.size() > 0) {
+      longest_ = std::max(longest_, set.longest());
+      ascii_ = ascii_ && set.ascii();
+    }
+  }
+}
+
+std::size_t NameList::SetOf(std::size_t i) const {
+  // The last set whose names begin at or before i, skipping empty ones.
+  const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, i);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+NameSet DrawDistinct(const Pattern& pattern, RandomSource& gen, std::int64_t count, std::size_t all,
+                     bool* whole) {
   NameSet set(gen());
-  if (count <= 0) return set;
-  if (all != std::numeric_limits<std::size_t>::max()) {
-    // Every name is known, and few: draw no more than could still be new
-    // before looking them up, so that a pattern of one costly name is drawn
-    // once.
-    Drawn batch;
-    for (std::int64_t left = count; left > 0 && set.size() < all;) {
-      const std::size_t n = static_cast<std::size_t>(
-          std::min<std::int64_t>({left, kBatch, static_cast<std::int64_t>(all - set.size())}));
-      left -= static_cast<std::int64_t>(n);
-      batch.Draw(pattern, gen, n, set);
-      batch.Prefetch(set);
-      for (std::size_t k = 0; k < n && set.size() < all; ++k)
-        set.Insert(batch.name(k), batch.keys[k]);
-    }
-    return set;
-  }
-  // Each batch is looked up once the next one is drawn, so that its table
-  // slots have long arrived. Each lookup asks for a slot of that next
-  // batch: asked for all at once, they would wait on one another for the
-  // few misses the processor keeps in flight.
-  Drawn batches[2];
-  std::int64_t left = count;
-  std::int64_t per_batch = kBatch;
-  const auto next = [&left, &per_batch] {
-    const std::int64_t n = std::min(left, per_batch);
-    left -= n;
-    return static_cast<std::size_t>(n);
-  };
-  const auto fit = [&per_batch](const Drawn& d) {
-    const std::size_t bytes = d.bytes();
-    if (bytes > kBatchBytes) {
-      per_batch = std::max<std::int64_t>(
-          1, static_cast<std::int64_t>(static_cast<std::size_t>(per_batch) * kBatchBytes / bytes));
-    }
-  };
-  batches[0].Draw(pattern, gen, next(), set);
-  batches[0].Prefetch(set);
-  fit(batches[0]);
-  for (int b = 0;; b ^= 1) {
-    const Drawn& ready = batches[b];
-    Drawn& coming = batches[b ^ 1];
-    coming.size = 0;
-    if (left > 0) {
-      coming.Draw(pattern, gen, next(), set);
-      fit(coming);
-    }
-    set.WillOfferAtMost(static_cast<std::uint64_t>(left) + ready.size + coming.size);
-    for (std::size_t k = 0; k < ready.size; ++k) {
-      if (k < coming.size) set.Prefetch(coming.keys[k]);
-      set.Insert(ready.name(k), ready.keys[k]);
-    }
-    if (coming.size == 0) return set;
-  }
+  if (all != std::numeric_limits<std::size_t>::max()) set.Reserve(all);
+  const bool made = internal::DrawDistinct(pattern, gen, count, all, set, [](std::string_view) {});
+  if (whole != nullptr) *whole = made;
+  return set;
 }
 
 Result<NameList> Generate(std::int64_t count, std::string_view code) {
@@ -132,13 +88,40 @@ Result<NameList> Generate(std::int64_t count, std::string_view code) {
   options.table_budget =
       count > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(count / 8, std::int64_t{1} << 20))
                 : 0;
+  options.draw_work_limit = kDrawWorkLimit;
+  const auto over_limit = [] {
+    return Error("could not draw a name: work limit (one draw takes more than " +
+                 std::to_string(kDrawWorkLimit) + " bytes of work)");
+  };
   auto pattern = Pattern::Compile(code, options);
   if (!pattern.ok()) {
     return Error("could not compile QX code: " + pattern.error().Text());
   }
-  // When every name the pattern can yield is known to be few, drawing stops
-  // once the set holds them all: later draws could add nothing.
-  return NameList(DrawDistinct(*pattern, gen, count, AllNames(*pattern, count)));
+  // A large batch is drawn on every core, each keeping a set of its share
+  // of the names, unless the names are known to be few: counting them then
+  // costs little next to one thread's share of the draws, and drawing stops
+  // once the set holds them all, since later draws could add nothing.
+  const unsigned threads =
+      count >= kThreadedDraws
+          ? internal::BatchThreads(0, static_cast<std::size_t>(count / BatchOptions::kChunkDraws),
+                                   pattern->has_index_function())
+          : 1;
+  const std::size_t all = AllNames(*pattern, count / threads);
+  if (threads > 1 && all == std::numeric_limits<std::size_t>::max()) {
+    const std::uint64_t seed = gen();
+    internal::Shares shares;
+    internal::DistinctOnThreads(*pattern, count, seed, BatchOptions(), all, threads, gen(), false,
+                                shares);
+    std::vector<NameSet> sets;
+    sets.reserve(shares.shares.size());
+    if (!shares.whole) return over_limit();
+    for (internal::Share& share : shares.shares) sets.push_back(std::move(*share.set));
+    return NameList(std::move(sets));
+  }
+  bool whole = true;
+  NameSet set = DrawDistinct(*pattern, gen, count, all, &whole);
+  if (!whole) return over_limit();
+  return NameList(std::move(set));
 }
 
 }  // namespace skelwy::app

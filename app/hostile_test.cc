@@ -183,6 +183,30 @@ TEST(HostileTest, DeepPatternsThatFail) {
   }
 }
 
+// Capitalizers nested with text between them around letters whose casing
+// does not compose case all the text inside at every level: past the
+// program's work limit a draw ends the run with the error line, quickly,
+// where it once took seconds; the same shapes less deep still draw.
+TEST(HostileTest, ADrawPastTheWorkLimitEndsWithTheErrorLine) {
+  const auto nest = [](std::string_view open, std::size_t depth) {
+    std::string p;
+    for (std::size_t i = 0; i < depth; ++i) p += open;
+    return p + std::string(depth, ')');
+  };
+  const std::string limit =
+      "could not draw a name: work limit (one draw takes more than 67108864 bytes of work)";
+  for (const std::string& pattern : {nest("(!\u03A3", 26000), nest("(~!\u03A3a", 16000)}) {
+    const Outcome o = testing::RunSkelwy({pattern});
+    EXPECT_EQ(o.out, "");
+    ExpectOnlyErrorLine(o, limit);
+  }
+  for (const std::string& pattern : {nest("(!\u03A3", 300), nest("(~!\u03A3a", 300)}) {
+    const Outcome o = testing::RunSkelwy({"-c", "10", pattern});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out, "");
+  }
+}
+
 TEST(HostileTest, UnwritableOutputEndsWithTheErrorLine) {
   const std::vector<std::vector<std::string>> runs = {
       {"-c", "5", "(abc)"},    // the names

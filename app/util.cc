@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,12 @@ void Die(const Error& err) {
 }
 
 void DieOutOfMemory() noexcept {
+  // A batch's threads may run out at once: the first says so and ends the
+  // process, the others wait for that.
+  static std::atomic<bool> dying{false};
+  if (dying.exchange(true)) {
+    for (;;) pause();
+  }
   constexpr std::string_view kText = "out of memory\n";
   char line[64 + kText.size()];
   std::size_t n = ErrorPrefix(line);

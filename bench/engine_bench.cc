@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/generate.h"
-#include "app/nameset.h"
+#include "pattern/names/name_set.h"
 #include "skelwy/skelwy.h"
 
 namespace skelwy {
@@ -150,7 +150,7 @@ void BM_NameSetInsert(benchmark::State& state) {
     for (char& c : n) c = static_cast<char>('a' + rng() % letters);
   }
   for (auto _ : state) {
-    app::NameSet set;
+    internal::NameSet set;
     for (const std::string& n : names) set.Insert(n);
     benchmark::DoNotOptimize(set.size());
   }

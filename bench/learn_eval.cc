@@ -2,7 +2,8 @@
 // order-2 character Markov chain trained on the same names.
 //
 // Each list is split 70/30 with a fixed seed. Learn sees the 70%; then:
-// - train: the share of the 70% the learned pattern makes (must be 100%);
+// - train: the share of the 70% the learned pattern makes (must be 100%),
+//   as Pattern::CanMake says, checked against testing/learned.h's oracle;
 // - held: the share of the 30% it makes, and "markov", the share the chain
 //   accepts (every letter triple of the name, with two start marks and an
 //   end mark, seen in the 70%);
@@ -11,7 +12,9 @@
 //   same share for the real held-out names ("real"); by name, the share of
 //   names holding at least one such triple;
 // - novel: the share of the distinct draws that are not samples;
-// - size: the pattern's bytes, the dictionary's entries and their bytes;
+// - size: the pattern's bytes, the dictionary's entries and their bytes,
+//   and how many names it makes at most (each shape's product of its
+//   letters' lists, summed);
 // - time: one Learn call.
 // Then Learn on 10,000 names drawn from a template and on 10,000 hostile
 // ones, timed.
@@ -198,11 +201,21 @@ bool Evaluate(const std::string& label, std::vector<std::string> names,
   Triples chain;
   for (const std::string& n : train) chain.Add(n);
   const std::set<std::string> samples(train.begin(), train.end());
-  std::size_t covered = 0, made = 0, accepted = 0;
+  // Whether the pattern makes a name: the engine's CanMake, checked
+  // against the oracle apart from it.
   const skelwy::testing::Oracle oracle(*learned);
-  for (const std::string& n : train) covered += oracle.Makes(n);
+  std::size_t disagreed = 0;
+  skelwy::CountOptions limits;
+  limits.max_work = std::uint64_t{1} << 28;
+  const auto makes = [&](const std::string& n) {
+    const skelwy::MatchResult m = pattern->CanMake(n, limits);
+    disagreed += !(m.yes() ? oracle.Makes(n) : m.no() && !oracle.Makes(n));
+    return m.yes();
+  };
+  std::size_t covered = 0, made = 0, accepted = 0;
+  for (const std::string& n : train) covered += makes(n);
   for (const std::string& n : held) {
-    made += oracle.Makes(n);
+    made += makes(n);
     accepted += chain.Accepts(n);
   }
 
@@ -221,18 +234,30 @@ bool Evaluate(const std::string& label, std::vector<std::string> names,
     entries += texts.size();
     for (const std::string& t : texts) bytes += t.size();
   }
+  // At most this many names: each distinct shape, the product of its
+  // letters' lists (names that two shapes both make count twice).
+  double space = 0;
+  const std::vector<std::u32string> listed = skelwy::testing::Shapes(learned->pattern);
+  for (const std::u32string& shape : std::set<std::u32string>(listed.begin(), listed.end())) {
+    double product = 1;
+    for (const char32_t letter : shape) product *= learned->dictionary.at(letter).size();
+    space += product;
+  }
+  char names_made[32];
+  std::snprintf(names_made, sizeof names_made, "%.2g", space);
   const auto share = [](std::size_t a, std::size_t b) {
     return b == 0 ? 0.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b);
   };
   std::printf(
       "%-22s %4zu %5.1f%% %5.1f%% %5.1f%% %5.1f%% %5.1f%% %5.2f %5.1f%% %5.1f%% %5.1f%% %5zu %4zu "
-      "%5zu %6.2f %s\n",
+      "%5zu %8s %6.2f %s\n",
       label.c_str(), names.size(), share(covered, train.size()), share(made, held.size()),
       share(accepted, held.size()), 100 * drawn.triples, 100 * real.triples,
       real.triples > 0 ? drawn.triples / real.triples : 0.0, 100 * drawn.names, 100 * real.names,
-      share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, took * 1000,
-      UnitsOf(*learned));
-  return covered == train.size();
+      share(fresh.size(), distinct), learned->pattern.size(), entries, bytes, names_made,
+      took * 1000, UnitsOf(*learned));
+  if (disagreed > 0) std::printf("  CanMake and the oracle disagree on %zu names\n", disagreed);
+  return covered == train.size() && disagreed == 0;
 }
 
 // Learn on `names` whole, timed.
@@ -284,9 +309,9 @@ int main(int argc, char** argv) {
                                  LearnUnits::kSyllablesAndEndings}) {
     const skelwy::LearnOptions learn{.units = units};
     std::printf("units: %s\n", UnitsName(units));
-    std::printf("%-22s %4s %6s %6s %6s %6s %6s %5s %6s %6s %6s %5s %4s %5s %6s %s\n", "list", "n",
-                "train", "held", "markov", "unseen", "real", "ratio", "byname", "real", "novel",
-                "pat", "ent", "bytes", "ms", "units");
+    std::printf("%-22s %4s %6s %6s %6s %6s %6s %5s %6s %6s %6s %5s %4s %5s %8s %6s %s\n", "list",
+                "n", "train", "held", "markov", "unseen", "real", "ratio", "byname", "real",
+                "novel", "pat", "ent", "bytes", "names", "ms", "units");
     if (argc > 1) {
       for (int i = 1; i < argc; ++i) ok &= Evaluate(argv[i], ReadList(argv[i]), learn);
     } else {

@@ -80,13 +80,21 @@ std::string Learning(std::string_view input) {
   compile.dictionary = &learned->dictionary;
   const Result<Pattern> p = Pattern::Compile(learned->pattern, compile);
   if (!p.ok()) return "the learned pattern does not compile: " + p.error().Text();
+  // The oracle and the engine's CanMake must agree where it answers.
   const testing::Oracle oracle(*learned);
-  for (const std::string_view n : names)
-    if (!oracle.Makes(n)) return "a sample is not made: " + std::string(n);
+  const auto check = [&](std::string_view n, bool made) -> std::string {
+    if (oracle.Makes(n) != made) return made ? "the oracle does not make " : "the oracle makes ";
+    const MatchResult m = p->CanMake(n);
+    if ((m.yes() && !made) || (m.no() && made)) return "CanMake disagrees on ";
+    return "";
+  };
+  for (const std::string_view n : names) {
+    if (const std::string e = check(n, true); !e.empty()) return e + "a sample: " + std::string(n);
+  }
   RandomSource gen(flags);
   for (int i = 0; i < 8; ++i) {
     const std::string drawn = p->Draw(gen);
-    if (!oracle.Makes(drawn)) return "a draw the pattern cannot make: " + drawn;
+    if (const std::string e = check(drawn, true); !e.empty()) return e + "a draw: " + drawn;
   }
 
   // The order of the names does not matter.

@@ -51,7 +51,8 @@ std::string Api(std::string_view input);
 /// bits 2-5 the most syllables a shape takes), then names separated by
 /// line feeds. Learns them and checks what learn.h promises: a bad list
 /// or name is refused with its code and index, every name is made (by an
-/// oracle apart from the engine), every draw is a name the pattern makes,
+/// oracle apart from the engine, and by CanMake where its work allows),
+/// every draw is a name the pattern makes,
 /// the lists are sorted, of learned letters and no larger than the names,
 /// and another order of the names learns the same.
 std::string Learning(std::string_view input);

@@ -264,6 +264,15 @@ TEST(ApiTest, DrawWithoutAGeneratorDiffersBetweenThreads) {
   EXPECT_NE(p.Draw(), p.Draw());  // one thread's generator goes on
 }
 
+TEST(ApiTest, DrawWithoutAGeneratorDrawsFromTheThreadsOwn) {
+  const Pattern p = Compiled("ssssss");
+  RandomSource copy = ThreadRandomSource();
+  const std::string expected = p.Draw(copy);
+  EXPECT_EQ(p.Draw(), expected);
+  EXPECT_EQ(ThreadRandomSource().state(), copy.state());  // and went on from there
+  EXPECT_NE(SystemSeed(), SystemSeed());
+}
+
 TEST(ApiTest, ABatchIsARangeWithItsPaddingWhenAskedFor) {
   static_assert(std::ranges::random_access_range<Batch>);
   static_assert(std::ranges::sized_range<Batch>);

@@ -1,16 +1,17 @@
 #include "skelwy/pattern.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "pattern/automaton/match.h"
@@ -19,6 +20,9 @@
 #include "pattern/interpreter/choosers.h"
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/interpreter/ways.h"
+#include "pattern/names/draw_distinct.h"
+#include "pattern/names/first_drawn.h"
+#include "pattern/names/name_set.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
 #include "pattern/program/tables.h"
@@ -33,30 +37,37 @@ using internal::Machine;
 using internal::Output;
 using internal::Program;
 
-// Runs `count` draws of `p` into `room` from byte `used` on, with the
-// pattern's index function when it has one and `gen` otherwise.
-// Counts in `over_limit`, when given, the draws that went past the work
-// limit.
-template <typename Gen>
-std::size_t DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::string& room,
-                     std::size_t used, std::size_t count, std::size_t* bounds,
-                     std::size_t* over_limit = nullptr) {
+// What a run of draws made: where the text ends, and how many draws were
+// made, fewer than asked when one went past the work limit.
+struct Drawn {
+  std::size_t end;
+  std::size_t made;
+};
+
+template <bool kCounted, typename Chooser>
+Drawn RunDraws(const Program& p, Chooser& chooser, std::string& room, std::size_t used,
+               std::size_t count, std::size_t* bounds) {
   Machine m;
   Output out(room, used);
-  std::size_t over = 0;
+  Interpreter<Chooser, kCounted> run(p, chooser, m);
+  const std::size_t made = run.Draw(out, count, bounds);
+  return {out.size(), made};
+}
+
+// Runs `count` draws of `p` into `room` from byte `used` on, with the
+// pattern's index function when it has one and `gen` otherwise, counting
+// every byte of a draw's work where the program asks for it.
+template <typename Gen>
+Drawn DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::string& room,
+               std::size_t used, std::size_t count, std::size_t* bounds) {
   if (index) {
     internal::IndexChooser chooser(index);
-    Interpreter<internal::IndexChooser> run(p, chooser, m);
-    run.Draw(out, count, bounds);
-    over = run.over_limit();
-  } else {
-    internal::RandomChooser<Gen> chooser(gen);
-    Interpreter<internal::RandomChooser<Gen>> run(p, chooser, m);
-    run.Draw(out, count, bounds);
-    over = run.over_limit();
+    return p.count_work ? RunDraws<true>(p, chooser, room, used, count, bounds)
+                        : RunDraws<false>(p, chooser, room, used, count, bounds);
   }
-  if (over_limit != nullptr) *over_limit = over;
-  return out.size();
+  internal::RandomChooser<Gen> chooser(gen);
+  return p.count_work ? RunDraws<true>(p, chooser, room, used, count, bounds)
+                      : RunDraws<false>(p, chooser, room, used, count, bounds);
 }
 
 // Drawing writes only past the text already in `out`, so cutting it back
@@ -64,9 +75,9 @@ std::size_t DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std
 template <typename Gen>
 Result<std::string> TryAppend(const Program& p, const IndexFunction& index, Gen& gen) {
   std::string out;
-  std::size_t over = 0;
-  out.resize(DrawInto(p, index, gen, out, 0, 1, nullptr, &over));
-  if (over != 0) return Error(ErrorCode::kWorkLimit);
+  const Drawn drawn = DrawInto(p, index, gen, out, 0, 1, nullptr);
+  if (drawn.made == 0) return Error(ErrorCode::kWorkLimit);
+  out.resize(drawn.end);
   return out;
 }
 
@@ -74,8 +85,7 @@ template <typename Gen>
 void Append(const Program& p, const IndexFunction& index, std::string& out, Gen& gen) {
   const std::size_t before = out.size();
   try {
-    const std::size_t size = DrawInto(p, index, gen, out, before, 1, nullptr);
-    out.resize(size);
+    out.resize(DrawInto(p, index, gen, out, before, 1, nullptr).end);
   } catch (...) {
     out.resize(before);
     throw;
@@ -88,8 +98,10 @@ void Append(const Program& p, const IndexFunction& index, std::string& out, Gen&
 // draw, since the generator carries on from one run to the next.
 constexpr std::size_t kDrawsPerRun = std::size_t{1} << 16;
 
+// Appends up to `count` draws to the batch; false when a draw went past
+// the work limit, which ends the batch after the draws before it.
 template <typename Gen>
-void Batched(const Program& p, const IndexFunction& index, std::size_t count, Gen& gen,
+bool Batched(const Program& p, const IndexFunction& index, std::size_t count, Gen& gen,
              std::size_t padding, std::string& text, std::size_t& used,
              std::vector<std::size_t>& bounds) {
   const std::size_t first = bounds.size();
@@ -98,11 +110,18 @@ void Batched(const Program& p, const IndexFunction& index, std::size_t count, Ge
   if (count > (bounds.max_size() - first) / 2) throw std::bad_alloc();
   bounds.resize(first + 2 * count);
   std::size_t end = used;
+  bool whole = true;
   try {
     for (std::size_t done = 0; done < count;) {
       const std::size_t n = std::min(count - done, kDrawsPerRun);
-      end = DrawInto(p, index, gen, text, end, n, bounds.data() + first + 2 * done);
-      done += n;
+      const Drawn drawn = DrawInto(p, index, gen, text, end, n, bounds.data() + first + 2 * done);
+      end = drawn.end;
+      done += drawn.made;
+      if (drawn.made < n) {
+        bounds.resize(first + 2 * done);
+        count = done;
+        whole = false;
+      }
     }
     // Drawing leaves room past the last text, and later texts past the
     // others, enough for any padding a word-wise reader asks for but a
@@ -116,105 +135,38 @@ void Batched(const Program& p, const IndexFunction& index, std::size_t count, Ge
     throw;
   }
   used = end;
+  return whole;
 }
 
-// The seed of a thread's own generator. The system's random source may be
-// missing or fail; the clock and where this thread's variables live then
-// make a seed that still differs between threads and runs.
-std::uint64_t SystemSeed() noexcept {
-  try {
-    std::random_device device;
-    return static_cast<std::uint64_t>(device()) << 32 | device();
-  } catch (const std::exception&) {
-    static thread_local char here;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
-  }
+// A seed for the hash of a set whose order nobody sees: where the table and
+// the stack lie, and a count, so that no fixed seed lets a pattern made to
+// collide slow the set down on every run.
+std::uint64_t SetSeed(const void* here) noexcept {
+  static std::atomic<std::uint64_t> calls{0};
+  return reinterpret_cast<std::uintptr_t>(here) ^
+         (calls.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ULL);
 }
 
-// Seeded once a thread: asking the system for a seed costs about a thousand
-// times what a draw does.
-RandomSource& ThreadSource() noexcept {
-  static thread_local RandomSource gen(SystemSeed());
-  return gen;
-}
-
-// An index over the names of one DistinctNames call, which it appends to a
-// list each once, in the order first offered: open addressing, a slot
-// holding the top bits of a name's hash and its place in the list plus one
-// (zero for an empty slot).
-// Written by hand because std::unordered_set<std::string> spends a node and
-// a second copy of the text on every name, which made a call three times
-// slower (bench/README.md); the engine takes in no hash-table library.
-class FirstSeen {
- public:
-  explicit FirstSeen(std::vector<std::string>& names) : names_(names) {}
-
-  static std::uint64_t Hash(std::string_view name) noexcept {
-    return std::hash<std::string_view>()(name);
-  }
-  // Asks for the slot where a name of this hash is looked for first.
-  void Prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
-
-  // Adds `name`, whose Hash() is `hash`, unless it is in already.
-  void Offer(std::string_view name, std::uint64_t hash) {
-    const std::uint64_t tag = hash & ~kPlaceMask;
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      const std::uint64_t slot = slots_[at];
-      if (slot == 0) break;
-      if ((slot & ~kPlaceMask) == tag && names_[(slot & kPlaceMask) - 1] == name) return;
-    }
-    names_.emplace_back(name);
-    if (names_.size() > slots_.size() / 2) Grow();
-    Place(hash, names_.size());
-  }
-
- private:
-  static constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << 40) - 1;
-
-  void Place(std::uint64_t hash, std::uint64_t place) {
-    std::size_t at = hash & mask_;
-    while (slots_[at] != 0) at = (at + 1) & mask_;
-    slots_[at] = (hash & ~kPlaceMask) | place;
-  }
-  void Grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    mask_ = slots_.size() - 1;
-    for (std::size_t i = 0; i + 1 < names_.size(); ++i) {
-      Place(Hash(names_[i]), i + 1);
-    }
-  }
-
-  std::vector<std::string>& names_;
-  std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(64);
-  std::size_t mask_ = 63;
-};
-
+// The distinct names of `count` draws in the order first drawn; `whole` is
+// false when a draw went past the work limit, which ended the drawing.
 template <typename Gen>
-std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Gen& gen) {
-  std::vector<std::string> names;
-  if (count <= 0) return names;
+std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Gen& gen,
+                                  bool& whole) {
+  whole = true;
+  if (count <= 0) return {};
   const std::uint64_t known = pattern.CountNamesFor(count);
-  const std::uint64_t all = known == 0 ? UINT64_MAX : known;
-  // Each batch's slots are all asked for before the first is read, so
-  // that their cache misses overlap.
-  constexpr std::size_t kBatch = 64;
-  FirstSeen seen(names);
-  Batch batch;
-  std::uint64_t hashes[kBatch];
-  std::int64_t left = count;
-  while (left > 0 && names.size() < all) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kBatch));
-    left -= static_cast<std::int64_t>(n);
-    batch.clear();
-    pattern.DrawBatch(n, gen, batch);
-    for (std::size_t i = 0; i < n; ++i) {
-      hashes[i] = FirstSeen::Hash(batch[i]);
-      seen.Prefetch(hashes[i]);
-    }
-    for (std::size_t i = 0; i < n && names.size() < all; ++i) seen.Offer(batch[i], hashes[i]);
+  const std::size_t all =
+      known == 0 || known > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(known);
+  internal::FirstDrawn order;
+  std::size_t size = 0;
+  {
+    internal::NameSet set(SetSeed(&order));
+    if (all != SIZE_MAX) set.Reserve(all);
+    whole = internal::DrawDistinct(pattern, gen, count, all, set,
+                                   [&order](std::string_view name) { order.Add(name); });
+    size = set.size();
   }
-  return names;
+  return order.Take(size);
 }
 
 // What `walk` offers (each name, or each way's text), up to the limits,
@@ -245,6 +197,27 @@ NameCount Offered(const internal::Program& program, const CountOptions& limits,
 
 }  // namespace
 
+// The system's random source may be missing or fail; the clock and where
+// this thread's variables live then make a seed that still differs between
+// threads and runs.
+std::uint64_t SystemSeed() noexcept {
+  try {
+    std::random_device device;
+    return static_cast<std::uint64_t>(device()) << 32 | device();
+  } catch (const std::exception&) {
+    static thread_local char here;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&here);
+  }
+}
+
+// Seeded once a thread: asking the system for a seed costs about a thousand
+// times what a draw does.
+RandomSource& ThreadRandomSource() noexcept {
+  static thread_local RandomSource gen(SystemSeed());
+  return gen;
+}
+
 Result<Pattern> Pattern::Compile(std::string_view pattern, const Options& options) {
   if (options.dictionary != nullptr && !options.compiled_dictionary) {
     if (const std::optional<Error> bad = internal::CheckDictionary(*options.dictionary))
@@ -261,11 +234,19 @@ Result<Pattern> PatternAccess::CompileUnchecked(std::string_view pattern, const 
           : internal::CompileTree(pattern, options.dictionary, tree);
   if (!root.ok()) return root.error();
   auto impl = std::make_unique<Pattern::Impl>();
+  internal::Program& p = impl->program;
   // Compile, lay out, then plan the tables, the one stage that runs the
   // interpreter.
-  impl->program =
-      internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
-  impl->program.work_limit = options.draw_work_limit;
+  p = internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
+  p.work_limit = options.draw_work_limit;
+  // Found once, so that no count or walk pays for it again.
+  p.walk_cost = internal::WalkCost(p);
+  // A draw within one walk's cost, with no wrapper to lengthen its text,
+  // cannot reach the limit: it need not count its texts' bytes.
+  const bool wrapped = std::any_of(p.steps.begin(), p.steps.end(), [](const internal::Step& s) {
+    return s.op == internal::Op::kWrap;
+  });
+  p.count_work = p.work_limit != 0 && (wrapped || p.walk_cost > p.work_limit);
   impl->index = options.index_function;
   return Pattern(impl.release());
 }
@@ -310,7 +291,7 @@ std::string Pattern::Draw() const {
     RandomSource unused;
     return Draw(unused);
   }
-  return Draw(ThreadSource());
+  return Draw(ThreadRandomSource());
 }
 
 Result<std::string> Pattern::TryDraw(RandomSource& gen) const {
@@ -328,19 +309,53 @@ void Pattern::AppendTo(std::string& out, BitSource& gen) const {
 }
 
 void Pattern::DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
-  Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
-          out.bounds_);
+  (void)Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+                out.bounds_);
 }
 void Pattern::DrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
-  Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
-          out.bounds_);
+  (void)Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+                out.bounds_);
+}
+
+Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, RandomSource& gen, Batch& out) const {
+  const std::size_t before = out.size();
+  if (!Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+               out.bounds_)) {
+    return Error(ErrorCode::kWorkLimit);
+  }
+  return out.size() - before;
+}
+Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, BitSource& gen, Batch& out) const {
+  const std::size_t before = out.size();
+  if (!Batched(impl_->program, impl_->index, count, gen, out.padding_, out.text_, out.used_,
+               out.bounds_)) {
+    return Error(ErrorCode::kWorkLimit);
+  }
+  return out.size() - before;
 }
 
 std::vector<std::string> Pattern::DistinctNames(std::int64_t count, RandomSource& gen) const {
-  return Distinct(*this, count, gen);
+  bool whole = true;
+  return Distinct(*this, count, gen, whole);
 }
 std::vector<std::string> Pattern::DistinctNames(std::int64_t count, BitSource& gen) const {
-  return Distinct(*this, count, gen);
+  bool whole = true;
+  return Distinct(*this, count, gen, whole);
+}
+
+Result<std::vector<std::string>> Pattern::TryDistinctNames(std::int64_t count,
+                                                           RandomSource& gen) const {
+  bool whole = true;
+  std::vector<std::string> names = Distinct(*this, count, gen, whole);
+  if (!whole) return Error(ErrorCode::kWorkLimit);
+  return names;
+}
+Result<std::vector<std::string>> Pattern::TryDistinctNames(std::int64_t count,
+                                                           BitSource& gen) const {
+  bool whole = true;
+  std::vector<std::string> names = Distinct(*this, count, gen, whole);
+  if (!whole) return Error(ErrorCode::kWorkLimit);
+  return names;
 }
 
 // Counting first costs about a draw per way, so it pays only when the ways
@@ -355,12 +370,11 @@ constexpr std::uint64_t kWorkPerDraw = 2;
 constexpr std::int64_t kLeastDraws = std::int64_t{1} << 14;
 
 std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
-  std::vector<std::string> names;
-  FirstSeen seen(names);
-  return CountNamesFor(draws, [&](std::string_view text) {
-    const std::size_t before = names.size();
-    seen.Offer(text, FirstSeen::Hash(text));
-    return names.size() > before;
+  // Made only when the ways are walked.
+  std::optional<internal::NameSet> seen;
+  return CountNamesFor(draws, [&seen](std::string_view text) {
+    if (!seen) seen.emplace(SetSeed(&seen));
+    return seen->Insert(text);
   });
 }
 
@@ -412,9 +426,9 @@ bool Pattern::ForEachName(std::uint64_t max_ways, Visitor<void> visit) const {
   // Every way is walked, and only the names are kept: the work is what
   // the caller allowed, and the memory no more than the names.
   if (impl_->program.ways > max_ways) return false;
-  std::unordered_set<std::string> seen;
+  internal::NameSet seen(SetSeed(&seen));
   internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
-    if (seen.emplace(text).second) visit(text);
+    if (seen.Insert(text)) visit(text);
     return true;
   });
   return true;

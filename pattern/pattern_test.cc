@@ -180,10 +180,6 @@ TEST(PatternTest, TheWorkLimitEndsOnlyCostlyDraws) {
   // The draw made its choices all the same: the next one draws alike.
   EXPECT_EQ(limited_gen(), plain_gen());
   EXPECT_EQ(limited.Draw(limited_gen), "");
-  Batch batch;
-  limited.DrawBatch(3, limited_gen, batch);
-  EXPECT_EQ(batch.size(), 3u);
-  EXPECT_EQ(batch[1], "");
   // A limit it stays within, and none, give the same names.
   RandomSource a(6), b(6);
   EXPECT_EQ(*compiled(costly, std::uint64_t{1} << 40).TryDraw(a), compiled(costly, 0).Draw(b));
@@ -196,6 +192,97 @@ TEST(PatternTest, TheWorkLimitEndsOnlyCostlyDraws) {
     const Result<std::string> within = compiled(linear, 4 * drawn.size()).TryDraw(again);
     ASSERT_TRUE(within.ok()) << linear.substr(0, 20);
     EXPECT_EQ(*within, drawn);
+  }
+}
+
+// A batch stops at its first draw past the limit, with the names drawn
+// before it and the generator past that one draw: it spends the limit once,
+// and never gives an empty name for the draw it could not make.
+TEST(PatternTest, ABatchStopsAtItsFirstDrawPastTheWorkLimit) {
+  std::string costly = "(x|y|z|(a|b)";
+  for (int i = 0; i < 200; ++i) costly += "(!\u00DF";
+  costly += std::string(201, ')');
+  Options o;
+  o.draw_work_limit = 8000;  // some 20 times the costly name's bytes
+  o.table_budget = 0;        // which a table of the group's texts would not take
+  const Pattern p = *Pattern::Compile(costly, o);
+  for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+    // What single draws give: the names up to the first that fails.
+    RandomSource singles(seed);
+    std::vector<std::string> before;
+    for (Result<std::string> r = p.TryDraw(singles); r.ok() && before.size() < 100;
+         r = p.TryDraw(singles)) {
+      before.push_back(*r);
+    }
+    const std::uint64_t next = singles();
+    ASSERT_LT(before.size(), 100u) << seed;
+
+    RandomSource gen(seed);
+    Batch batch;
+    const Result<std::size_t> drawn = p.TryDrawBatch(100, gen, batch);
+    ASSERT_FALSE(drawn.ok()) << seed;
+    EXPECT_EQ(drawn.error().code(), ErrorCode::kWorkLimit);
+    EXPECT_EQ(std::vector<std::string>(batch.begin(), batch.end()), before) << seed;
+    EXPECT_EQ(gen(), next) << seed;
+
+    RandomSource plain(seed);
+    Batch again;
+    p.DrawBatch(100, plain, again);
+    EXPECT_EQ(std::vector<std::string>(again.begin(), again.end()), before) << seed;
+
+    std::vector<std::string> distinct;
+    for (const std::string& n : before) {
+      if (std::find(distinct.begin(), distinct.end(), n) == distinct.end()) distinct.push_back(n);
+    }
+    RandomSource d1(seed), d2(seed);
+    EXPECT_EQ(p.DistinctNames(100, d1), distinct) << seed;
+    const Result<std::vector<std::string>> tried = p.TryDistinctNames(100, d2);
+    ASSERT_FALSE(tried.ok()) << seed;
+    EXPECT_EQ(tried.error().code(), ErrorCode::kWorkLimit);
+  }
+  // Within the limit, the Try calls give what the others do.
+  RandomSource a(9), b(9);
+  const Pattern plain = *Pattern::Compile("(x|y|z)s", o);
+  const Result<std::vector<std::string>> names = plain.TryDistinctNames(50, a);
+  ASSERT_TRUE(names.ok());
+  EXPECT_EQ(*names, plain.DistinctNames(50, b));
+}
+
+// Every byte of a draw counts toward the limit, not only the wrappers':
+// the texts it writes and the collapser's reading too.
+TEST(PatternTest, TextsAndTheCollapserCountTowardTheWorkLimit) {
+  const Dictionary long_text{{U'L', {std::string(100000, 'x')}}};
+  struct Case {
+    std::string pattern;
+    bool collapse;
+    std::uint64_t limit;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"LLLLLLLLLL", false, 1 << 20, true},            // 1,000,000 bytes written
+      {"LLLLLLLLLL", true, 1 << 20, false},            // and as many collapsed
+      {"LLLLLLLLLL", true, 1 << 21, true},             //
+      {"LLLLLLLLLLL", false, 1 << 20, false},          // 1,100,000 written
+      {"<a|LLLLLLLLLLL>", false, 1 << 20, false},      // through a pick
+      {"(x|y)!<LLLLLLLLLLL>", false, 1 << 20, false},  // under a wrapper
+  };
+  for (const Case& c : cases) {
+    Options o;
+    o.dictionary = &long_text;
+    o.collapse = c.collapse;
+    o.draw_work_limit = c.limit;
+    const Pattern p = *Pattern::Compile(c.pattern, o);
+    bool any_over = false;
+    for (std::uint64_t seed = 0; seed < 8; ++seed) {
+      RandomSource gen(seed);
+      const Result<std::string> r = p.TryDraw(gen);
+      if (r.ok()) {
+        EXPECT_FALSE(r->empty());
+      } else {
+        any_over = true;
+      }
+    }
+    EXPECT_EQ(any_over, !c.ok) << c.pattern << " " << c.limit;
   }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/nameset.h"
+#include "pattern/names/name_set.h"
 
 namespace skelwy::testing {
 
 // The set's names in its own order, the one it prints them in: its seed
 // decides it, not the order they were added in.
-inline std::vector<std::string> InOrder(const app::NameSet& set) {
+inline std::vector<std::string> InOrder(const internal::NameSet& set) {
   std::vector<std::string> names;
   set.ForEach([&](std::string_view name) { names.emplace_back(name); });
   return names;

@@ -6,6 +6,7 @@
 #ifndef SKELWY_TESTING_LEARNED_H_
 #define SKELWY_TESTING_LEARNED_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -40,44 +41,64 @@ inline std::vector<std::u32string> Shapes(std::string_view pattern) {
 class Oracle {
  public:
   explicit Oracle(const Learned& learned) : learned_(learned) {
-    for (const std::u32string& shape : Shapes(learned.pattern)) {
+    std::vector<std::u32string> shapes = Shapes(learned.pattern);
+    std::sort(shapes.begin(), shapes.end());
+    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());  // copies weigh draws
+    for (const std::u32string& shape : shapes) {
       std::vector<const Texts*> letters;
       for (const char32_t letter : shape) letters.push_back(&TextsOf(letter));
       shapes_.push_back(std::move(letters));
     }
   }
 
-  /// The set of byte offsets reachable after each letter of a shape, from
-  /// offset 0 to the end of the name.
+  /// The byte offsets reachable after each letter of a shape, from offset
+  /// 0 to the end of the name.
   [[nodiscard]] bool Makes(std::string_view name) const {
+    std::vector<std::size_t> at, next;
+    std::vector<std::size_t> mark(name.size() + 1, 0);  // the step that last reached it
+    std::size_t step = 0;
     for (const std::vector<const Texts*>& shape : shapes_) {
-      std::vector<bool> at(name.size() + 1);
-      at[0] = true;
+      at.assign(1, 0);
       for (const Texts* texts : shape) {
-        std::vector<bool> next(name.size() + 1);
-        bool any = false;
-        for (std::size_t pos = 0; pos <= name.size(); ++pos) {
-          if (!at[pos]) continue;
-          if (texts->empty_text) next[pos] = any = true;
+        ++step;
+        next.clear();
+        const auto reach = [&](std::size_t pos) {
+          if (mark[pos] != step) {
+            mark[pos] = step;
+            next.push_back(pos);
+          }
+        };
+        for (const std::size_t pos : at) {
+          if (texts->empty_text) reach(pos);
           if (pos == name.size()) continue;
-          for (const std::string_view text :
-               texts->by_first[static_cast<unsigned char>(name[pos])]) {
-            if (name.substr(pos).starts_with(text)) next[pos + text.size()] = any = true;
+          const std::string_view rest = name.substr(pos);
+          for (const std::string_view text : texts->Starting(rest.substr(0, 1)))
+            reach(pos + text.size());
+          if (rest.size() >= 2) {
+            for (const std::string_view text : texts->Starting(rest.substr(0, 2)))
+              if (rest.starts_with(text)) reach(pos + text.size());
           }
         }
-        at = std::move(next);
-        if (!any) break;
+        at.swap(next);
+        if (at.empty()) break;
       }
-      if (at[name.size()]) return true;
+      if (std::find(at.begin(), at.end(), name.size()) != at.end()) return true;
     }
     return false;
   }
 
  private:
-  // A letter's texts by their first byte.
+  // A letter's texts by their first two bytes, or their one byte.
   struct Texts {
-    std::vector<std::string_view> by_first[256];
+    std::map<std::string_view, std::vector<std::string_view>> by_start;
     bool empty_text = false;
+
+    void Add(std::string_view text) { by_start[text.substr(0, 2)].push_back(text); }
+    const std::vector<std::string_view>& Starting(std::string_view start) const {
+      static const std::vector<std::string_view> kNone;
+      const auto found = by_start.find(start);
+      return found == by_start.end() ? kNone : found->second;
+    }
   };
 
   const Texts& TextsOf(char32_t letter) {
@@ -89,14 +110,14 @@ class Oracle {
         if (t.empty()) {
           it->second.empty_text = true;
         } else {
-          it->second.by_first[static_cast<unsigned char>(t[0])].push_back(t);
+          it->second.Add(t);
         }
       }
     } else {
       // A letter without texts stands for itself.
       std::string& self = own_.emplace_back();
       internal::AppendRune(letter, self);
-      it->second.by_first[static_cast<unsigned char>(self[0])].push_back(self);
+      it->second.Add(self);
     }
     return it->second;
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Programs built against the installed library as a person would build
-# them: with the CMake package, with pkg-config (also from a moved prefix),
-# the static library inside a shared object of one's own, and with the
-# target's earlier name.
+# them: with the CMake package, with pkg-config (also from a moved prefix,
+# and a C program through the C API), the static library inside a shared
+# object of one's own, and with the target's earlier name.
 source "$(dirname "$0")/../common.sh"
 source "$src/.ci/installed.sh"
 install_release
@@ -30,6 +30,12 @@ moved_flags=$(PKG_CONFIG_PATH=$work/moved/$libdir/pkgconfig pkg-config --define-
 [ "$moved_flags" = "-I$work/moved/include -L$work/moved/$libdir -lskelwy " ] ||
   fail "pkg-config --define-prefix on the moved prefix gave: $moved_flags"
 pc_build "$work/moved" g++ --define-prefix
+# A C program on the static library: --static adds the C++ runtime it needs.
+read -ra c_flags <<<"$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --static --cflags --libs skelwy)"
+echo "pkg-config --static: ${c_flags[*]}"
+gcc -std=c99 -Wall -Wextra -pedantic -Werror "$src/.ci/consumer.c" "${c_flags[@]}" -o "$work/pc-c" ||
+  fail "a C program could not build with pkg-config --static's flags: ${c_flags[*]}"
+[ "$("$work/pc-c")" = "Foo pos: 1 error: invalid split $version" ] || fail "the C program printed $("$work/pc-c")"
 
 echo "-- the static library inside a shared object of one's own"
 # A plugin with hidden visibility, as shared objects are built to show only

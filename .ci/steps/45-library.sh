@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The engine as a library: every installed header compiles on its own; a
-# shared build, made as the Debian packages are made (package-shared),
-# exports namespace skelwy and nothing else, links its program to
-# libskelwy and the system's libstdc++, packages as libskelwy<soversion>,
-# libskelwy-dev and skelwy clean under lintian, and serves programs built
-# against the unpacked packages; a program drawing from one pattern on eight
-# threads is clean under ThreadSanitizer against the installed shared
-# library.
+# The engine as a library: every installed header compiles on its own (the
+# C interface's as C99 too); a shared build, made as the Debian packages are
+# made (package-shared), exports namespace skelwy and the C interface's
+# functions and nothing else, links its program to libskelwy and the
+# system's libstdc++, packages as libskelwy<soversion>, libskelwy-dev and
+# skelwy clean under lintian, and serves C++ and C programs built against
+# the unpacked packages; a program drawing from one pattern on eight threads
+# is clean under ThreadSanitizer against the installed shared library.
 source "$(dirname "$0")/../common.sh"
 QUIET_SECONDS=600
 
@@ -17,6 +17,14 @@ for h in include/skelwy/*.h; do
     "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -Iinclude -fsyntax-only "$work/one.cc" ||
       fail "$h does not compile on its own with $cxx"
   done
+  # The C interface is C99 as well, with gcc and clang.
+  if [ "$(basename "$h")" = skelwy_c.h ]; then
+    for cc in gcc clang; do
+      echo '#include "skelwy/skelwy_c.h"' >"$work/one.c"
+      "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -Iinclude -fsyntax-only "$work/one.c" ||
+        fail "$h is not C99 for $cc"
+    done
+  fi
   # Nothing of the engine's insides: public headers include public headers.
   if grep -E '^#include "' "$h" | grep -v '"skelwy/'; then fail "$h includes a private header"; fi
 done
@@ -37,12 +45,18 @@ if [ "$major" = 0 ]; then soversion=0.$minor; else soversion=$major; fi
 soname=libskelwy.so.$soversion
 runtime=libskelwy$soversion
 
-echo "-- the shared library exports namespace skelwy only"
+echo "-- the shared library exports namespace skelwy and the C API only"
 so=$(readlink -f "$shared/libskelwy.so")
 readelf -d "$so" | grep -q "SONAME.*\[$soname\]" || fail "the SONAME is not $soname: $(readelf -d "$so" | grep SONAME)"
 nm -D --defined-only -C "$so" | cut -d' ' -f2- | sort -u >"$work/exports.txt"
 echo "$(wc -l <"$work/exports.txt") symbols exported: $(cut -d' ' -f1 "$work/exports.txt" | sort | uniq -c | tr -s ' \n' ' ')"
-if grep -v '^[A-Za-z] skelwy::' "$work/exports.txt"; then fail "the shared library exports more than skelwy::"; fi
+if grep -vE '^[A-Za-z] (skelwy::|skelwy_[a-z_]+$)' "$work/exports.txt"; then
+  fail "the shared library exports more than skelwy:: and the C interface"
+fi
+# The C interface's symbols are exactly the functions its header declares.
+diff <(grep -oE '^SKELWY_API [^(]*\bskelwy_[a-z_]+\(' include/skelwy/skelwy_c.h | grep -oE 'skelwy_[a-z_]+\($' |
+  tr -d '(' | sort) <(sed -n 's/^T \(skelwy_[a-z_]*\)$/\1/p' "$work/exports.txt" | sort) ||
+  fail "the C functions exported are not those skelwy_c.h declares"
 if grep '^u ' "$work/exports.txt"; then fail "unique symbols keep dlclose from unloading the library"; fi
 if grep -E 'skelwy::(internal|app)::|skelwy::\(anonymous' "$work/exports.txt"; then
   fail "the shared library exports internals"
@@ -146,6 +160,12 @@ for define_prefix in "" --define-prefix; do
   [ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$work/names")" = "Foo pos: 1 error: invalid split $version" ] ||
     fail "the program built with pkg-config $define_prefix printed other text"
 done
+# A C program, as strict as C99 asks, with the same flags.
+gcc -std=c99 -Wall -Wextra -pedantic -Werror "$src/.ci/consumer.c" "${flags[@]}" -o "$work/names-c" ||
+  fail "a C program did not build with pkg-config's flags"
+readelf -d "$work/names-c" | grep -q "NEEDED.*\[$soname\]" || fail "the C program does not load $soname"
+[ "$(LD_LIBRARY_PATH=$root/$deb_libdir "$work/names-c")" = "Foo pos: 1 error: invalid split $version" ] ||
+  fail "the C program on the shared library printed other text"
 g++ -std=c++20 -fPIC -shared -fvisibility=hidden "$src/.ci/consumer.cc" "${flags[@]}" -o "$work/names.so" ||
   fail "no shared object built on the shared library"
 if nm -D --defined-only -C "$work/names.so" | grep 'skelwy::'; then

@@ -3,7 +3,10 @@
 # runs its tests with the system's Python and pytest, and writes the Debian
 # package (cmake --workflow --preset python); then checks python3-skelwy's
 # files and fields, runs lintian on it, and uses the module from the
-# unpacked package as an installed one is used.
+# unpacked package as an installed one is used; type-checks the README's
+# Python and the examples with the stubs, and the stubs against the
+# module; and builds a wheel with pip,
+# offline on Debian's setuptools and pybind11, into a plain venv.
 source "$(dirname "$0")/../common.sh"
 
 echo "-- build, test and package (cmake --workflow --preset python)"
@@ -42,4 +45,36 @@ names = skelwy.compile("!BVs<v|(dim)>", collapse=True).distinct_names(5, skelwy.
 assert names == ["Doedardim", "Fokina", "Schyhondim", "Yyperi", "Steathi"], names
 print("installed skelwy", skelwy.__version__, "draws", " ".join(names))
 ' "$work/deb/usr/lib/python3/dist-packages" "$version"
+cd "$src"
+
+echo "-- the README's Python and python/examples under mypy --strict"
+/usr/bin/python3 - "$work/typed" <<'PY'
+import pathlib, re, sys
+out = pathlib.Path(sys.argv[1])
+out.mkdir()
+blocks = re.findall(r"```python\n(.*?)```", pathlib.Path("README.md").read_text(), re.S)
+assert blocks, "no Python in README.md"
+for i, block in enumerate(blocks):
+    (out / f"readme_{i}.py").write_text(block)
+PY
+MYPYPATH=python mypy --strict --no-incremental --cache-dir=/dev/null "$work"/typed/*.py python/examples/*.py
+echo "-- the stubs against the built module (stubtest)"
+printf '[mypy]\ncache_dir = %s\n' "$work/stubtest-cache" >"$work/stubtest.ini"
+PYTHONPATH=build/python/python MYPYPATH=python /usr/bin/python3 -m mypy.stubtest skelwy \
+  --allowlist python/stubtest-allowlist.txt --mypy-config-file "$work/stubtest.ini"
+
+echo "-- a wheel (pip wheel, offline), installed into a plain venv"
+/usr/bin/python3 -m venv --system-site-packages "$work/build-venv"
+quiet "$work/wheel.log" "$work/build-venv/bin/pip" wheel --no-index --no-build-isolation --no-deps \
+  -w "$work/wheel" .
+/usr/bin/python3 -m venv "$work/venv"
+quiet "$work/install.log" "$work/venv/bin/pip" install --no-index "$work"/wheel/skelwy-*.whl
+cd "$work"
+"$work/venv/bin/python" -I -c '
+import sys
+import skelwy
+assert skelwy.__file__.startswith(sys.prefix), skelwy.__file__
+names = skelwy.template("Pokemon").distinct_names(3, skelwy.Random(1))
+print("the wheel", sys.argv[1].split("/")[-1], "draws", " ".join(names))
+' "$(ls "$work"/wheel/skelwy-*.whl)"
 echo "python checks passed"

@@ -84,6 +84,13 @@ struct LearnOptions {
 ///      in a name of more than one vowel run            "rtin", "ndra"
 ///   W  a whole name of no vowel or too many vowel runs
 ///
+/// A list of which more than half the distinct names hold no vowel these
+/// know (one in kana, hangul or Chinese, say) is cut into characters
+/// instead, whatever `units` asks: F the first character, S each later
+/// one, a combining mark, small kana or long-vowel mark staying with the
+/// character before it; names of more than max_syllables characters are
+/// kept whole (W).
+///
 /// LearnedSymbols() lists the letters with what each holds. `pattern` is
 /// the name shapes seen, shortest first, one alternative each
 /// (`<OE|ONKE|AKE|W>`), or the one shape alone, so a drawn name puts
@@ -103,7 +110,9 @@ struct Learned {
 ///
 /// Promises:
 /// - Compiled with `dictionary` (Options::dictionary, `collapse` off), the
-///   pattern makes every name of `names` exactly, byte for byte.
+///   pattern makes every name of `names` exactly, byte for byte:
+///   Pattern::CanMake says yes for each, given the work its texts take (a
+///   pattern of very many long texts may need more than the default).
 /// - The same names in the same order give the same result, on every
 ///   platform; in fact the result does not depend on the order.
 /// - Time and memory grow with the total length of the names, times the

@@ -182,6 +182,37 @@ struct NameCount {
   bool interrupted = false;  // CountOptions::interrupt stopped it
 };
 
+/// How a seeded batch is drawn: on how many threads, and what may stop it.
+///
+/// A seeded batch (DrawBatch, DistinctNames with a seed) is cut into chunks
+/// of kChunkDraws draws. Chunk 0 draws from RandomSource(seed); chunk k + 1
+/// from chunk k's starting state advanced by xoshiro256**'s jump function
+/// (2^128 words on), so that no two chunks' words overlap. The names are
+/// the chunks' draws one after another, so they depend only on the
+/// pattern, the options that change text, the seed and the count, never on
+/// `threads` or the machine. A batch of at most kChunkDraws draws gives the
+/// names that RandomSource(seed) gives the batch call that takes a
+/// generator, and starts no thread.
+///
+/// Threads: each takes whole chunks; the calling thread is one of them,
+/// and a batch starts at most one thread per chunk besides it. A pattern
+/// with an index function draws every chunk in order on the calling
+/// thread, as its function is asked in order. Where the engine is built
+/// without threads (WebAssembly without shared memory, as the npm package
+/// is), every chunk is drawn on the calling thread, giving the same names.
+///
+/// `interrupt` is polled before the first chunk and then between rounds of
+/// chunks (every kChunkDraws draws on each thread); when it asks to
+/// stop, the call ends there and returns what the chunks drawn before the
+/// stop give, a prefix of the batch: DrawBatch their names, DistinctNames
+/// the distinct ones among them. What `check` throws passes out of the
+/// call, which leaves its output as it was.
+struct BatchOptions {
+  static constexpr std::size_t kChunkDraws = std::size_t{1} << 16;
+  unsigned threads = 0;  // 0: one per core (std::thread::hardware_concurrency)
+  Interrupt interrupt;
+};
+
 /// Whether a pattern can make a name (Pattern::CanMake), as far as was
 /// found within the work allowed.
 struct MatchResult {
@@ -222,9 +253,9 @@ class SKELWY_API Pattern {
     return Draw(bits);
   }
   /// One name from the options' index function; a pattern compiled without
-  /// one draws from a generator of the calling thread's own, seeded once
-  /// from the system's random source (std::random_device) on the thread's
-  /// first such call. Its names are not reproducible: hand in a seeded
+  /// one draws from ThreadRandomSource(), the calling thread's own
+  /// generator, seeded from the system (SystemSeed()) on the thread's
+  /// first use of it. Its names are not reproducible: hand in a seeded
   /// generator for that. A process that forks shares the generator's state
   /// with its child, as with any generator in memory.
   [[nodiscard]] std::string Draw() const;
@@ -252,6 +283,9 @@ class SKELWY_API Pattern {
   /// AppendTo would. A count whose texts' bounds alone could not be held in
   /// memory throws std::bad_alloc before anything is drawn; 0 draws
   /// nothing. See Batch for how long earlier views of `out` stay valid.
+  /// A draw past the options' draw_work_limit ends the batch: `out` then
+  /// holds the names drawn before it, fewer than `count` (TryDrawBatch
+  /// says so), and no empty name stands in for it.
   void DrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
   void DrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
   template <UniformRandomBitGenerator G>
@@ -260,15 +294,65 @@ class SKELWY_API Pattern {
     DrawBatch(count, bits, out);
   }
 
+  /// DrawBatch, saying how it ended: the number of names appended, or
+  /// ErrorCode::kWorkLimit when a draw went past the options'
+  /// draw_work_limit. That draw took the generator's words of a whole
+  /// draw and left no text; `out` holds the names drawn before it, and no
+  /// later draw is made, so a batch spends the limit once.
+  Result<std::size_t> TryDrawBatch(std::size_t count, RandomSource& gen, Batch& out) const;
+  Result<std::size_t> TryDrawBatch(std::size_t count, BitSource& gen, Batch& out) const;
+  template <UniformRandomBitGenerator G>
+  Result<std::size_t> TryDrawBatch(std::size_t count, G& gen, Batch& out) const {
+    BitSource bits(gen);
+    return TryDrawBatch(count, bits, out);
+  }
+
+  /// `count` names from the seeded stream of `seed` (see BatchOptions),
+  /// drawn on `options.threads` threads, appended to `out`. A draw past the
+  /// options' draw_work_limit ends the batch after the names before it in
+  /// the stream, as DrawBatch with a generator does; a throw leaves `out`
+  /// as it was.
+  void DrawBatch(std::size_t count, std::uint64_t seed, Batch& out,
+                 const BatchOptions& options) const;
+  /// The same, saying how it ended: the number of names appended, or
+  /// ErrorCode::kWorkLimit.
+  Result<std::size_t> TryDrawBatch(std::size_t count, std::uint64_t seed, Batch& out,
+                                   const BatchOptions& options) const;
+
   /// The distinct names of `count` draws, in the order first drawn. Stops
   /// drawing once every name the pattern can make is in hand, which leaves
-  /// the same list as drawing on would.
+  /// the same list as drawing on would. A draw past the options'
+  /// draw_work_limit ends the drawing: the list is then the distinct names
+  /// of the draws before it (TryDistinctNames says so).
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, RandomSource& gen) const;
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, BitSource& gen) const;
   template <UniformRandomBitGenerator G>
   [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, G& gen) const {
     BitSource bits(gen);
     return DistinctNames(count, bits);
+  }
+  /// The distinct names of `count` draws of the seeded stream of `seed`
+  /// (see BatchOptions), in the order first drawn, found on
+  /// `options.threads` threads: the same list for any number of them. Where
+  /// every name the pattern can make is in hand before the last draw, the
+  /// list is what the remaining draws would leave. A draw past the options'
+  /// draw_work_limit ends it after the draws before it in the stream.
+  [[nodiscard]] std::vector<std::string> DistinctNames(std::int64_t count, std::uint64_t seed,
+                                                       const BatchOptions& options) const;
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(
+      std::int64_t count, std::uint64_t seed, const BatchOptions& options) const;
+
+  /// DistinctNames, or ErrorCode::kWorkLimit when a draw went past the
+  /// options' draw_work_limit; drawing stops at that draw.
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
+                                                                  RandomSource& gen) const;
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
+                                                                  BitSource& gen) const;
+  template <UniformRandomBitGenerator G>
+  [[nodiscard]] Result<std::vector<std::string>> TryDistinctNames(std::int64_t count,
+                                                                  G& gen) const {
+    BitSource bits(gen);
+    return TryDistinctNames(count, bits);
   }
 
   /// The number of distinct names the pattern can make, counted exactly up

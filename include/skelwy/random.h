@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "skelwy/export.h"
 #include "skelwy/language.h"
 
 namespace skelwy {
@@ -113,6 +114,18 @@ class RandomSource {
  private:
   std::uint64_t s_[4];
 };
+
+/// A seed from the system's random source (std::random_device), or, where
+/// that is missing or fails, one made from the clock and the calling
+/// thread, which still differs between threads and runs. Never the same
+/// twice on purpose: for names that come back, seed with a number.
+[[nodiscard]] SKELWY_API std::uint64_t SystemSeed() noexcept;
+
+/// The calling thread's own generator, seeded with SystemSeed() on its
+/// first use in the thread: what Pattern::Draw() without a generator draws
+/// from, for a caller that wants the same without a generator of its own.
+/// Only the calling thread may use it.
+[[nodiscard]] SKELWY_API RandomSource& ThreadRandomSource() noexcept;
 
 /// Any standard uniform random bit generator seen as a source of 64-bit
 /// words; the engine draws through it without knowing the generator's

@@ -63,7 +63,7 @@ std::string_view TrimWhiteSpace(std::string_view s) {
 
 namespace {
 
-Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
+Result<NodeId> CompileWith(std::string_view pattern, Parser& p) {
   pattern = TrimWhiteSpace(pattern);
   if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
   for (std::size_t pos = 0; pos < pattern.size();) {
@@ -104,13 +104,13 @@ Result<NodeId> CompileWith(std::string_view pattern, parser& p) {
 }  // namespace
 
 Result<NodeId> CompileTree(std::string_view pattern, const Dictionary* dictionary, Tree& tree) {
-  parser p(tree, dictionary);
+  Parser p(tree, dictionary);
   return CompileWith(pattern, p);
 }
 
 Result<NodeId> CompileTree(std::string_view pattern, const CompiledDictionary& letters,
                            Tree& tree) {
-  parser p(tree, nullptr, &letters);
+  Parser p(tree, nullptr, &letters);
   return CompileWith(pattern, p);
 }
 

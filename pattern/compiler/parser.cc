@@ -8,41 +8,41 @@
 
 namespace skelwy::internal {
 
-parser::parser(Tree& t, const Dictionary* d, const CompiledDictionary* l)
+Parser::Parser(Tree& t, const Dictionary* d, const CompiledDictionary* l)
     : tree(t), dictionary(d), letters(l) {
-  stack.Push(state{});
+  stack.Push(Level{});
 }
 
-void parser::OnGroupStart(bool literal, std::size_t pos) {
-  state s;
-  s.IsGroup = true;
-  s.IsLiteral = literal;
+void Parser::OnGroupStart(bool literal, std::size_t pos) {
+  Level s;
+  s.is_group = true;
+  s.is_literal = literal;
   s.opened_at = pos;
   stack.Push(std::move(s));
 }
 
-std::optional<ErrorCode> parser::OnGroupEnd(bool literal) {
-  state cur = stack.Pop();
-  state* top = stack.Top();
+std::optional<ErrorCode> Parser::OnGroupEnd(bool literal) {
+  Level cur = stack.Pop();
+  Level* top = stack.Top();
   // A close with no group open pops the root level; compiling stops at this
   // error, so every other step finds the root level there.
   if (top == nullptr) return ErrorCode::kEmptyStack;
-  if (!cur.IsGroup || cur.IsLiteral != literal) return ErrorCode::kUnbalancedGroup;
+  if (!cur.is_group || cur.is_literal != literal) return ErrorCode::kUnbalancedGroup;
   cur.Split(tree);
-  NodeId node = cur.Stringer(tree);
-  if (!top->IsGroup) node = top->applyWrappers(tree, node);
+  NodeId node = cur.Close(tree);
+  if (!top->is_group) node = top->ApplyWrappers(tree, node);
   top->Add(node);
   return std::nullopt;
 }
 
-std::optional<ErrorCode> parser::OnGroupSplit() {
-  state* top = stack.Top();
-  if (!top->IsGroup) return ErrorCode::kInvalidSplit;
+std::optional<ErrorCode> Parser::OnGroupSplit() {
+  Level* top = stack.Top();
+  if (!top->is_group) return ErrorCode::kInvalidSplit;
   top->Split(tree);
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> parser::ListOf(char32_t r) {
+std::optional<std::uint32_t> Parser::ListOf(char32_t r) {
   const auto [it, fresh] = lists.try_emplace(r);
   if (!fresh) return it->second;
   if (letters != nullptr) {
@@ -61,10 +61,10 @@ std::optional<std::uint32_t> parser::ListOf(char32_t r) {
   return it->second;
 }
 
-std::optional<ErrorCode> parser::OnSymbol(char32_t r) {
-  state* top = stack.Top();
+std::optional<ErrorCode> Parser::OnSymbol(char32_t r) {
+  Level* top = stack.Top();
   std::optional<std::uint32_t> list;
-  if (!top->IsLiteral) list = ListOf(r);
+  if (!top->is_literal) list = ListOf(r);
   NodeId node;
   if (list) {
     node = tree.List(*list);
@@ -73,20 +73,20 @@ std::optional<ErrorCode> parser::OnSymbol(char32_t r) {
     AppendRune(r, text);
     node = tree.Text(text);
   }
-  if (!top->IsGroup) node = top->applyWrappers(tree, node);
+  if (!top->is_group) node = top->ApplyWrappers(tree, node);
   top->Add(node);
   return std::nullopt;
 }
 
-std::optional<ErrorCode> parser::Wrap(Wrapper w) {
-  state* top = stack.Top();
+std::optional<ErrorCode> Parser::Wrap(Wrapper w) {
+  Level* top = stack.Top();
   top->Wrap(w);
   return std::nullopt;
 }
 
-Result<NodeId> parser::Build() {
+Result<NodeId> Parser::Build() {
   if (stack.size() != 1) return Error::GroupLeftOpen(stack.Top()->opened_at);
-  return stack.Top()->Stringer(tree);
+  return stack.Top()->Close(tree);
 }
 
 }  // namespace skelwy::internal

@@ -7,20 +7,20 @@
 #include <optional>
 #include <unordered_map>
 
-#include "pattern/compiler/statestack.h"
+#include "pattern/compiler/level_stack.h"
 #include "pattern/tree/tree.h"
 #include "skelwy/dictionary.h"
 #include "skelwy/error.h"
 
 namespace skelwy::internal {
 
-class parser {
+class Parser {
  public:
   /// Starts with the top level open; builds into `tree`. The letters come
   /// from `letters` when it is given, which the tree then shares, and
   /// otherwise from `dictionary`, or the built-in ones when that is nullptr,
   /// whose texts the tree copies.
-  parser(Tree& tree, const Dictionary* dictionary, const CompiledDictionary* letters = nullptr);
+  Parser(Tree& tree, const Dictionary* dictionary, const CompiledDictionary* letters = nullptr);
 
   /// Opens a group at the bracket at byte `pos` of the pattern.
   void OnGroupStart(bool literal, std::size_t pos);
@@ -39,7 +39,7 @@ class parser {
   const Dictionary* dictionary;
   const CompiledDictionary* letters;
   std::unordered_map<char32_t, std::optional<std::uint32_t>> lists;
-  statestack stack;
+  LevelStack stack;
 };
 
 }  // namespace skelwy::internal

@@ -10,18 +10,6 @@
 namespace skelwy::internal {
 namespace {
 
-// Takes `bytes` of the draw's work; false, and the draw marked over, when
-// that is more than is left.
-bool Spend(Machine& m, std::size_t bytes) {
-  if (bytes > m.work_left) {
-    m.work_left = 0;
-    m.over = true;
-    return false;
-  }
-  m.work_left -= bytes;
-  return true;
-}
-
 // Writes out the nest of reversals whose outermost one has the mark `open`
 // and the last mark: the text between two marks is one piece, which a
 // reversal above it turns. Walking the pieces from the outer end, a
@@ -137,10 +125,10 @@ void Wrap(const Program& p, Wrapper w, const Output& out, Machine& m) {
 }
 
 std::size_t Unwrap(const Program& p, const Step* s, Output& out, Machine& m) {
-  if (m.wraps.Top().w == Wrapper::kCapitalize) {
+  if (KindOf(m.wraps.Top().w).nesting != Nesting::kOrientations) {
     // The wrappers closed right after this one, over the same text, form a
-    // stack. Any reversal among them has nothing left to orient: the
-    // capitalizer wrote out every nest inside.
+    // stack. Any reversal among them has nothing left to orient: this one,
+    // a capitalizer say, wrote out every nest inside.
     const std::size_t start = m.wraps.Top().at;
     std::size_t n = 1;
     while (n < m.wraps.size() && s[n].op == Op::kUnwrap &&

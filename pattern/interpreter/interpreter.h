@@ -41,11 +41,26 @@ struct Machine {
   // The reversals of the open nest, not yet written out.
   std::vector<ReversalMark> marks;
   std::string scratch;  // for the wrappers that cannot work in place
-  // Bytes the wrappers may still go over in this draw, and whether a draw
-  // went past them (its text is then dropped).
+  // Work this draw may still take (see Spend), and whether it went past
+  // it (its text is then dropped).
   std::uint64_t work_left = UINT64_MAX;
   bool over = false;
 };
+
+/// Takes `bytes` of the draw's work: bytes a text writes, or a wrapper or
+/// the collapser goes over. False, and the draw marked over, when that is
+/// more than is left.
+inline bool Spend(Machine& m, std::size_t bytes) {
+  // Once over, nothing more is done: a nest of wrappers does not go over
+  // the text again at every level.
+  if (m.over || bytes > m.work_left) {
+    m.work_left = 0;
+    m.over = true;
+    return false;
+  }
+  m.work_left -= bytes;
+  return true;
+}
 
 /// Where an open wrapper's text begins: a reversal of valid UTF-8 holds
 /// its mark, which says.
@@ -157,21 +172,29 @@ inline void Collapse(std::size_t start, Output& out, std::string& scratch) {
   CollapseWide(start, out, scratch);
 }
 
-template <typename Chooser>
+/// Runs a program with `Chooser` choosing. With kCounted, every byte a
+/// text writes and the collapser goes over is taken from the draw's work
+/// as well as the wrappers' (Program::count_work says when a draw needs
+/// it); a text past the work is not written, and the draw is dropped.
+template <typename Chooser, bool kCounted = false>
 class Interpreter {
  public:
   Interpreter(const Program& p, Chooser& chooser, Machine& m) : p_(p), c_(chooser), m_(m) {}
 
   /// Appends `count` draws to `out`, and where each begins and ends to
   /// bounds[0, 2 * count) unless bounds is nullptr. Draws may lie apart.
-  void Draw(Output& out, std::size_t count, std::size_t* bounds) {
+  /// Stops at a draw that goes past the program's work limit, which takes
+  /// the words of a whole draw from the chooser and leaves no text; returns
+  /// the draws made before it (`count` when none went past).
+  std::size_t Draw(Output& out, std::size_t count, std::size_t* bounds) {
     // Text known to be ASCII is collapsed once the whole batch is written:
     // reading a draw back as one word straight after the narrower stores
     // that wrote it stalls until they reach the cache. A draw that shrinks
     // leaves a gap behind it.
-    const bool later = p_.collapse && p_.ascii && bounds != nullptr;
+    const bool later = p_.collapse && p_.ascii && bounds != nullptr && !kCounted;
     bool drawn = false;
-    if constexpr (Chooser::kFusedRuns) {
+    std::size_t made = count;
+    if constexpr (Chooser::kFusedRuns && !kCounted) {
       if (p_.one_run) {
         DrawRuns(out, count, bounds, !later && p_.collapse);
         drawn = true;
@@ -182,8 +205,15 @@ class Interpreter {
         const std::size_t start = out.size();
         if (p_.work_limit != 0) m_.work_left = p_.work_limit;
         Execute(out, p_.steps.data());
-        if (m_.over) [[unlikely]]
-          DropOver(out, start);
+        if constexpr (kCounted) {
+          if (p_.collapse) Spend(m_, out.size() - start);
+        }
+        if (m_.over) [[unlikely]] {
+          out.Truncate(start);
+          m_.over = false;
+          made = i;
+          break;
+        }
         if (p_.collapse && !later) Collapse(start, out, m_.scratch);
         if (bounds != nullptr) {
           bounds[2 * i] = start;
@@ -192,16 +222,13 @@ class Interpreter {
       }
     }
     if (later) {
-      for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t i = 0; i < made; ++i) {
         const std::size_t start = bounds[2 * i];
         bounds[2 * i + 1] = start + CollapseAscii(out.data() + start, bounds[2 * i + 1] - start);
       }
     }
+    return made;
   }
-
-  /// How many draws went past the program's work limit; their texts are
-  /// empty.
-  std::size_t over_limit() const { return over_limit_; }
 
   /// Appends the text of the kPick step at `entry`, with what it calls,
   /// without the collapser.
@@ -240,12 +267,12 @@ class Interpreter {
     for (const Step* s = entry;; ++s) {
       switch (s->op) {
         case Op::kText:
-          out.AppendFixed(pool + s->at, s->n);
+          if (Charge(s->n)) out.AppendFixed(pool + s->at, s->n);
           break;
         case Op::kPickText: {
           const std::size_t i = s->at + Choose(s->n, s, 0, out);
           if (!s->letters) [[likely]] {
-            out.AppendFixed(pool + table[i].offset, table[i].size);
+            if (Charge(table[i].size)) out.AppendFixed(pool + table[i].offset, table[i].size);
           } else {
             AppendLetter(out, i);
           }
@@ -294,7 +321,7 @@ class Interpreter {
           const std::size_t i = p->at + Choose(p->n, s, p - first + 1, out);
           if (p->letters) {
             AppendLetter(out, i);
-          } else {
+          } else if (Charge(p_.table[i].size)) {
             out.AppendFixed(p_.pool.data() + p_.table[i].offset, p_.table[i].size);
           }
         } else if constexpr (Chooser::kTables) {
@@ -316,7 +343,7 @@ class Interpreter {
   // Entry i of the dictionary's table.
   void AppendLetter(Output& out, std::size_t i) {
     const TextRef& t = p_.letters->table[i];
-    out.AppendFixed(p_.letters->pool.data() + t.offset, t.size);
+    if (Charge(t.size)) out.AppendFixed(p_.letters->pool.data() + t.offset, t.size);
   }
 
   // Pick i of a kTable step or run pick: its table's text, or, where the
@@ -325,7 +352,7 @@ class Interpreter {
   void AppendTablePick(Output& out, const Pick& pick, std::uint64_t i) {
     if (pick.at != kNoTable) [[likely]] {
       const TextRef& t = p_.table[pick.at + static_cast<std::size_t>(i)];
-      out.AppendFixed(p_.pool.data() + t.offset, t.size);
+      if (Charge(t.size)) out.AppendFixed(p_.pool.data() + t.offset, t.size);
     } else {
       AppendWalked(out, pick.n, pick.alt_n, pick.alt_at, i);
     }
@@ -337,7 +364,7 @@ class Interpreter {
   void AppendWalked(Output& out, std::uint32_t n, std::uint32_t alt_n, std::uint32_t alt_at,
                     std::uint64_t i) {
     DigitChooser digits(i, n);
-    Interpreter<DigitChooser>(p_, digits, m_).DrawPick(out, alt_n, alt_at);
+    Interpreter<DigitChooser, kCounted>(p_, digits, m_).DrawPick(out, alt_n, alt_at);
   }
 
   // The one loop of a run drawn by a random generator: the picks [first,
@@ -378,6 +405,7 @@ class Interpreter {
               const bool own = !p.letters;
               const TextRef& t = (own ? table : letter_table)[p.at + static_cast<std::size_t>(i)];
               const char* const from = (own ? pool : letter_pool) + t.offset;
+              if (!Charge(t.size)) return;
               if (t.size <= kTextSlack) [[likely]] {
                 out.AppendShort(from, t.size);
               } else {
@@ -476,18 +504,17 @@ class Interpreter {
     out.Truncate(size);
   }
 
-  // A draw that went past the work limit leaves no text.
-  void DropOver(Output& out, std::size_t start) {
-    out.Truncate(start);
-    m_.over = false;
-    ++over_limit_;
+  // Takes the bytes a text writes from the draw's work, where it counts
+  // them; false when they are past it, and the text is not written.
+  [[gnu::always_inline]] bool Charge(std::size_t bytes) {
+    if constexpr (kCounted) return Spend(m_, bytes);
+    return true;
   }
 
   const Program& p_;
   Chooser& c_;
   Machine& m_;
   std::size_t in_table_ = 0;  // table bodies being run inside a run
-  std::size_t over_limit_ = 0;
 };
 
 }  // namespace skelwy::internal

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "pattern/names/name_set.h"
 #include "pattern/tree/tree.h"
 
 namespace skelwy::internal {
@@ -94,7 +94,7 @@ std::uint64_t WalkCost(const Program& p) {
 
 Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Interrupt& interrupt,
                         const Visit& each) {
-  const std::uint64_t walk = WalkCost(p);
+  const std::uint64_t walk = p.walk_cost;
   Walked walked;
   InterruptPoll poll(interrupt);
   Odometer<false> ways;
@@ -117,14 +117,14 @@ Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Interrupt
                            const Visit& each) {
   // The keys leave a walk's name the work of the walk, which it needs but
   // for a text that a capitalizer lengthens, and half the work to walks.
-  const std::uint64_t walk = WalkCost(p);
+  const std::uint64_t walk = p.walk_cost;
   const std::uint64_t name = SaturatingAdd(walk, PruningOdometer::kKeyCost);
   Walked walked;
   InterruptPoll poll(interrupt);
   PruningOdometer ways(walked.work, most > name ? most - name : 0, most / 2);
   Machine m;
   std::string room;
-  std::unordered_set<std::string> names;
+  NameSet names(reinterpret_cast<std::uintptr_t>(&names));
   Interpreter<PruningOdometer> run(p, ways, m);
   do {
     if (walk > most - walked.work || name > most - walked.work - walk || poll.Stop(walked))
@@ -140,7 +140,7 @@ Walked ForEachDistinctName(const Program& p, std::uint64_t most, const Interrupt
     const std::uint64_t cost = SaturatingAdd(text.size(), PruningOdometer::kKeyCost);
     if (cost > most - walked.work) return walked;
     walked.work += cost;
-    if (names.emplace(text).second && !each(text)) return walked;
+    if (names.Insert(text) && !each(text)) return walked;
   } while (ways.Advance());
   walked.complete = true;
   return walked;

@@ -81,8 +81,9 @@ class InterruptPoll {
 using Visit = std::function<bool(std::string_view)>;
 
 /// Calls each(text) for every way through the whole draw, as ForEachWay
-/// does, until `each` returns false or the next walk, at WalkCost, would
-/// take the work past `most`.
+/// does, until `each` returns false or the next walk, at WalkCost (found
+/// once, when compiling: Program::walk_cost), would take the work past
+/// `most`.
 Walked ForEachWayWithin(const Program& p, std::uint64_t most, const Interrupt& interrupt,
                         const Visit& each);
 

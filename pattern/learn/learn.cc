@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
@@ -49,8 +50,8 @@ constexpr Symbol kSymbols[] = {
     {kMiddle, "consonants between two vowels"},
     {kEnding, "a name's last vowels and what follows them"},
     {kWhole, "a whole name kept as it is"},
-    {kFirstSyllable, "a name's first consonants and the vowels after them"},
-    {kSyllable, "consonants inside a name and the vowels after them"},
+    {kFirstSyllable, "a name's first consonants and the vowels after them, or its first character"},
+    {kSyllable, "consonants inside a name and the vowels after them, or a later character"},
     {kCoda, "the consonants a name ends with"},
     {kLastSyllable, "a name's last consonants, vowels and what follows them"},
 };
@@ -58,6 +59,17 @@ constexpr Symbol kSymbols[] = {
 // A shape is drawn as often as about this many parts of the samples take
 // it: the pattern lists it once per part, and at least once.
 constexpr std::size_t kShapeParts = 10;
+
+// A combining mark, a small kana or the long-vowel mark: each is said
+// with the character before it, so it stays with it ("りょ", "ゆー").
+bool BelongsToTheOneBefore(char32_t r) {
+  // ぁぃぅぇぉっゃゅょゎ ァィゥェォッャュョヮヵヶ ー
+  constexpr char32_t kSmallKana[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085,
+                                     0x3087, 0x308E, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3,
+                                     0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x30FC};
+  return std::find(std::begin(kSmallKana), std::end(kSmallKana), r) != std::end(kSmallKana) ||
+         internal::IsCombiningMark(r);
+}
 
 bool IsControl(char32_t r) { return r < 0x20 || (r >= 0x7F && r <= 0x9F); }
 
@@ -75,10 +87,13 @@ bool IsLearnable(std::string_view name) {
 
 class Learner {
  public:
-  Learner(LearnUnits units, std::size_t max_syllables)
-      : units_(units), max_syllables_(max_syllables) {}
+  // `characters`: cut every name into its characters, for a list mostly
+  // without vowels, such as one written in kana, hangul or Chinese.
+  Learner(LearnUnits units, std::size_t max_syllables, bool characters = false)
+      : units_(units), max_syllables_(max_syllables), characters_(characters) {}
 
   void Add(std::string_view name) {
+    if (characters_) return AddCharacters(name);
     const NameRuns split = internal::SplitRuns(name);
     const std::size_t vowels = (split.runs.size() + (split.first_is_vowel ? 1 : 0)) / 2;
     if (vowels == 0 || vowels > max_syllables_) return AddWhole(name);
@@ -141,6 +156,23 @@ class Learner {
   }
 
  private:
+  // F S S S: each character (with the marks after it) a piece.
+  void AddCharacters(std::string_view name) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t pos = 0; pos < name.size();) {
+      const std::size_t begin = pos;
+      pos += static_cast<std::size_t>(DecodeRune(name, pos).len);
+      while (pos < name.size() && BelongsToTheOneBefore(DecodeRune(name, pos).r))
+        pos += static_cast<std::size_t>(DecodeRune(name, pos).len);
+      pieces.push_back(name.substr(begin, pos - begin));
+    }
+    if (pieces.size() > max_syllables_) return AddWhole(name);
+    std::u32string shape;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      Keep(i == 0 ? kFirstSyllable : kSyllable, pieces[i], shape);
+    ++shapes_[shape];
+  }
+
   void AddWhole(std::string_view name) {
     Keep(kWhole, name);
     ++shapes_[std::u32string(1, kWhole)];
@@ -206,6 +238,7 @@ class Learner {
 
   LearnUnits units_;
   std::size_t max_syllables_;
+  bool characters_;
   std::map<char32_t, std::set<std::string, std::less<>>> entries_;
   std::map<char32_t, std::vector<std::string>> lists_;
   std::map<std::u32string, std::size_t, ShapeOrder> shapes_;
@@ -321,11 +354,30 @@ LearnUnits ChooseUnits(std::span<const Name> names, std::size_t max_syllables) {
   return best;
 }
 
+// Whether more than half the distinct names hold no vowel that runs
+// know: then the list is in a script they do not cut, and its names are
+// cut into characters instead, rather than each kept whole.
+template <typename Name>
+bool MostlyWithoutVowels(std::span<const Name> names) {
+  const std::set<std::string_view> distinct(names.begin(), names.end());
+  std::size_t without = 0;
+  for (const std::string_view name : distinct) {
+    const NameRuns split = internal::SplitRuns(name);
+    without += split.runs.size() == 1 && !split.first_is_vowel;
+  }
+  return 2 * without > distinct.size();
+}
+
 template <typename Name>
 Result<Learned> LearnAll(std::span<const Name> names, const LearnOptions& options) {
   if (names.empty()) return Error(ErrorCode::kNoNames);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!IsLearnable(names[i])) return Error(ErrorCode::kInvalidText, i);
+  }
+  if (MostlyWithoutVowels(names)) {
+    Learner learner(LearnUnits::kSyllables, options.max_syllables, true);
+    for (const Name& name : names) learner.Add(name);
+    return learner.Finish(names.size());
   }
   const LearnUnits units = options.units == LearnUnits::kAuto
                                ? ChooseUnits(names, options.max_syllables)

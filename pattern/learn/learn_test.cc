@@ -84,8 +84,18 @@ TEST(LearnTest, EveryNameIsMadeExactly) {
                                  LearnUnits::kSyllablesAndEndings}) {
     for (const std::vector<std::string>& names : lists) {
       const Learned learned = LearnOk(names, {.units = units});
-      for (const std::string& name : names)
-        EXPECT_TRUE(testing::Makes(learned, name)) << name << " from " << learned.pattern;
+      const Pattern p = CompileLearned(learned);
+      const testing::Oracle oracle(learned);
+      for (const std::string& name : names) {
+        EXPECT_TRUE(p.CanMake(name).yes()) << name << " from " << learned.pattern;
+        EXPECT_TRUE(oracle.Makes(name)) << name;
+      }
+      // The engine and the oracle agree on names near the samples, which
+      // the pattern may or may not make.
+      for (std::size_t i = 0; i < names.size(); i += 7) {
+        for (const std::string& near : {names[i] + "a", names[i].substr(1), names[i] + names[i]})
+          EXPECT_EQ(p.CanMake(near).yes(), oracle.Makes(near)) << near;
+      }
     }
   }
 }
@@ -190,6 +200,43 @@ TEST(LearnTest, AutoTakesRunsForRealNamesAndSyllablesForRegularOnes) {
   }
 }
 
+TEST(LearnTest, ScriptsWithoutVowelsAreCutIntoCharacters) {
+  // Lists in scripts whose letters runs know no vowels of: each character
+  // a piece (a small kana stays with the one before), so new names come
+  // out rather than the list again.
+  const std::vector<std::vector<std::string>> lists = {
+      {"王伟", "李娜", "张敏", "刘洋", "陈静", "杨磊", "黄勇", "赵丽", "周杰", "吴霞",
+       "徐明", "孙浩", "马超", "朱婷", "胡军", "郭涛", "何平", "林芳", "高翔", "罗兰"},
+      {"さくら", "はるか", "ゆうき", "ひろし", "たかし", "けんじ", "みさき", "あやか", "りょうた",
+       "しょうこ", "まさお", "ゆみこ", "なおき", "かずや", "ちひろ", "ゆうこ"},
+      {"김민준", "이서연", "박지훈", "최수빈", "정하은", "강도윤", "조서준", "윤지우", "장민서",
+       "임예준", "한지민", "오승현"},
+  };
+  for (const std::vector<std::string>& names : lists) {
+    const Learned learned = LearnOk(names);
+    std::set<char32_t> letters;
+    for (const auto& [letter, texts] : learned.dictionary) letters.insert(letter);
+    EXPECT_EQ(letters, (std::set<char32_t>{U'F', U'S'})) << names[0];
+    const Pattern p = CompileLearned(learned);
+    for (const std::string& name : names) EXPECT_TRUE(p.CanMake(name).yes()) << name;
+    const std::set<std::string> samples(names.begin(), names.end());
+    const std::vector<std::string> drawn = Draws(p, 9, 200);
+    const std::set<std::string> distinct(drawn.begin(), drawn.end());
+    std::size_t fresh = 0;
+    for (const std::string& name : distinct) fresh += !samples.contains(name);
+    EXPECT_GE(2 * fresh, distinct.size()) << names[0];
+  }
+  const Learned kana = LearnOk(lists[1]);
+  EXPECT_TRUE(
+      std::count(kana.dictionary.at(U'F').begin(), kana.dictionary.at(U'F').end(), "りょ") == 1);
+  EXPECT_TRUE(std::count(kana.dictionary.at(U'S').begin(), kana.dictionary.at(U'S').end(), "ょ") ==
+              0);
+  // A list of Latin names with a few such among them is cut as before.
+  std::vector<std::string> mixed = kLists[0];
+  mixed.insert(mixed.end(), {"王伟", "李娜"});
+  EXPECT_FALSE(LearnOk(mixed).dictionary.contains(U'F'));
+}
+
 TEST(LearnTest, SameNamesSamePatternInAnyOrder) {
   std::vector<std::string> names = kLists[0];
   const Learned first = LearnOk(names);
@@ -266,6 +313,17 @@ TEST(LearnTest, HostileListsStayBounded) {
   const testing::Oracle oracle(learned);
   for (const std::string& name : names) ASSERT_TRUE(oracle.Makes(name)) << name;
   const Pattern p = CompileLearned(learned);
+  // The engine agrees on some long names and as many short ones, given the
+  // work a pattern of some 20,000 texts takes (the default runs out on
+  // some).
+  CountOptions limits;
+  limits.max_work = std::uint64_t{1} << 28;
+  for (std::size_t i = 0; i < names.size(); i += 1000) {
+    for (const std::size_t k : {i, i + 1}) {
+      const MatchResult m = p.CanMake(names[k], limits);
+      EXPECT_TRUE(m.yes()) << k << " answer " << static_cast<int>(m.answer) << " work " << m.work;
+    }
+  }
   for (const std::string& name : Draws(p, 1, 100)) EXPECT_TRUE(oracle.Makes(name));
 }
 

@@ -107,8 +107,15 @@ struct Program {
   // The ways through the pattern, one per combination of choices,
   // saturated at UINT64_MAX.
   std::uint64_t ways = 1;
-  // The most bytes the wrappers of one draw may go over, 0 for no limit.
+  // The most work one draw may take, 0 for no limit: bytes its texts write
+  // and its wrappers and the collapser go over.
   std::uint64_t work_limit = 0;
+  // Whether a draw counts its texts' and the collapser's bytes too: when
+  // the limit may be reached, and so not when one walk's cost is within
+  // it and no wrapper can lengthen a text.
+  bool count_work = false;
+  // What one walk of the whole draw costs at most (WalkCost), found once.
+  std::uint64_t walk_cost = 1;
 
   std::string_view text(const TextRef& t) const {
     return std::string_view(pool.data() + t.offset, t.size);

@@ -167,32 +167,53 @@ TEST(WrapperKindsTest, NestsStayLinearAsDeclared) {
   }
 }
 
-TEST(WrapperKindsTest, DeepNestsDrawWithinLinearWork) {
+TEST(WrapperKindsTest, DeepNestsAndStacksDrawWithinLinearWork) {
   // Each kind nested 20,000 deep with a letter between its levels, over
-  // text it keeps stable: a draw must take work linear in the depth. A
-  // draw that went over all the text again at each level would take a
-  // hundred million bytes.
+  // text it keeps stable, and stacked 20,000 high with no text between
+  // over any text: a draw must take work linear in the pattern. One that
+  // went over all the text again at each level would take hundreds of
+  // millions of bytes.
   constexpr std::size_t kDepth = 20'000;
+  struct Shape {
+    const char* what;
+    std::string_view letter;
+    bool stacked;
+  };
+  const Shape shapes[] = {
+      {"nested over a", "a", false},
+      {"nested over \xC3\xA9", "\xC3\xA9", false},  // é
+      {"stacked over a", "a", true},
+      {"stacked over \xC3\x9F", "\xC3\x9F", true},  // ß, whose casing does not compose
+  };
   for (const SyntaxCharacter& s : Syntax()) {
     const WrapperKind* kind = internal::WrapperFor(s.role);
     if (kind == nullptr) continue;
-    SCOPED_TRACE(kind->name);
-    for (const std::string_view letter : {"a", "\xC3\xA9"}) {  // a, é
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE(std::string(kind->name) + " " + shape.what);
       std::string pattern;
-      for (std::size_t i = 0; i < kDepth; ++i) {
+      if (shape.stacked) {
+        // Over a long text: each level that went over it again would cost
+        // the whole text.
+        pattern.assign(kDepth, s.character);
         pattern += '(';
-        pattern += s.character;
-        pattern += letter;
+        for (int i = 0; i < 1000; ++i) pattern += shape.letter;
+        pattern += ')';
+      } else {
+        for (std::size_t i = 0; i < kDepth; ++i) {
+          pattern += '(';
+          pattern += s.character;
+          pattern += shape.letter;
+        }
+        pattern.append(kDepth, ')');
       }
-      pattern.append(kDepth, ')');
       Options options;
       options.draw_work_limit = 64 * pattern.size();
       const Result<Pattern> p = Pattern::Compile(pattern, options);
       ASSERT_TRUE(p.ok()) << p.error().Text();
       RandomSource gen(7);
       const Result<std::string> name = p->TryDraw(gen);
-      ASSERT_TRUE(name.ok()) << letter << ": " << name.error().Text();
-      EXPECT_EQ(name->size(), kDepth * std::string_view(letter).size()) << letter;
+      ASSERT_TRUE(name.ok()) << name.error().Text();
+      EXPECT_FALSE(name->empty());
     }
   }
 }

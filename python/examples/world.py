@@ -13,7 +13,7 @@ import sys
 import skelwy
 
 
-def main(argv):
+def main(argv: list[str]) -> int:
     seed = int(argv[1]) if len(argv) > 1 else 2024
     rng = skelwy.Random(seed)
 

@@ -16,16 +16,20 @@ skelwy::RandomSource) and the web page, on every machine.
 Functions:
     compile(pattern, *, collapse=False, dictionary=None, table_budget=None,
             draw_work_limit=2**24) -> Pattern
+    template(name) -> Pattern              a template as the command line draws it
+    learn(names, *, units='auto') -> Pattern   a pattern learned from sample names
     templates() -> dict[str, str]          the built-in templates
     symbols() -> dict[str, str]            the symbol letters and their meanings
     builtin_dictionary() -> dict[str, list[str]]   the letters' texts
 
 Classes:
     Pattern       a compiled pattern: draw, draw_many, distinct_names,
-                  count_names, count_ways, names
+                  count_names, count_ways, names, can_make
     Random        the engine's seedable generator
+    Letters       symbol letters compiled once, for patterns to share
     Count, Bound  a number of names or ways and how far it was counted
     PatternError  raised by compile(): a ValueError with code and position
+    DictionaryError  raised for a dictionary key or text that cannot be one
     WorkLimitError  raised by draw() past the pattern's draw_work_limit
     ErrorCode     why a pattern does not compile, or a draw gave no name
 
@@ -34,14 +38,17 @@ The language: s v V c B C i m M D d stand for a random entry of a list
 group, <...> a symbol group, | separates a group's alternatives, ! title-cases
 and ~ reverses the component it applies to.
 
-A Pattern is immutable and may be shared between threads: drawing, counting
-and enumerating run without the GIL, so threads draw from it in parallel.
+A Pattern is immutable and may be shared between threads. A short call (a
+draw, a few names) keeps the GIL; many names, counting and enumerating run
+without it, so threads make them in parallel, and Ctrl-C stops them.
 """
 
 from ._skelwy import (
     Bound,
     Count,
+    DictionaryError,
     ErrorCode,
+    Letters,
     Pattern,
     PatternError,
     Random,
@@ -49,14 +56,18 @@ from ._skelwy import (
     __version__,
     builtin_dictionary,
     compile,
+    learn,
     symbols,
+    template,
     templates,
 )
 
 __all__ = [
     "Bound",
     "Count",
+    "DictionaryError",
     "ErrorCode",
+    "Letters",
     "Pattern",
     "PatternError",
     "Random",
@@ -64,6 +75,8 @@ __all__ = [
     "__version__",
     "builtin_dictionary",
     "compile",
+    "learn",
     "symbols",
+    "template",
     "templates",
 ]

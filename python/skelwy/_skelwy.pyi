@@ -1,7 +1,10 @@
 """Type stubs of the extension module skelwy._skelwy, re-exported by skelwy."""
 
 import enum
-from typing import Any, Mapping, Sequence, SupportsIndex, final
+from typing import Any, ClassVar, Iterable, Literal, Mapping, Sequence, SupportsIndex, Union, final
+
+# What Random and Random.seed take as a seed.
+_Seed = Union[SupportsIndex, str, bytes, bytearray, None]
 
 __version__: str
 
@@ -12,19 +15,31 @@ class ErrorCode(enum.IntEnum):
     INVALID_SPLIT = 2
     UNBALANCED_GROUP = 3
     WORK_LIMIT = 4
+    INVALID_LETTER = 5
+    INVALID_TEXT = 6
+    UNKNOWN_TEMPLATE = 7
+    NO_NAMES = 8
 
 class PatternError(ValueError):
     """A pattern that does not compile; str() is the command line's text."""
 
-    code: ErrorCode | None
+    # An ErrorCode on every error the module raises (None only on one made by hand).
+    code: ErrorCode
     position: int | None
     open_bracket: int | None
     pattern: str | None
 
+class DictionaryError(ValueError):
+    """A dictionary key or text that cannot be a symbol letter or its text."""
+
+    # An ErrorCode on every error the module raises (None only on one made by hand).
+    code: ErrorCode
+    letter: str | None
+
 class WorkLimitError(RuntimeError):
     """A draw past its pattern's draw_work_limit; str() is 'work limit'."""
 
-    code: ErrorCode | None
+    code: ErrorCode
 
 class Bound(enum.IntEnum):
     """How a Count relates to the true number."""
@@ -52,13 +67,25 @@ class Count:
 class Random:
     """skelwy's seedable generator: the same seed gives the same names everywhere."""
 
-    def __init__(self, seed: SupportsIndex | None = None) -> None: ...
+    def __init__(self, seed: _Seed = None) -> None: ...
     @property
     def initial_seed(self) -> int: ...
-    def seed(self, seed: SupportsIndex) -> None: ...
+    def seed(self, seed: _Seed = None) -> None: ...
+    def getstate(self) -> str: ...
+    def setstate(self, state: str, /) -> None: ...
     def __call__(self) -> int: ...
     def __copy__(self) -> Random: ...
-    def __deepcopy__(self, memo: dict[int, Any]) -> Random: ...
+    def __deepcopy__(self, memo: dict[int, Any], /) -> Random: ...
+
+@final
+class Letters:
+    """Symbol letters and their texts, compiled once for patterns to share."""
+
+    def __init__(self, mapping: Mapping[str, Sequence[str]] | Letters) -> None: ...
+    def to_dict(self) -> dict[str, list[str]]: ...
+    def __len__(self) -> int: ...
+    def __eq__(self, other: object) -> bool: ...
+    __hash__: ClassVar[None]  # type: ignore[assignment]
 
 @final
 class Pattern:
@@ -75,8 +102,12 @@ class Pattern:
     @property
     def draw_work_limit(self) -> int: ...
     def draw(self, rng: Random | None = None) -> str: ...
-    def draw_many(self, count: SupportsIndex, rng: Random | None = None) -> list[str]: ...
-    def distinct_names(self, count: SupportsIndex, rng: Random | None = None) -> list[str]: ...
+    def draw_many(
+        self, count: SupportsIndex, rng: Random | None = None, *, threads: SupportsIndex | None = None
+    ) -> list[str]: ...
+    def distinct_names(
+        self, count: SupportsIndex, rng: Random | None = None, *, threads: SupportsIndex | None = None
+    ) -> list[str]: ...
     def count_names(
         self, cap: SupportsIndex = 1048576, *, max_work: SupportsIndex | None = None
     ) -> Count: ...
@@ -84,18 +115,25 @@ class Pattern:
     def names(
         self, max_names: SupportsIndex = 1048576, *, max_work: SupportsIndex | None = None
     ) -> list[str]: ...
+    def can_make(self, name: str, *, max_work: SupportsIndex | None = None) -> bool: ...
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
     def __copy__(self) -> Pattern: ...
-    def __deepcopy__(self, memo: dict[int, Any]) -> Pattern: ...
+    def __deepcopy__(self, memo: dict[int, Any], /) -> Pattern: ...
 
 def compile(
     pattern: str,
     *,
     collapse: bool = False,
-    dictionary: Mapping[str, Sequence[str]] | None = None,
+    dictionary: Mapping[str, Sequence[str]] | Letters | None = None,
     table_budget: SupportsIndex | None = None,
     draw_work_limit: SupportsIndex = 16777216,
+) -> Pattern: ...
+def template(name: str) -> Pattern: ...
+def learn(
+    names: Iterable[str],
+    *,
+    units: Literal["auto", "runs", "syllables", "syllables_and_endings"] = "auto",
 ) -> Pattern: ...
 def templates() -> dict[str, str]: ...
 def symbols() -> dict[str, str]: ...

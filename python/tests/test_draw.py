@@ -99,11 +99,10 @@ def test_random_is_the_engines_generator():
         (lambda p: p.draw(42), TypeError),
         (lambda p: p.draw_many(3, rng=object()), TypeError),
         (lambda p: p.draw_many(count=3, gen=skelwy.Random(1)), TypeError),
-        (lambda p: skelwy.Random(-1), ValueError),
-        (lambda p: skelwy.Random(2**64), OverflowError),
         (lambda p: skelwy.Random(1.5), TypeError),
-        (lambda p: skelwy.Random("1"), TypeError),
-        (lambda p: skelwy.Random(1).seed(-1), ValueError),
+        (lambda p: skelwy.Random([1]), TypeError),
+        (lambda p: skelwy.Random(1).seed(2.0), TypeError),
+        (lambda p: skelwy.Random("\ud800"), UnicodeEncodeError),  # a str's UTF-8 seeds it
     ],
 )
 def test_bad_counts_and_generators_raise_python_errors(call, error):
@@ -116,7 +115,7 @@ def test_bad_counts_and_generators_raise_python_errors(call, error):
 COSTLY = "(a|b)" + "(!ß" * 200 + ")" * 200
 
 
-def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
+def test_a_draw_past_the_work_limit_raises_and_so_does_a_batch_it_ends():
     unlimited = skelwy.compile(COSTLY, draw_work_limit=0)
     rng = skelwy.Random(5)
     name = unlimited.draw(rng)
@@ -133,8 +132,15 @@ def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
     assert (str(error), error.code) == ("work limit", skelwy.ErrorCode.WORK_LIMIT)
     # The draw used up the generator as a finished one: the next is the same.
     assert rng() == after
-    assert small.draw_many(3, skelwy.Random(5)) == ["", "", ""]
-    assert small.distinct_names(3, skelwy.Random(5)) == [""]
+    # A batch that such a draw ends raises the same, and leaves rng as it was.
+    for batch in (small.draw_many, small.distinct_names):
+        for count in (3, 1000):  # with the GIL held, and without it
+            rng = skelwy.Random(5)
+            with pytest.raises(skelwy.WorkLimitError):
+                batch(count, rng)
+            assert rng() == skelwy.Random(5)()
+        with pytest.raises(skelwy.WorkLimitError):
+            batch(3, rng, threads=2)
     # The default limit draws it, and a pattern of ordinary work alike.
     default = skelwy.compile(COSTLY)
     assert default.draw_work_limit == 1 << 24 and "draw_work_limit" not in repr(default)
@@ -149,3 +155,42 @@ def test_a_draw_past_the_work_limit_raises_and_batches_give_an_empty_name():
 def test_bad_work_limits_raise_python_errors(limit, error):
     with pytest.raises(error):
         skelwy.compile("BVs", draw_work_limit=limit)
+
+
+@pytest.mark.parametrize("name", ["JapaneseNamesDiverse", "MiddleEarth"])
+def test_large_batches_are_the_names_of_as_many_single_draws(native_names, name):
+    # Past 65,536 draws a batch is drawn in parts, from the pattern compiled
+    # again with a larger table budget, and on this thread through a
+    # generator that asks for Ctrl-C: the names must not change.
+    p, count = skelwy.template(name), 100_000
+    rng = skelwy.Random(21)
+    singles = [p.draw(rng) for _ in range(count)]
+    after = rng()
+    rng = skelwy.Random(21)
+    assert p.draw_many(count, rng) == singles and rng() == after
+    distinct = p.distinct_names(count, skelwy.Random(21))
+    assert distinct == native_names(skelwy.templates()[name], count, 21)
+    assert distinct == list(dict.fromkeys(singles))
+
+
+@pytest.mark.parametrize("call", ["draw_many", "distinct_names"])
+def test_a_seeded_batch_is_the_same_on_any_number_of_threads(call):
+    p = skelwy.template("JapaneseNamesDiverse")
+    # 200,000 draws are four chunks of the seeded stream.
+    on = {threads: getattr(p, call)(200_000, skelwy.Random(6), threads=threads)
+          for threads in (1, 2, 8, 0)}
+    assert len({tuple(names) for names in on.values()}) == 1
+    # Its seed is the generator's next word: one chunk of it is what a
+    # generator seeded with that word draws.
+    rng = skelwy.Random(6)
+    seed = copy.copy(rng)()
+    assert getattr(p, call)(1000, rng, threads=4) == getattr(p, call)(1000, skelwy.Random(seed))
+    assert rng() != seed  # the word was taken
+    assert on[1][:1000] != getattr(p, call)(1000, skelwy.Random(6))
+
+
+@pytest.mark.parametrize(
+    "threads, error", [(-1, ValueError), (4097, OverflowError), (1.5, TypeError), ("2", TypeError)])
+def test_bad_thread_counts_raise_python_errors(threads, error):
+    with pytest.raises(error):
+        skelwy.compile("BVs").draw_many(10, threads=threads)

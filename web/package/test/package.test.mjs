@@ -132,7 +132,7 @@ function nativeCount(pattern, cap) {
 // level: work that grows with the depth times the name.
 const COSTLY = `(a|b)${'(!ß'.repeat(200)}${')'.repeat(200)}`;
 
-test('a draw past the work limit throws a WorkLimitError, and batches give an empty name', () => {
+test('a draw past the work limit throws a WorkLimitError, and ends a batch without an empty name', () => {
   const rng = new Random(5);
   const name = compile(COSTLY, { drawWorkLimit: 0 }).draw(rng);
   const bytes = new TextEncoder().encode(name).length;
@@ -151,8 +151,9 @@ test('a draw past the work limit throws a WorkLimitError, and batches give an em
     );
     // The draw used up the generator as a finished one: the next is the same.
     assert.equal(limited.nextUint64(), after);
-    assert.deepEqual(small.drawMany(3, new Random(5)), ['', '', '']);
-    assert.deepEqual(small.distinctNames(3, new Random(5)), ['']);
+    // A batch stops at that draw, with the names before it: here none.
+    assert.deepEqual(small.drawMany(3, new Random(5)), []);
+    assert.deepEqual(small.distinctNames(3, new Random(5)), []);
   }
   // The default limit draws it.
   assert.equal(compile(COSTLY).draw(new Random(5)), name);

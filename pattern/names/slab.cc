@@ -1,6 +1,4 @@
-#include "app/slab.h"
-
-#include <sys/mman.h>
+#include "pattern/names/slab.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +6,16 @@
 #include <cstring>
 #include <new>
 
-namespace skelwy::app::slab {
+// Linux's mremap grows a mapping where it lies; elsewhere (WebAssembly
+// included) every block is the C library's.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define SKELWY_SLAB_MAPPED 1
+#else
+#define SKELWY_SLAB_MAPPED 0
+#endif
+
+namespace skelwy::internal::slab {
 namespace {
 
 // A large block comes straight from mmap, aligned to and asked for huge
@@ -19,8 +26,9 @@ namespace {
 // added part is new memory: on some machines first touching a page costs
 // more than the work on it.
 constexpr std::size_t kHuge = std::size_t{1} << 21;
-constexpr std::size_t kMapped = 2 * kHuge;
+constexpr std::size_t kMapped = SKELWY_SLAB_MAPPED ? 2 * kHuge : SIZE_MAX;
 
+#if SKELWY_SLAB_MAPPED
 void* Map(std::size_t bytes) {
   // Mapped with a huge page's worth to spare, then trimmed to an aligned
   // block.
@@ -35,6 +43,7 @@ void* Map(std::size_t bytes) {
   madvise(p, bytes, MADV_HUGEPAGE);
   return p;
 }
+#endif
 
 }  // namespace
 
@@ -48,7 +57,9 @@ std::size_t Rounded(std::size_t bytes) {
 }
 
 void* Allocate(std::size_t bytes) {
+#if SKELWY_SLAB_MAPPED
   if (bytes >= kMapped) return Map(bytes);
+#endif
   void* p = std::calloc(bytes, 1);
   if (p == nullptr) OutOfMemory();
   return p;
@@ -61,6 +72,7 @@ void* Grow(void* p, std::size_t old_bytes, std::size_t bytes) {
     std::memset(static_cast<char*>(p) + old_bytes, 0, bytes - old_bytes);
     return p;
   }
+#if SKELWY_SLAB_MAPPED
   if (old_bytes < kMapped) {
     void* mapped = Map(bytes);
     std::memcpy(mapped, p, old_bytes);
@@ -71,23 +83,33 @@ void* Grow(void* p, std::size_t old_bytes, std::size_t bytes) {
   p = mremap(p, old_bytes, bytes, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) OutOfMemory();
   madvise(p, bytes, MADV_HUGEPAGE);
+#endif
   return p;
 }
 
 std::size_t Trim(void* p, std::size_t bytes, std::size_t keep) {
   if (bytes < kMapped) return bytes;
+#if SKELWY_SLAB_MAPPED
   keep = std::max(Rounded(keep), kMapped);
   if (keep < bytes && munmap(static_cast<char*>(p) + keep, bytes - keep) == 0) return keep;
+#else
+  (void)p;
+  (void)keep;
+#endif
   return bytes;
 }
 
 void Free(void* p, std::size_t bytes) {
   if (p == nullptr) return;
-  if (bytes < kMapped) {
-    std::free(p);
-  } else {
+#if SKELWY_SLAB_MAPPED
+  if (bytes >= kMapped) {
     munmap(p, bytes);
+    return;
   }
+#else
+  (void)bytes;
+#endif
+  std::free(p);
 }
 
-}  // namespace skelwy::app::slab
+}  // namespace skelwy::internal::slab

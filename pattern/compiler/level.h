@@ -1,6 +1,6 @@
 // One open level of a pattern: the top level or a group.
-#ifndef SKELWY_PATTERN_COMPILER_STATE_H_
-#define SKELWY_PATTERN_COMPILER_STATE_H_
+#ifndef SKELWY_PATTERN_COMPILER_LEVEL_H_
+#define SKELWY_PATTERN_COMPILER_LEVEL_H_
 
 #include <cstddef>
 #include <vector>
@@ -9,12 +9,12 @@
 
 namespace skelwy::internal {
 
-struct state {
+struct Level {
   std::vector<NodeId> items;
   std::vector<Wrapper> wrappers;  // pending, in the order filed
-  std::size_t splitpos = 0;
-  bool IsLiteral = false;
-  bool IsGroup = false;
+  std::size_t split_at = 0;
+  bool is_literal = false;
+  bool is_group = false;
   std::size_t opened_at = 0;  // a group's bracket, for the error when it is left open
 
   void Add(NodeId g) { items.push_back(g); }
@@ -23,12 +23,12 @@ struct state {
   void Split(Tree& tree);
   void Wrap(Wrapper w) { wrappers.push_back(w); }
   /// The level's finished node, with its pending wrappers applied.
-  NodeId Stringer(Tree& tree);
+  NodeId Close(Tree& tree);
   /// Applies the pending wrappers to g, first filed innermost, and clears
   /// them.
-  NodeId applyWrappers(Tree& tree, NodeId g);
+  NodeId ApplyWrappers(Tree& tree, NodeId g);
 };
 
 }  // namespace skelwy::internal
 
-#endif  // SKELWY_PATTERN_COMPILER_STATE_H_
+#endif  // SKELWY_PATTERN_COMPILER_LEVEL_H_

@@ -1,11 +1,11 @@
 // The memory of the name set's table: zeroed blocks, a large one taken
 // straight from the system in whole huge pages, that grow where they lie.
-#ifndef SKELWY_APP_SLAB_H_
-#define SKELWY_APP_SLAB_H_
+#ifndef SKELWY_PATTERN_NAMES_SLAB_H_
+#define SKELWY_PATTERN_NAMES_SLAB_H_
 
 #include <cstddef>
 
-namespace skelwy::app::slab {
+namespace skelwy::internal::slab {
 
 /// Fails as operator new does: through the new-handler when one is
 /// installed (the program's ends the run at once, with no exception that
@@ -26,6 +26,6 @@ std::size_t Trim(void* p, std::size_t bytes, std::size_t keep);
 /// Frees block `p` of `bytes`; nothing for a null `p`.
 void Free(void* p, std::size_t bytes);
 
-}  // namespace skelwy::app::slab
+}  // namespace skelwy::internal::slab
 
-#endif  // SKELWY_APP_SLAB_H_
+#endif  // SKELWY_PATTERN_NAMES_SLAB_H_

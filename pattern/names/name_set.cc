@@ -1,4 +1,4 @@
-#include "app/nameset.h"
+#include "pattern/names/name_set.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "app/slab.h"
+#include "pattern/names/slab.h"
 #include "skelwy/random.h"
 
-namespace skelwy::app {
+namespace skelwy::internal {
 namespace {
 
 constexpr std::size_t kInitialSlots = 256;
@@ -168,6 +168,19 @@ NameSet NameSet::Listing(std::initializer_list<std::string_view> names) {
   return set;
 }
 
+void NameSet::Reserve(std::size_t n) {
+  if (size_ != 0 || sealed_ || n <= grow_at_) return;
+  if (n > (std::size_t{1} << 56)) slab::OutOfMemory();
+  const std::size_t slots = std::bit_ceil(2 * n);
+  Slot* const table = NewTable(slots);
+  slab::Free(slots_, table_bytes_);
+  slots_ = table;
+  table_bytes_ = TableBytes(slots);
+  mask_ = slots - 1;
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
+  grow_at_ = GrowAt(slots);
+}
+
 void NameSet::Grow() {
   // Doubled where it lies, so that only the added half is new memory: on
   // some machines first touching a page costs more than the work on it.
@@ -244,4 +257,4 @@ void NameSet::Seal() {
   table_bytes_ = slab::Trim(slots_, table_bytes_, TableBytes(n + 1));
 }
 
-}  // namespace skelwy::app
+}  // namespace skelwy::internal

@@ -8,8 +8,8 @@
 // so the table walked in slot order is the names in an order that the seed
 // decides: the batch is printed in that order, which varies from run to run
 // even for the same set of names.
-#ifndef SKELWY_APP_NAMESET_H_
-#define SKELWY_APP_NAMESET_H_
+#ifndef SKELWY_PATTERN_NAMES_NAME_SET_H_
+#define SKELWY_PATTERN_NAMES_NAME_SET_H_
 
 #include <bit>
 #include <cstddef>
@@ -18,7 +18,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace skelwy::app {
+namespace skelwy::internal {
 
 class NameSet {
  public:
@@ -72,6 +72,10 @@ class NameSet {
       }
     }
   }
+  /// Makes room for `n` names, so that the table does not grow before it
+  /// holds them: for a caller that knows how many names will come. Only
+  /// while the set is empty; never shrinks it.
+  void Reserve(std::size_t n);
   /// Tells the set that at most `n` more names will be offered: near the
   /// end of a batch the table then puts off a doubling that those names
   /// could not make worth it. Unless told, it doubles when half full.
@@ -191,6 +195,6 @@ class NameSet {
   std::size_t arena_cap_ = 0;
 };
 
-}  // namespace skelwy::app
+}  // namespace skelwy::internal
 
-#endif  // SKELWY_APP_NAMESET_H_
+#endif  // SKELWY_PATTERN_NAMES_NAME_SET_H_

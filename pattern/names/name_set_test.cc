@@ -1,4 +1,4 @@
-#include "app/nameset.h"
+#include "pattern/names/name_set.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "skelwy/random.h"
 #include "testing/fixtures.h"
 
-namespace skelwy::app {
+namespace skelwy::internal {
 namespace {
 
 using skelwy::testing::InOrder;
@@ -124,4 +124,4 @@ TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
 }
 
 }  // namespace
-}  // namespace skelwy::app
+}  // namespace skelwy::internal

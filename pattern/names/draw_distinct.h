@@ -1,0 +1,136 @@
+// Drawing many names into the name set: the loop that both the command line
+// and Pattern::DistinctNames run.
+#ifndef SKELWY_PATTERN_NAMES_DRAW_DISTINCT_H_
+#define SKELWY_PATTERN_NAMES_DRAW_DISTINCT_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "pattern/names/name_set.h"
+#include "skelwy/pattern.h"
+
+namespace skelwy::internal {
+
+/// Draws are made in batches: each name's table slot is requested as soon
+/// as it is drawn, and looked up a batch later, so that a large set's cache
+/// misses overlap with the drawing.
+inline constexpr std::int64_t kDistinctBatch = 32;
+/// Long names are drawn fewer to a batch, so that each of the two batches
+/// in flight holds about this much text: the set keeps every name once, and
+/// two batches of 32 names of half a megabyte each would hold 32 MB more.
+inline constexpr std::size_t kDistinctBatchBytes = std::size_t{1} << 20;
+
+/// One batch of draws: the names, each followed by NameSet::kPadding
+/// readable bytes, and their keys.
+struct DrawnNames {
+  Batch names{NameSet::kPadding};  // so that each name's key is found in place
+  NameSet::Key keys[kDistinctBatch];
+  std::size_t size = 0;
+  bool whole = true;  // false once a draw went past the work limit
+
+  std::string_view name(std::size_t k) const { return names[k]; }
+  // The bytes the batch's names span, gaps between them included.
+  std::size_t bytes() const {
+    return size == 0 ? 0 : static_cast<std::size_t>(names[size - 1].end() - names[0].begin());
+  }
+  template <typename Drawer>
+  void Draw(Drawer& draw, std::size_t n, const NameSet& set) {
+    names.clear();
+    whole = draw(n, names);
+    size = names.size();
+    for (std::size_t k = 0; k < size; ++k) keys[k] = set.KeyOfPadded(names[k]);
+  }
+  void Prefetch(const NameSet& set) const {
+    for (std::size_t k = 0; k < size; ++k) set.Prefetch(keys[k]);
+  }
+};
+
+/// Draws `count` names with draw(n, batch), which appends n names to the
+/// batch and returns false when a draw went past the work limit, into
+/// `set`, calling added(name) for each name new to it, in the order drawn.
+/// Stops early once the set holds `all` names, for a caller that knows no
+/// others can come (Pattern::CountNamesFor): the set is then what the
+/// remaining draws would leave. Returns false when a draw went past the
+/// pattern's work limit, which ends the drawing after the names before it.
+template <typename Drawer, typename Added>
+bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSet& set,
+                      Added&& added) {
+  if (count <= 0) return true;
+  const auto insert = [&](const DrawnNames& d, std::size_t k) {
+    if (set.Insert(d.name(k), d.keys[k])) added(d.name(k));
+  };
+  if (all != std::numeric_limits<std::size_t>::max()) {
+    // Every name is known, and few: draw no more than could still be new
+    // before looking them up, so that a pattern of one costly name is drawn
+    // once.
+    DrawnNames batch;
+    for (std::int64_t left = count; left > 0 && set.size() < all;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(
+          {left, kDistinctBatch, static_cast<std::int64_t>(all - set.size())}));
+      left -= static_cast<std::int64_t>(n);
+      batch.Draw(draw, n, set);
+      batch.Prefetch(set);
+      for (std::size_t k = 0; k < batch.size && set.size() < all; ++k) insert(batch, k);
+      if (!batch.whole) return false;
+    }
+    return true;
+  }
+  // Each batch is looked up once the next one is drawn, so that its table
+  // slots have long arrived. Each lookup asks for a slot of that next
+  // batch: asked for all at once, they would wait on one another for the
+  // few misses the processor keeps in flight.
+  DrawnNames batches[2];
+  std::int64_t left = count;
+  std::int64_t per_batch = kDistinctBatch;
+  const auto next = [&left, &per_batch] {
+    const std::int64_t n = std::min(left, per_batch);
+    left -= n;
+    return static_cast<std::size_t>(n);
+  };
+  const auto fit = [&per_batch](const DrawnNames& d) {
+    const std::size_t bytes = d.bytes();
+    if (bytes > kDistinctBatchBytes) {
+      per_batch =
+          std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<std::size_t>(per_batch) *
+                                                              kDistinctBatchBytes / bytes));
+    }
+  };
+  batches[0].Draw(draw, next(), set);
+  batches[0].Prefetch(set);
+  fit(batches[0]);
+  if (!batches[0].whole) left = 0;
+  for (int b = 0;; b ^= 1) {
+    const DrawnNames& ready = batches[b];
+    DrawnNames& coming = batches[b ^ 1];
+    coming.size = 0;
+    coming.whole = true;
+    if (left > 0) {
+      coming.Draw(draw, next(), set);
+      fit(coming);
+      if (!coming.whole) left = 0;
+    }
+    set.WillOfferAtMost(static_cast<std::uint64_t>(left) + ready.size + coming.size);
+    for (std::size_t k = 0; k < ready.size; ++k) {
+      if (k < coming.size) set.Prefetch(coming.keys[k]);
+      insert(ready, k);
+    }
+    if (!ready.whole) return false;
+    if (coming.size == 0 && coming.whole) return true;
+  }
+}
+
+/// The same, drawing from `pattern` with `gen`.
+template <typename Gen, typename Added>
+bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::size_t all,
+                  NameSet& set, Added&& added) {
+  return DrawDistinctWith(
+      [&](std::size_t n, Batch& batch) { return pattern.TryDrawBatch(n, gen, batch).ok(); }, count,
+      all, set, added);
+}
+
+}  // namespace skelwy::internal
+
+#endif  // SKELWY_PATTERN_NAMES_DRAW_DISTINCT_H_
