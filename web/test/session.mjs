@@ -15,6 +15,14 @@ const NATIVE =
 export const SHOTS = process.env.SKELWY_SCREENSHOT_DIR ?? resolve(WEB_DIR, '../web-test');
 const DONE = ['done', 'error', 'stopped', 'failed', 'invalid'];
 
+// A pattern whose draws each take long, within the draw work limit: 4,000
+// capitalizers nested around ß case the whole text at every level, some
+// 80 ms a draw, so that 1,000 draws take more than a minute on any
+// machine; and its names are many (the 12 choices), so that the draws go
+// on. (A pattern past the limit ends at its first draw; one that is merely
+// long may end within a second.)
+export const LONG = `${'(a|b)'.repeat(12)}${'(!ß'.repeat(4000)}${')'.repeat(4000)}`;
+
 export function nativeNames(pattern, count, seed) {
   const out = execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' });
   return out.split('\n').slice(0, -1);

@@ -7,14 +7,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { formatFragment } from '../src/text.js';
-import { nativeNames, namesOf, patternField, session, settled, stateOf, typePattern } from './session.mjs';
+import { LONG, nativeNames, namesOf, patternField, session, settled, stateOf, typePattern } from './session.mjs';
 
 const s = session();
 
-// Each draw reverses 16,000 nested levels again: a run of many seconds.
-// Every draw of it runs to the work limit, so that 1,000 draws take minutes
-// on any machine: a pattern that is merely long may end within a second.
-const DEEP = `(a|b)${'(!ß'.repeat(6000)}${')'.repeat(6000)}`;
+const DEEP = LONG;
 
 async function expectStale(p, what) {
   assert.equal(await p.locator('#results').getAttribute('data-stale'), 'true', what);
