@@ -317,7 +317,8 @@ size_t skelwy_names_size(const skelwy_names* names) {
 }
 
 const char* skelwy_names_at(const skelwy_names* names, size_t i, size_t* length) {
-  if (names == nullptr || i + 1 >= names->starts.size()) return nullptr;
+  // Compared with the size, since i + 1 wraps for i = SIZE_MAX.
+  if (names == nullptr || i >= names->starts.size() - 1) return nullptr;
   if (length != nullptr) *length = names->starts[i + 1] - names->starts[i] - 1;
   return names->text.data() + names->starts[i];
 }

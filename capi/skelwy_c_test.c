@@ -217,6 +217,26 @@ static void CheckCompileErrors(void) {
     CHECK((p == NULL) == (cases[i].code != SKELWY_OK), "case %zu without an error", i);
     skelwy_pattern_free(p);
   }
+  /* A NUL inside a pattern of a given length is a character like any
+     other: the names hold it, and their length counts past it. */
+  {
+    skelwy_error error;
+    skelwy_pattern* p = skelwy_compile("(a\0b|c\0d)", 9, NULL, &error);
+    skelwy_random* random = skelwy_random_new(1);
+    skelwy_names* names = skelwy_draw(p, random, 8, &error);
+    size_t i;
+    for (i = 0; i < skelwy_names_size(names); ++i) {
+      size_t length = 0;
+      const char* name = skelwy_names_at(names, i, &length);
+      CHECK(length == 3 && name[1] == '\0' && name[3] == '\0' &&
+                (memcmp(name, "a\0b", 3) == 0 || memcmp(name, "c\0d", 3) == 0),
+            "name %zu of a pattern with NULs: length %zu", i, length);
+    }
+    CHECK(skelwy_names_size(names) == 8, "%s", error.message);
+    skelwy_names_free(names);
+    skelwy_random_free(random);
+    skelwy_pattern_free(p);
+  }
 }
 
 static void CheckTemplates(void) {
@@ -566,7 +586,15 @@ static void CheckNull(void) {
   }
   CHECK(skelwy_names_size(NULL) == 0, "the size of NULL");
   CHECK(skelwy_names_at(NULL, 0, &length) == NULL && length == 7, "a name of NULL");
-  CHECK(skelwy_names_at(names, 1, &length) == NULL && length == 7, "a name past the end");
+  {
+    /* Every index past the end, those where i + 1 wraps around too. */
+    static const size_t past[] = {1, 2, SIZE_MAX / 2, SIZE_MAX - 1, SIZE_MAX};
+    size_t i;
+    for (i = 0; i < sizeof past / sizeof past[0]; ++i) {
+      CHECK(skelwy_names_at(names, past[i], &length) == NULL && length == 7,
+            "name %zu of a list of one", past[i]);
+    }
+  }
   CHECK(strcmp(skelwy_names_at(names, 0, NULL), "ab") == 0, "no length asked for");
   CHECK(skelwy_count_names(NULL, 10, 0, &count) == -1 && count == 7, "counting NULL");
   CHECK(skelwy_count_names(p, 10, 0, NULL) == -1, "counting into NULL");

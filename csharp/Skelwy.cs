@@ -298,6 +298,8 @@ public sealed class Pattern : IDisposable {
   /// <summary>The built-in template named exactly `name`, as the command line draws it.</summary>
   public static Pattern FromTemplate(string name) {
     if (name == null) throw new ArgumentNullException("name");
+    // The C call reads up to a NUL; a name holding one is no template's.
+    if (name.IndexOf('\0') >= 0) throw new SkelwyException(ErrorCode.UnknownTemplate, "unknown template");
     Native.Error error;
     PatternHandle handle = Native.skelwy_compile_template(Native.NulTerminated(name), out error);
     if (handle.IsInvalid) throw Native.Exception(error);

@@ -89,8 +89,9 @@ static class SkelwyTest {
     };
     foreach (var c in cases)
       Check(Fails(() => Pattern.Compile(c.Pattern), c.Code, c.Message), "compiling '" + c.Pattern + "'");
-    Check(Fails(() => Pattern.FromTemplate("funny"), ErrorCode.UnknownTemplate, "unknown template"),
-          "an unknown template");
+    foreach (string name in new[] { "funny", "MiddleEarth\0", "MiddleEarth\0x" })
+      Check(Fails(() => Pattern.FromTemplate(name), ErrorCode.UnknownTemplate, "unknown template"),
+            "an unknown template: " + name.Replace("\0", "\\0"));
     Check(Thrown(() => Pattern.Compile(null)) is ArgumentNullException, "a null pattern");
     using (var options = new Options()) {
       Check(Thrown(() => options.SetLetter("ab", "x")) is ArgumentException, "a letter of two characters");

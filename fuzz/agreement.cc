@@ -198,6 +198,18 @@ std::string CheckPruned(const Pattern& p, const std::vector<std::string>& names)
   if (counted.count != names.size() || counted.bound != NameCount::Bound::kExact) {
     return "the names counted are not those of every way";
   }
+  // The pattern makes each name, and a text next to one exactly when it is
+  // a name too.
+  const std::set<std::string> all(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!p.CanMake(name, unbounded).yes()) return "a name it makes is one it cannot make";
+    for (const std::string& near : {name + name.substr(0, 1), name.substr(0, name.size() / 2)}) {
+      const MatchResult m = p.CanMake(near, unbounded);
+      if (m.answer != (all.count(near) ? MatchResult::Answer::kYes : MatchResult::Answer::kNo)) {
+        return "it can make a text that is no name, or not one that is";
+      }
+    }
+  }
   return "";
 }
 

@@ -184,6 +184,7 @@ static void SetLetters(lua_State* L, int index, skelwy_options* options) {
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
     size_t key_length, count, i;
+    lua_Integer length_of_list;
     const char* key;
     long letter;
     const char** texts;
@@ -193,23 +194,32 @@ static void SetLetters(lua_State* L, int index, skelwy_options* options) {
     letter = OneCharacter(key, key_length);
     if (letter < 0) luaL_error(L, "letters: a key must be one character, not \"%s\"", key);
     if (!lua_istable(L, -1)) luaL_error(L, "letters: the texts of \"%s\" must be a list", key);
-    count = (size_t)luaL_len(L, -1);
+    /* A __len metamethod may say anything: a length whose pointers could
+       not be counted in a size_t is no list. */
+    length_of_list = luaL_len(L, -1);
+    if (length_of_list < 0 || (lua_Unsigned)length_of_list > SIZE_MAX / sizeof *texts) {
+      luaL_error(L, "letters: the texts of \"%s\" must be a list", key);
+    }
+    count = (size_t)length_of_list;
     texts = lua_newuserdatauv(L, (count > 0 ? count : 1) * sizeof *texts, 0);
+    /* Each text is kept in this table until the letter is set: an __index
+       metamethod may make a new string for every read, which nothing else
+       holds, and which the collector would free while its pointer is used. */
+    lua_newtable(L);
     for (i = 0; i < count; ++i) {
       size_t length;
-      lua_geti(L, -2, (lua_Integer)i + 1);
+      lua_geti(L, -3, (lua_Integer)i + 1);
       if (lua_type(L, -1) != LUA_TSTRING) {
         luaL_error(L, "letters: the texts of \"%s\" must be strings", key);
       }
       texts[i] = lua_tolstring(L, -1, &length);
       if (strlen(texts[i]) != length) luaL_error(L, "letters: a text of \"%s\" holds a NUL", key);
-      /* The string stays in the list, which the stack holds. */
-      lua_pop(L, 1);
+      lua_rawseti(L, -2, (lua_Integer)i + 1);
     }
     if (skelwy_options_set_letter(options, (uint32_t)letter, texts, count, &error) != 0) {
       Raise(L, &error);
     }
-    lua_pop(L, 2); /* the texts' pointers and the list */
+    lua_pop(L, 3); /* the texts, their pointers and the list */
   }
 }
 
@@ -254,9 +264,12 @@ static int Compile(lua_State* L) {
 
 /* skelwy.template(name): the built-in template, as the command line draws it. */
 static int Template(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  size_t length;
+  const char* name = luaL_checklstring(L, 1, &length);
   Box* box = NewBox(L, PATTERN);
   skelwy_error error;
+  /* The C call reads up to a NUL; a name holding one is no template's. */
+  if (strlen(name) != length) return luaL_error(L, "unknown template");
   box->p = skelwy_compile_template(name, &error);
   if (box->p == NULL) return Raise(L, &error);
   return 1;
@@ -345,7 +358,8 @@ static int DistinctNames(lua_State* L) {
 }
 
 /* p:count_names([max_names [, max_work]]): the count and its bound, "exact",
-   "more than" (max_names) or "at least" (the work ran out). */
+   "more than" (max_names) or "at least" (the work ran out). A count is a
+   Lua integer, so no cap (or a negative one) is math.maxinteger. */
 static int CountNames(lua_State* L) {
   static const char* const bounds[] = {"exact", "more than", "at least"};
   skelwy_pattern* pattern = CheckPattern(L, 1);
@@ -354,7 +368,7 @@ static int CountNames(lua_State* L) {
   uint64_t count = 0;
   int bound;
   luaL_argcheck(L, max_work >= 0, 3, "the work must not be negative");
-  bound = skelwy_count_names(pattern, max_names < 0 ? UINT64_MAX : (uint64_t)max_names,
+  bound = skelwy_count_names(pattern, (uint64_t)(max_names < 0 ? LUA_MAXINTEGER : max_names),
                              (uint64_t)max_work, &count);
   lua_pushinteger(L, (lua_Integer)count);
   lua_pushstring(L, bounds[bound]);
@@ -362,12 +376,14 @@ static int CountNames(lua_State* L) {
 }
 
 /* p:count_ways([cap]): the number of ways (combinations of choices) and
-   "exact", or the cap and "more than". */
+   "exact", or the cap and "more than"; no cap (or a negative one) is
+   math.maxinteger, since past it the count would read as negative. */
 static int CountWays(lua_State* L) {
   skelwy_pattern* pattern = CheckPattern(L, 1);
   const lua_Integer cap = luaL_optinteger(L, 2, -1); /* -1: no cap */
   uint64_t count = 0;
-  const int bound = skelwy_count_ways(pattern, cap < 0 ? UINT64_MAX : (uint64_t)cap, &count);
+  const int bound =
+      skelwy_count_ways(pattern, (uint64_t)(cap < 0 ? LUA_MAXINTEGER : cap), &count);
   lua_pushinteger(L, (lua_Integer)count);
   lua_pushstring(L, bound == 0 ? "exact" : "more than");
   return 2;

@@ -81,7 +81,9 @@ do
   for _, case in ipairs(cases) do
     check(error_of(skelwy.compile, case[1]) == case[2], case[1], tostring(error_of(skelwy.compile, case[1])))
   end
-  check(error_of(skelwy.template, "funny") == "unknown template", "an unknown template")
+  for _, name in ipairs({"funny", "MiddleEarth\0", "MiddleEarth\0x"}) do
+    check(error_of(skelwy.template, name) == "unknown template", "an unknown template", name)
+  end
   check(error_of(skelwy.compile, "s", {letters = {ab = {"x"}}}):find("one character", 1, true),
         "a key of two characters")
   check(error_of(skelwy.compile, "s", {letters = {s = {"x\0y"}}}):find("NUL", 1, true),
@@ -110,6 +112,30 @@ do
   local p = skelwy.compile("s\u{4E2D}c", {letters = {s = {"x", "y"}, ["\u{4E2D}"] = {"zh"}}})
   for _, name in ipairs(p:draw_many(20, skelwy.random(1))) do
     check(name == "xzhc" or name == "yzhc", name)
+  end
+end
+
+-- Lists of texts that are tables with metamethods: an __index that makes a
+-- new string on every read (and collects garbage, so that an earlier text
+-- held by nothing but the module would be freed), and __len that lies.
+do
+  local made = setmetatable({}, {
+    __len = function() return 3 end,
+    __index = function(_, i)
+      collectgarbage("collect")
+      return string.rep("syl", 3) .. i
+    end,
+  })
+  local names = skelwy.compile("s", {letters = {s = made}}):distinct_names(100, skelwy.random(1))
+  table.sort(names)
+  check(table.concat(names, " ") == "sylsylsyl1 sylsylsyl2 sylsylsyl3", table.concat(names, " "))
+  for _, length in ipairs({-1, (1 << 61) + 1, math.maxinteger}) do
+    local lying = setmetatable({}, {
+      __len = function() return length end,
+      __index = function(_, i) if i <= 3 then return "x" end end,
+    })
+    local err = error_of(skelwy.compile, "s", {letters = {s = lying}})
+    check(err and err:find("must be a list", 1, true), "a length of", length, tostring(err))
   end
 end
 
@@ -146,6 +172,11 @@ do
   check(count == 4 and bound == "exact", "ways", count, bound)
   count, bound = p:count_ways(2)
   check(count == 2 and bound == "more than", "ways", count, bound)
+  -- Past what a Lua integer holds, the count stops at math.maxinteger.
+  count, bound = skelwy.compile(string.rep("s", 30)):count_ways()
+  check(count == math.maxinteger and bound == "more than", "ways past 2^63", count, bound)
+  count, bound = skelwy.compile(string.rep("s", 30)):count_ways(-1)
+  check(count == math.maxinteger and bound == "more than", "ways with no cap", count, bound)
   count, bound = skelwy.compile("ssss"):count_names(nil, 1 << 16)
   check(count > 0 and bound == "at least", count, bound)
   local names = p:distinct_names(1 << 40, skelwy.random(3))

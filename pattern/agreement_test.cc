@@ -489,7 +489,10 @@ Coverage Sweep(const Dictionary& dictionary, std::size_t longest) {
         }
         options.collapse = collapse;
         const Result<Pattern> p = CompileAny(pattern, options);
-        if (const std::string why = Disagreement(p, want); !why.empty()) {
+        // CanMake on every pattern but the longest, and on a quarter of
+        // those: each call makes the pattern's graph anew.
+        const bool match = length < longest || coverage.patterns % 4 == 0;
+        if (const std::string why = Disagreement(p, want, match); !why.empty()) {
           ADD_FAILURE() << "\"" << pattern << "\"" << (collapse ? " collapsed" : "") << ": " << why;
           ++failures;
         }

@@ -95,6 +95,7 @@ const Case kEdgeCases[] = {
     {"dictionary", "<s|v>(x|)ж"},
     {"collapse,dictionary", "(s|v)svжж"},
     {"dictionary", kLearnedPattern},
+    {"dictionary", "svжvs"},  // one run of picks, each a letter of the dictionary
 };
 
 struct Row {

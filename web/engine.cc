@@ -1,23 +1,30 @@
 // The one binding of the engine to JavaScript, used by the npm package
-// (web/package/core.js) and through it by the playground. Everything it
-// returns is a plain JS value except a compiled pattern, whose lifetime
-// core.js manages, so that no user of the package ever frees anything.
+// (web/package/core.js) and through it by the playground. core.js manages
+// every pointer it hands out, so that no user of the package ever frees
+// anything.
+//
+// Two kinds of call. What a draw needs goes through plain exported C
+// functions on numbers and pointers, with the generator's state and the
+// names in WebAssembly memory that core.js reads directly: embind's values
+// cost far more per call than a draw does. What is called rarely (compile,
+// counts, the built-in lists) returns plain JS values through embind.
 //
 // 64-bit numbers cross as two 32-bit halves (high, low): a JS number holds
 // only 53 bits, and this Emscripten's embind has no BigInt.
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 #include <malloc.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "skelwy/skelwy.h"
 
@@ -29,6 +36,10 @@ std::uint64_t Join(double high, double low) {
   return static_cast<std::uint64_t>(high) << 32 | static_cast<std::uint64_t>(low);
 }
 
+std::uint64_t Join(std::uint32_t high, std::uint32_t low) {
+  return static_cast<std::uint64_t>(high) << 32 | low;
+}
+
 void SetHalves(val& out, std::uint64_t n) {
   out.set("high", static_cast<double>(n >> 32));
   out.set("low", static_cast<double>(n & 0xFFFFFFFFu));
@@ -36,153 +47,231 @@ void SetHalves(val& out, std::uint64_t n) {
 
 val Text(std::string_view s) { return val(std::string(s)); }
 
-// A generator's state lives in JS, as eight 32-bit words, and is copied in
-// for each call and out after it: a Random then holds no engine memory to
-// free. RandomSource is its state and nothing else, so its bytes are it.
-static_assert(std::is_trivially_copyable_v<skelwy::RandomSource>);
-static_assert(sizeof(skelwy::RandomSource) == 32);
-using State = std::array<std::uint32_t, 8>;
+// What core.js reads and writes in place, at addresses it asks for once.
+//
+// The state of the generator of the call at hand: core.js copies a
+// Random's eight 32-bit words in before the call and out after it, so that
+// a Random holds no engine memory to free and survives a restarted engine.
+// Each word is little-endian, as WebAssembly's memory is.
+skelwy::RandomSource::State exchange_state{};
+// What a call gives back: see Out.
+std::uint32_t out[5];
+enum Out : unsigned {
+  kTextPointer,  // the UTF-8 of the name, or of a batch's names one after another
+  kTextBytes,
+  kEndsPointer,  // a batch's names' ends, in UTF-16 code units from the block's start
+  kUnits,        // the UTF-16 code units of the whole block
+  kLimit,        // 1 when a draw past the work limit ended the batch
+};
+std::string text;                 // the names of the last call
+std::vector<std::uint32_t> ends;  // see kEndsPointer
+skelwy::Batch batch;              // kept, so that its memory is reused
 
-skelwy::RandomSource Load(const val& words) {
-  State state{};
-  val(emscripten::typed_memory_view(state.size(), state.data())).call<void>("set", words);
+skelwy::RandomSource LoadState() {
   skelwy::RandomSource gen;
-  std::memcpy(&gen, state.data(), sizeof(gen));
+  (void)gen.set_state(exchange_state);  // never all zero: it came from a generator
   return gen;
 }
 
-void Store(const skelwy::RandomSource& gen, val& words) {
-  State state;
-  std::memcpy(state.data(), &gen, sizeof(gen));
-  words.call<void>("set", val(emscripten::typed_memory_view(state.size(), state.data())));
+void StoreState(const skelwy::RandomSource& gen) { exchange_state = gen.state(); }
+
+// The UTF-16 code units of valid UTF-8: one per sequence, two for a
+// four-byte one. core.js checks the sum against what it decoded.
+std::uint32_t Utf16Units(std::string_view s) {
+  std::uint32_t units = 0;
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80;
+    units += byte >= 0xF0;
+  }
+  return units;
 }
 
-void Seed(val words, double high, double low) {
-  Store(skelwy::RandomSource(Join(high, low)), words);
+void PublishText() {
+  out[kTextPointer] = reinterpret_cast<std::uintptr_t>(text.data());
+  out[kTextBytes] = static_cast<std::uint32_t>(text.size());
 }
 
-// {high, low}: the generator's next 64 bits.
-val Next(val words) {
-  skelwy::RandomSource gen = Load(words);
-  val out = val::object();
-  SetHalves(out, gen());
-  Store(gen, words);
+// Puts `names` into `text` and `ends`, for core.js to decode at once.
+template <typename Names>
+std::uint32_t PublishBlock(const Names& names) {
+  text.clear();
+  ends.clear();
+  ends.reserve(names.size());
+  std::uint32_t units = 0;
+  for (const auto& name : names) {
+    text.append(name);
+    units += Utf16Units(name);
+    ends.push_back(units);
+  }
+  PublishText();
+  out[kEndsPointer] = reinterpret_cast<std::uintptr_t>(ends.data());
+  out[kUnits] = units;
+  return static_cast<std::uint32_t>(names.size());
+}
+
+const skelwy::Pattern& PatternAt(std::uintptr_t pointer) {
+  return *reinterpret_cast<const skelwy::Pattern*>(pointer);
+}
+
+// A Dictionary as [[code point, [texts]], ...].
+val Entries(const skelwy::Dictionary& dictionary) {
+  val result = val::array();
+  for (const auto& [letter, texts] : dictionary) {
+    val list = val::array();
+    for (const std::string& t : texts) list.call<void>("push", t);
+    val entry = val::array();
+    entry.call<void>("push", static_cast<double>(letter));
+    entry.call<void>("push", list);
+    result.call<void>("push", entry);
+  }
+  return result;
+}
+
+// [[code point, [texts]], ...] as a Dictionary.
+skelwy::Dictionary DictionaryOf(const val& entries) {
+  skelwy::Dictionary out;
+  const auto size = entries["length"].as<unsigned>();
+  for (unsigned i = 0; i < size; ++i) {
+    const val entry = entries[i];
+    out[static_cast<char32_t>(entry[0].as<double>())] =
+        emscripten::vecFromJSArray<std::string>(entry[1]);
+  }
   return out;
 }
 
-// {pattern} on success, {code, position, openBracket, text} on an error:
-// the position is a byte offset into the trimmed pattern, or null where the
-// text has none; openBracket, for a group left open, the byte offset of the
-// innermost bracket left open, else null. `dictionary` is null for the
-// built-in letters, or an array of [code point, [texts]]; the draw work
-// limit comes as its two halves (0 for none).
-val Compile(const std::string& pattern, bool collapse, const val& dictionary, double limit_high,
-            double limit_low) {
-  skelwy::Options options;
-  options.collapse = collapse;
-  options.draw_work_limit = Join(limit_high, limit_low);
-  skelwy::Dictionary own;
-  if (!dictionary.isNull()) {
-    const auto entries = dictionary["length"].as<unsigned>();
-    for (unsigned i = 0; i < entries; ++i) {
-      const val entry = dictionary[i];
-      own[static_cast<char32_t>(entry[0].as<double>())] =
-          emscripten::vecFromJSArray<std::string>(entry[1]);
-    }
-    options.dictionary = &own;
-  }
-  auto compiled = skelwy::Pattern::Compile(pattern, options);
-  val out = val::object();
-  if (compiled.ok()) {
-    out.set("pattern", std::move(compiled).value());
-    return out;
-  }
-  const skelwy::Error& error = compiled.error();
-  out.set("code", Text(skelwy::ToString(error.code())));
+// {code, position, openBracket, letter, text} for an error: the position
+// is a byte offset into the trimmed pattern, or null where the text has
+// none; openBracket, for a group left open, the byte offset of the
+// innermost bracket left open, else null; letter, for an error about a
+// dictionary key, its code point, else null.
+val ErrorValue(const skelwy::Error& error) {
+  val result = val::object();
+  result.set("code", Text(skelwy::ToString(error.code())));
   // A group left open has its bracket as position, but its message, the
   // command line's, says nowhere: the position goes with the message, and
   // the bracket is given apart.
   const bool left_open = error.has_position() && error.left_open();
   const val at = error.has_position() ? val(static_cast<double>(error.position())) : val::null();
-  out.set("position", left_open ? val::null() : at);
-  out.set("openBracket", left_open ? at : val::null());
-  out.set("text", error.Text());
-  return out;
+  result.set("position", left_open ? val::null() : at);
+  result.set("openBracket", left_open ? at : val::null());
+  result.set("letter", error.has_letter() ? val(static_cast<double>(error.letter())) : val::null());
+  result.set("text", error.Text());
+  return result;
 }
 
-// The name, or null when the draw would pass the pattern's work limit; the
-// generator moves on alike either way.
-val Draw(const skelwy::Pattern& pattern, val state) {
-  skelwy::RandomSource gen = Load(state);
-  skelwy::Result<std::string> name = pattern.TryDraw(gen);
-  Store(gen, state);
-  return name.ok() ? val(std::move(name).value()) : val::null();
+// {dictionary} (a pointer, which core.js frees with
+// skelwy_dictionary_free), or an error as ErrorValue gives it.
+val CompileDictionary(const val& entries) {
+  auto compiled = skelwy::CompiledDictionary::Compile(DictionaryOf(entries));
+  if (!compiled.ok()) return ErrorValue(compiled.error());
+  auto* held = new skelwy::CompiledDictionary(std::move(compiled).value());
+  val result = val::object();
+  result.set("dictionary", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
+  return result;
 }
 
-val DrawBatch(const skelwy::Pattern& pattern, double count, val state) {
-  skelwy::RandomSource gen = Load(state);
-  skelwy::Batch batch;
-  pattern.DrawBatch(static_cast<std::size_t>(count), gen, batch);
-  val names = val::array();
-  for (std::size_t i = 0; i < batch.size(); ++i) names.call<void>("push", Text(batch[i]));
-  Store(gen, state);
-  return names;
-}
-
-val DistinctNames(const skelwy::Pattern& pattern, double high, double low, val state) {
-  skelwy::RandomSource gen = Load(state);
-  val names = val::array();
-  for (const std::string& name :
-       pattern.DistinctNames(static_cast<std::int64_t>(Join(high, low)), gen)) {
-    names.call<void>("push", name);
+// {pattern} (a pointer, which core.js frees with skelwy_pattern_free) on
+// success, or an error as ErrorValue gives it. The letters are a compiled
+// dictionary's pointer, else `dictionary`: null for the built-in letters,
+// or an array of [code point, [texts]]. The draw work limit comes as its
+// two halves (0 for none).
+val Compile(const std::string& pattern, bool collapse, double compiled_dictionary,
+            const val& dictionary, double limit_high, double limit_low) {
+  skelwy::Options options;
+  options.collapse = collapse;
+  options.draw_work_limit = Join(limit_high, limit_low);
+  skelwy::Dictionary own;
+  if (compiled_dictionary != 0) {
+    options.compiled_dictionary = *reinterpret_cast<const skelwy::CompiledDictionary*>(
+        static_cast<std::uintptr_t>(compiled_dictionary));
+  } else if (!dictionary.isNull()) {
+    own = DictionaryOf(dictionary);
+    options.dictionary = &own;
   }
-  Store(gen, state);
-  return names;
+  auto compiled = skelwy::Pattern::Compile(pattern, options);
+  if (!compiled.ok()) return ErrorValue(compiled.error());
+  auto* held = new skelwy::Pattern(std::move(compiled).value());
+  val result = val::object();
+  result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
+  return result;
+}
+
+// {pattern, dictionary: [[code point, [texts]], ...]} learned from `names`
+// with the units named ("auto", "runs", "syllables" or
+// "syllablesAndEndings"), or an error as ErrorValue gives it, whose
+// position is the index of the name at fault.
+val Learn(const val& names, const std::string& units, double max_syllables) {
+  const std::vector<std::string> samples = emscripten::vecFromJSArray<std::string>(names);
+  skelwy::LearnOptions options;
+  options.units = units == "runs"                  ? skelwy::LearnUnits::kRuns
+                  : units == "syllables"           ? skelwy::LearnUnits::kSyllables
+                  : units == "syllablesAndEndings" ? skelwy::LearnUnits::kSyllablesAndEndings
+                                                   : skelwy::LearnUnits::kAuto;
+  options.max_syllables = static_cast<std::size_t>(max_syllables);
+  auto learned = skelwy::Learn(std::span<const std::string>(samples), options);
+  if (!learned.ok()) return ErrorValue(learned.error());
+  val result = val::object();
+  result.set("pattern", learned->pattern);
+  result.set("dictionary", Entries(learned->dictionary));
+  return result;
+}
+
+// "yes", "no", or "unknown" when the work (its two halves; 0 for the
+// library's default) ran out first.
+std::string CanMake(double pattern, const std::string& name, double work_high, double work_low) {
+  skelwy::CountOptions limits;
+  if (const std::uint64_t work = Join(work_high, work_low); work != 0) limits.max_work = work;
+  const skelwy::MatchResult match =
+      PatternAt(static_cast<std::uintptr_t>(pattern)).CanMake(name, limits);
+  return match.yes() ? "yes" : match.no() ? "no" : "unknown";
 }
 
 // {high, low, bound}: bound is "exact", "more than" (the cap) or "at least".
 // "More than" the cap is given where it can be: a name takes about a
 // hundred units of work to find (BVCs: 100,001 names in 10.1 M), so the
 // work allowed is 128 units a name of the cap, for caps up to 2^17 (at
-// most 16.8 M units, some 50 ms), and the library's default at least.
-val CountNames(const skelwy::Pattern& pattern, double high, double low) {
+// most 16.8 M units, some 50 ms), and the library's default at least;
+// unless the work is given (its two halves, 0 for that rule).
+val CountNames(double pattern, double high, double low, double work_high, double work_low) {
   skelwy::CountOptions limits;
   limits.max_names = Join(high, low);
   limits.max_work = std::max(skelwy::CountOptions::kDefaultWork,
                              std::min<std::uint64_t>(limits.max_names, 1 << 17) * 128);
-  const skelwy::NameCount n = pattern.CountNames(limits);
-  val out = val::object();
-  SetHalves(out, n.count);
+  if (const std::uint64_t work = Join(work_high, work_low); work != 0) limits.max_work = work;
+  const skelwy::NameCount n = PatternAt(static_cast<std::uintptr_t>(pattern)).CountNames(limits);
+  val result = val::object();
+  SetHalves(result, n.count);
   switch (n.bound) {
     case skelwy::NameCount::Bound::kExact:
-      out.set("bound", Text("exact"));
+      result.set("bound", Text("exact"));
       break;
     case skelwy::NameCount::Bound::kMoreThan:
-      out.set("bound", Text("more than"));
+      result.set("bound", Text("more than"));
       break;
     case skelwy::NameCount::Bound::kAtLeast:
-      out.set("bound", Text("at least"));
+      result.set("bound", Text("at least"));
       break;
   }
-  return out;
+  return result;
 }
 
-val CountWays(const skelwy::Pattern& pattern, double high, double low) {
-  val out = val::object();
-  SetHalves(out, pattern.CountWays(Join(high, low)));
-  return out;
+val CountWays(double pattern, double high, double low) {
+  val result = val::object();
+  SetHalves(result, PatternAt(static_cast<std::uintptr_t>(pattern)).CountWays(Join(high, low)));
+  return result;
 }
 
 // A JS array with one object per item, its fields set by `fill`.
 template <typename Items, typename Fill>
 val ArrayOf(const Items& items, Fill fill) {
-  val out = val::array();
+  val result = val::array();
   for (const auto& item : items) {
     val entry = val::object();
     fill(entry, item);
-    out.call<void>("push", entry);
+    result.call<void>("push", entry);
   }
-  return out;
+  return result;
 }
 
 val Templates() {
@@ -204,18 +293,23 @@ val Symbols() {
   });
 }
 
-// [[code point, [texts]], ...]
-val BuiltinDictionary() {
-  val out = val::array();
-  for (const auto& [letter, texts] : skelwy::BuiltinDictionary()) {
-    val list = val::array();
-    for (const std::string& text : texts) list.call<void>("push", text);
-    val entry = val::array();
-    entry.call<void>("push", static_cast<double>(letter));
-    entry.call<void>("push", list);
-    out.call<void>("push", entry);
-  }
-  return out;
+val Syntax() {
+  return ArrayOf(skelwy::Syntax(), [](val& entry, const skelwy::SyntaxCharacter& s) {
+    entry.set("character", Text(std::string_view(&s.character, 1)));
+    entry.set("meaning", Text(s.meaning));
+  });
+}
+
+val BuiltinDictionary() { return Entries(skelwy::BuiltinDictionary()); }
+
+// The exchanged state as the one saved form of every binding, and back.
+std::string SaveState() { return LoadState().SaveState(); }
+
+bool RestoreState(const std::string& saved) {
+  skelwy::RandomSource gen;
+  if (!gen.RestoreState(saved)) return false;
+  StoreState(gen);
+  return true;
 }
 
 std::string Version() { return std::string(skelwy::Version()); }
@@ -232,28 +326,122 @@ bool CanAllocate(double bytes) {
 // part of it in use; for the package's measurements.
 val Memory() {
   const struct mallinfo info = mallinfo();
-  val out = val::object();
-  out.set("heap", static_cast<double>(__builtin_wasm_memory_size(0)) * 65536);
-  out.set("used", static_cast<double>(info.uordblks));
-  return out;
+  val result = val::object();
+  result.set("heap", static_cast<double>(__builtin_wasm_memory_size(0)) * 65536);
+  result.set("used", static_cast<double>(info.uordblks));
+  return result;
 }
 
 }  // namespace
 
+// The calls of every draw. Each reads and leaves the generator in the
+// exchanged state; a pattern is the pointer compile gave.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE std::uintptr_t skelwy_state() {
+  return reinterpret_cast<std::uintptr_t>(&exchange_state);
+}
+
+EMSCRIPTEN_KEEPALIVE std::uintptr_t skelwy_out() { return reinterpret_cast<std::uintptr_t>(out); }
+
+EMSCRIPTEN_KEEPALIVE void skelwy_seed(std::uint32_t high, std::uint32_t low) {
+  StoreState(skelwy::RandomSource(Join(high, low)));
+}
+
+// The generator's next 64 bits, as out[0] (high) and out[1] (low).
+EMSCRIPTEN_KEEPALIVE void skelwy_next() {
+  skelwy::RandomSource gen = LoadState();
+  const std::uint64_t n = gen();
+  StoreState(gen);
+  out[0] = static_cast<std::uint32_t>(n >> 32);
+  out[1] = static_cast<std::uint32_t>(n);
+}
+
+// One name, as the text out gives; false, with no name, when the draw
+// would pass the pattern's work limit. The generator moves on alike. A
+// batch of one reuses its memory from call to call, where TryDraw makes a
+// string each time; only an empty name, or none, needs TryDraw from the
+// same state, to tell a name that is empty from a draw past the limit.
+EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
+  const skelwy::Pattern& p = PatternAt(pattern);
+  skelwy::RandomSource gen = LoadState();
+  batch.clear();
+  p.DrawBatch(1, gen, batch);
+  if (batch.empty() || batch[0].empty()) {
+    gen = LoadState();
+    const bool ok = p.TryDraw(gen).ok();
+    StoreState(gen);
+    out[kTextBytes] = 0;
+    return ok;
+  }
+  StoreState(gen);
+  out[kTextPointer] = reinterpret_cast<std::uintptr_t>(batch[0].data());
+  out[kTextBytes] = static_cast<std::uint32_t>(batch[0].size());
+  return true;
+}
+
+// `count` names as one block (see Out); returns how many, and sets
+// out[kLimit] when a draw past the work limit ended the batch after them.
+EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_draw_batch(std::uintptr_t pattern, std::uint32_t count) {
+  skelwy::RandomSource gen = LoadState();
+  batch.clear();
+  const skelwy::Result<std::size_t> drawn = PatternAt(pattern).TryDrawBatch(count, gen, batch);
+  StoreState(gen);
+  out[kLimit] = !drawn.ok();
+  return PublishBlock(batch);
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern, std::uint32_t high,
+                                                         std::uint32_t low) {
+  skelwy::RandomSource gen = LoadState();
+  // The names before a draw past the limit, as DistinctNames gives them.
+  const skelwy::RandomSource start = gen;
+  auto names = PatternAt(pattern).TryDistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+  if (!names.ok()) {
+    gen = start;
+    const std::vector<std::string> before =
+        PatternAt(pattern).DistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+    StoreState(gen);
+    out[kLimit] = 1;
+    return PublishBlock(before);
+  }
+  StoreState(gen);
+  out[kLimit] = 0;
+  return PublishBlock(*names);
+}
+
+EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) {
+  delete reinterpret_cast<const skelwy::Pattern*>(pattern);
+}
+
+// Patterns compiled with the dictionary hold references of their own.
+EMSCRIPTEN_KEEPALIVE void skelwy_dictionary_free(std::uintptr_t dictionary) {
+  delete reinterpret_cast<const skelwy::CompiledDictionary*>(dictionary);
+}
+
+// Keeps a large last result from holding its memory until the next call.
+EMSCRIPTEN_KEEPALIVE void skelwy_release_names() {
+  std::string().swap(text);
+  std::vector<std::uint32_t>().swap(ends);
+  batch = skelwy::Batch();
+}
+
+}  // extern "C"
+
 EMSCRIPTEN_BINDINGS(skelwy) {
-  emscripten::class_<skelwy::Pattern>("Pattern");
-  emscripten::function("seed", &Seed);
-  emscripten::function("next", &Next);
   emscripten::function("compile", &Compile);
-  emscripten::function("draw", &Draw);
-  emscripten::function("drawBatch", &DrawBatch);
-  emscripten::function("distinctNames", &DistinctNames);
+  emscripten::function("compileDictionary", &CompileDictionary);
+  emscripten::function("canMake", &CanMake);
+  emscripten::function("learn", &Learn);
   emscripten::function("countNames", &CountNames);
   emscripten::function("countWays", &CountWays);
   emscripten::function("templates", &Templates);
   emscripten::function("findTemplate", &FindTemplate);
   emscripten::function("symbols", &Symbols);
+  emscripten::function("syntax", &Syntax);
   emscripten::function("builtinDictionary", &BuiltinDictionary);
+  emscripten::function("saveState", &SaveState);
+  emscripten::function("restoreState", &RestoreState);
   emscripten::function("version", &Version);
   emscripten::function("canAllocate", &CanAllocate);
   emscripten::function("memory", &Memory);

@@ -3,9 +3,10 @@
 # --preset web), which writes the playground and the npm package's tarball;
 # builds the native program that prints what the C++ library draws; runs the
 # page's tests in the system's headless Chromium, then the package's tests in
-# Node and its declarations through tsc; installs the tarball offline into
-# an empty project and imports it there; then prints sizes and times. The
-# browser tests bundle the package with esbuild.
+# Node (with a small game page built by Vite and webpack from the lock file,
+# in Chromium) and its declarations through tsc; installs the tarball
+# offline into an empty project and imports and requires it there; then
+# prints sizes and times. The browser tests bundle the package with esbuild.
 source "$(dirname "$0")/../common.sh"
 QUIET_SECONDS=600
 
@@ -37,7 +38,7 @@ echo "-- the package, installed from its tarball, in Node"
 timeout 300 node --test package/test/
 quiet "$work/tsc.log" npx --offline tsc --noEmit -p package/test
 
-echo "-- the tarball in an empty project, offline, with no init call"
+echo "-- the tarball in an empty project, offline, with no init call, imported and required"
 mkdir "$work/empty"
 echo '{"name": "empty", "private": true}' >"$work/empty/package.json"
 (cd "$work/empty" && quiet "$work/npm-empty.log" npm install --offline --no-audit --no-fund "$tarball")
@@ -53,7 +54,19 @@ assert.deepEqual(names, execFileSync(native, [pattern, '40', '2024'], { encoding
 assert.throws(() => compile('a|b'), (e) => e instanceof PatternError && e.message === 'pos: 1 error: invalid split');
 console.log(`skelwy ${version}: ${names.slice(0, 3).join(' ')}; ${templates().length} templates`);
 EOF
+cat >"$work/empty/check.cjs" <<'EOF'
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const skelwy = require('skelwy');
+
+const [native, pattern] = [process.argv[2], '!BVs<v|(dim)>'];
+const names = skelwy.compile(pattern, { collapse: true }).distinctNames(40, new skelwy.Random(2024n));
+assert.deepEqual(names, execFileSync(native, [pattern, '40', '2024'], { encoding: 'utf8' }).split('\n').slice(0, -1));
+assert.equal(skelwy.default.compile, skelwy.compile);
+console.log(`require('skelwy'): the same ${names.length} names`);
+EOF
 (cd "$work/empty" && timeout 60 node check.mjs "$src/build/web-native/native_names")
+(cd "$work/empty" && timeout 60 node check.cjs "$src/build/web-native/native_names")
 [[ -f $work/empty/node_modules/skelwy/index.d.ts ]] || fail "the installed package has no declarations"
 
 echo "-- sizes and times"

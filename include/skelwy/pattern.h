@@ -148,7 +148,9 @@ inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}
 /// Work is counted in units of about one step of the program or one byte
 /// written, hashed or kept: a walk through the pattern costs the most any
 /// one draw of it can take (charged before the walk), and each name or
-/// state kept costs its bytes and 64 more. No call does more than
+/// state kept costs its bytes and 64 more (the nodes and edges of the
+/// graph that CountNames and CanMake work on, and the states of
+/// CountNames's automaton, about the bytes they hold). No call does more than
 /// `max_work` units, and its memory stays proportional to the work it did,
 /// and so to `max_work`, whatever `max_names` is. The default, 2^22 units,
 /// is a call of 10 to 20 ms that adds under 3 MB to the compiled
@@ -156,6 +158,11 @@ inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}
 /// which, and its name, cost more than the work allows is not walked at
 /// all, and comes back "at least 0". Keys of states take at most half the
 /// work.
+///
+/// What one walk of the pattern costs at most is found once, when the
+/// pattern is compiled, in one pass over its program; a call pays nothing
+/// before its first walk beyond that, so a large pattern with little work
+/// allowed returns at once.
 ///
 /// `interrupt` is polled before the first walk and then about every 2^16
 /// units of work; when it asks to stop, the call ends there with the bound
@@ -358,16 +365,26 @@ class SKELWY_API Pattern {
   /// The number of distinct names the pattern can make, counted exactly up
   /// to `limits.max_names` within `limits.max_work` (see CountOptions).
   ///
-  /// Names are counted without walking every way where ways share what
-  /// follows: the walks go depth first, and one that reaches a point where
-  /// an earlier walk stood, with the same text so far (under the collapser,
-  /// the same text once collapsed), goes no further, since the same names
-  /// follow. So the 2^61 ways of `(a|a)` 61 times, all "a", are counted in
-  /// 27,298 units, and `(a|aa)` 23 times, collapsed to "a", in 7,942.
-  /// Where the names are many, the work runs out: then the bound is
-  /// kMoreThan when more than `max_names` names were found, and kAtLeast,
-  /// with the names found, otherwise (with the default work, "ssss" gives
-  /// at least 36,813 in 9 to 16 ms). A count given as kExact is exact.
+  /// Names are counted without listing them. A pattern's names are a
+  /// finite language, and their number is the number of paths of a
+  /// deterministic automaton of them, made by subsets from a graph of the
+  /// pattern's texts (a node for each point between steps, an edge for
+  /// each text there; a capitalizer's or reverser's part listed out, and
+  /// the collapser's rule of runs followed letter by letter). Every
+  /// built-in template is counted so, exactly, in well under the default
+  /// work: JapaneseNamesDiverse's 31,507,200 names of 1,369,836,160 ways
+  /// in 80,667 units, "ssss" collapsed (172,800,151 names) in under a
+  /// million. The automaton may take three quarters of `max_work`. Where it would
+  /// grow past that, the names are counted by walking the ways within what
+  /// is left: depth first, a walk that reaches a point where an earlier
+  /// walk stood, with the same text so far (under the collapser, the same
+  /// text once collapsed), goes no further, since the same names follow;
+  /// when that work runs out too, the bound is kMoreThan when more than
+  /// `max_names` names were found, and kAtLeast, with the names found,
+  /// otherwise ("s" twenty times gives at least some thousands). A count
+  /// given as kExact is exact. Past `max_names` it is kMoreThan with the
+  /// cap as count; a count that reaches UINT64_MAX is given as kAtLeast
+  /// UINT64_MAX when there is no cap.
   [[nodiscard]] NameCount CountNames(const CountOptions& limits) const;
   /// CountNames({.max_names = cap}): the default work.
   [[nodiscard]] NameCount CountNames(std::uint64_t cap) const;
@@ -399,23 +416,28 @@ class SKELWY_API Pattern {
   /// a graph of the pattern's texts, a node for each point between steps
   /// and an edge for each text there, and keeps for each node the places
   /// in `name` that the ways to it have made: about a unit of work per
-  /// node, per edge, and per text tried at each place, with its bytes, so
+  /// node, per edge, and per text tried at each place, with its bytes (and
+  /// the name's own bytes, about twelve units each), so
   /// time is about linear in the pattern (its letters' texts included)
   /// times the name, whatever the number of ways. A capitalizer's or
   /// reverser's part is listed out, each of its texts for its bytes and 64
-  /// units, since casing and reversal look at the whole text: a wrapper
-  /// around a part of very many texts (`!<ssss>`) takes more work than the
-  /// default allows. Within `limits.max_work` units (`max_names` is not
-  /// used) the answer is kYes or kNo; when the work runs out, or
+  /// units, since casing and reversal look at the whole text; but only down
+  /// the ways whose ASCII text so far, in lower case and with runs cut to
+  /// one letter, is found forwards or backwards in the name made alike, so
+  /// `BVCs!` (3.8 million names, cased whole) or `!<ssss>` are answered
+  /// within the default work. A wrapper around very many texts that all
+  /// fit the name, or that are not ASCII, can take more. Within `limits.max_work` units
+  /// (`max_names` is not used) the answer is kYes or kNo; when the work runs out, or
   /// `limits.interrupt` asks to stop (polled as for counting), it is
   /// kUnknown. The index function and the draw work limit play no part.
   [[nodiscard]] MatchResult CanMake(std::string_view name, const CountOptions& limits = {}) const;
 
   /// Calls `visit` once for every distinct name, in the order of the first
-  /// way that makes it, as CountNames counts them, until `visit` returns
-  /// false. Visits at most `max_names` names and stops when the work would
-  /// pass `max_work`; the count is of the names visited, and the bound as
-  /// CountNames gives it (kAtLeast when `visit` stopped).
+  /// way that makes it, walking the ways as CountNames does where its
+  /// automaton would grow too large, until `visit` returns false. Visits
+  /// at most `max_names` names and stops when the work would pass
+  /// `max_work`; the count is of the names visited, with its bound
+  /// (kAtLeast when `visit` stopped or the work ran out).
   [[nodiscard]] NameCount ForEachName(const CountOptions& limits, Visitor<bool> visit) const;
   /// The same for every way, so a name that several ways make comes once
   /// for each of them; the count is of the ways visited.

@@ -90,7 +90,8 @@ enum skelwy_error_code {
 /** The bytes skelwy_random_save_state() writes: 64 hexadecimal digits and a NUL. */
 #define SKELWY_RANDOM_STATE_SIZE 65
 
-/** The version of the library linked in, such as "0.0.1". */
+/** The version of the library linked in, such as "0.0.1": a text of the
+    library's own, valid as long as it is loaded; never free it. */
 SKELWY_API const char* skelwy_version(void);
 
 /* ---- Options -------------------------------------------------------------------------- */
@@ -178,7 +179,8 @@ SKELWY_API skelwy_pattern* skelwy_compile_template(const char* name, skelwy_erro
 /** Frees `pattern`; NULL is allowed. Names drawn from it stay valid. */
 SKELWY_API void skelwy_pattern_free(skelwy_pattern* pattern);
 
-/** The number of built-in templates (21). */
+/** The number of built-in templates (21). The texts of the two functions
+    below are the library's own, valid as long as it is loaded; never free them. */
 SKELWY_API size_t skelwy_template_count(void);
 /** The name of template `i`, in byte order of the names; NULL when `i` is too large. */
 SKELWY_API const char* skelwy_template_name(size_t i);
@@ -254,7 +256,8 @@ SKELWY_API size_t skelwy_names_size(const skelwy_names* names);
 /**
  * Name `i` of `names`, UTF-8 and NUL-terminated, valid until `names` is
  * freed; its length in bytes goes to `*length` when `length` is not NULL (a
- * name holds no NUL unless the options' letters put one in). NULL when
+ * name holds a NUL only where the pattern, compiled with its length, held
+ * one: the letters' texts cannot). NULL when
  * `names` is NULL or `i` is not below skelwy_names_size().
  */
 SKELWY_API const char* skelwy_names_at(const skelwy_names* names, size_t i, size_t* length);

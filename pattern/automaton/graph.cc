@@ -1,10 +1,13 @@
 #include "pattern/automaton/graph.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pattern/interpreter/interpreter.h"
@@ -54,11 +57,79 @@ std::vector<std::uint32_t> TextGraph::Order() const {
 
 namespace {
 
+// `text` with its ASCII letters in lower case and its runs cut to one
+// letter, or nothing when it is not all ASCII and `ascii` asks that it be.
+// A name's other bytes stay as they are: an ASCII text can only be found
+// among its ASCII ones.
+std::optional<std::string> Folded(std::string_view text, bool ascii = true) {
+  std::string out;
+  for (const char c : text) {
+    if (ascii && static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    const char f = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (out.empty() || out.back() != f) out += f;
+  }
+  return out;
+}
+
 class Builder {
  public:
-  Builder(const Program& p, Budget& budget) : p_(p), budget_(budget) {}
+  Builder(const Program& p, Budget& budget, std::optional<std::string_view> only_for)
+      : p_(p), budget_(budget) {
+    if (only_for) {
+      name_ = Folded(*only_for, false);
+      reversed_ = *name_;
+      std::reverse(reversed_.begin(), reversed_.end());
+    }
+  }
+
+  // What the graph's nodes, edges and texts will cost at least, from one
+  // pass over the steps: a graph that could not be made within the budget
+  // is not begun, which leaves the work to what comes after.
+  std::uint64_t LeastCost() const {
+    const std::uint64_t fork = kNodeCost + 2 * (kEdgeCost + kTextCost);
+    std::uint64_t cost = 0;
+    for (const Step& s : p_.steps) {
+      std::uint64_t c = 0;
+      switch (s.op) {
+        case Op::kText:
+          c = kNodeCost + kEdgeCost + kTextCost + s.n;
+          break;
+        case Op::kPickText:
+          c = kNodeCost + kEdgeCost + SaturatingMul(kTextCost, s.n);
+          break;
+        case Op::kPick:
+          c = kNodeCost + SaturatingMul(fork, s.n);
+          break;
+        case Op::kTable:
+          c = kNodeCost + SaturatingMul(fork, s.alt_n);
+          break;
+        case Op::kRun:
+          for (std::uint32_t k = 0; k < p_.runs[s.at].size; ++k) {
+            const RunPick& r = p_.run_picks[p_.runs[s.at].first + k];
+            c = SaturatingAdd(
+                c, kNodeCost + (r.alt_n != 0 ? SaturatingMul(fork, r.alt_n)
+                                             : kEdgeCost + SaturatingMul(kTextCost, r.n)));
+          }
+          break;
+        case Op::kWrap:
+        case Op::kUnwrap:
+          c = kNodeCost + kEdgeCost;
+          break;
+        case Op::kReturn:
+          c = kNodeCost;
+          break;
+      }
+      cost = SaturatingAdd(cost, c);
+    }
+    return cost;
+  }
 
   std::optional<TextGraph> Build() {
+    if (!budget_.Spend(p_.steps.size())) return std::nullopt;
+    if (LeastCost() > budget_.left()) {
+      budget_.GiveUp();
+      return std::nullopt;
+    }
     g_.collapse = p_.collapse;
     // Each body has one caller, and calls only bodies laid out after it:
     // built from the last, each finds its callees' ends made.
@@ -88,21 +159,27 @@ class Builder {
     Wrapper wrapper;
   };
 
+  // What a node, an edge and a text cost: about the bytes each holds, as
+  // counting's promise of memory asks.
+  static constexpr std::uint64_t kNodeCost = 64;
+  static constexpr std::uint64_t kEdgeCost = 32;
+  static constexpr std::uint64_t kTextCost = 16;
+
   std::uint32_t Node() {
-    budget_.Spend(1);
+    budget_.Spend(kNodeCost);
     return g_.nodes++;
   }
 
   // An edge over the texts added since `first`.
   void EdgeFrom(std::uint32_t from, std::uint32_t to, std::size_t first) {
-    budget_.Spend(1);
+    budget_.Spend(kEdgeCost);
     g_.edges.push_back({from, to, Index(first), Index(g_.texts.size() - first)});
     if (out_.size() < g_.nodes) out_.resize(g_.nodes);
     out_[from].push_back(Index(g_.edges.size() - 1));
   }
 
   void Text(std::uint32_t from, std::uint32_t to, std::string_view text) {
-    budget_.Spend(1 + text.size());
+    budget_.Spend(kTextCost + text.size());
     const std::size_t first = g_.texts.size();
     g_.texts.push_back(text);
     EdgeFrom(from, to, first);
@@ -111,7 +188,7 @@ class Builder {
   void Texts(std::uint32_t from, std::uint32_t to, bool letters, std::uint32_t at,
              std::uint32_t n) {
     const std::size_t first = g_.texts.size();
-    for (std::uint32_t i = 0; i < n && budget_.Spend(1); ++i) {
+    for (std::uint32_t i = 0; i < n && budget_.Spend(kTextCost); ++i) {
       g_.texts.push_back(p_.entry_text(letters, at + i));
     }
     EdgeFrom(from, to, first);
@@ -189,9 +266,65 @@ class Builder {
     return false;
   }
 
+  // Whether `text`, a wrapper's text so far, could be part of the name
+  // matched (always, for a graph of every name): see GraphOf.
+  bool CouldBeInName(std::string_view text) {
+    if (!name_) return true;
+    budget_.Spend(1 + text.size() + name_->size());
+    const std::optional<std::string> f = Folded(text);
+    return !f || name_->find(*f) != std::string::npos || reversed_.find(*f) != std::string::npos;
+  }
+
+  // The number of texts of the paths from `first` to `last`, saturated,
+  // or nothing when the budget ran out finding it: from the last node back,
+  // without recursion.
+  std::optional<std::uint64_t> Paths(std::uint32_t first, std::uint32_t last) {
+    ++mark_;
+    if (paths_.size() < g_.nodes) {
+      paths_.resize(g_.nodes);
+      stamp_.resize(g_.nodes);
+    }
+    std::vector<std::pair<std::uint32_t, std::size_t>> stack{{first, 0}};
+    stamp_[first] = mark_;
+    while (!stack.empty()) {
+      if (!budget_.Spend(1)) return std::nullopt;
+      auto& [node, edge] = stack.back();
+      if (node == last) {
+        paths_[node] = 1;
+        stack.pop_back();
+        continue;
+      }
+      const std::vector<std::uint32_t>& edges = out_[node];
+      if (edge < edges.size()) {
+        const std::uint32_t to = g_.edges[edges[edge++]].to;
+        if (stamp_[to] != mark_) {
+          stamp_[to] = mark_;
+          stack.push_back({to, 0});
+        }
+        continue;
+      }
+      std::uint64_t n = 0;
+      for (const std::uint32_t e : edges) {
+        n = SaturatingAdd(n, SaturatingMul(g_.edges[e].count, paths_[g_.edges[e].to]));
+      }
+      paths_[node] = n;
+      stack.pop_back();
+    }
+    return paths_[first];
+  }
+
   // The edge from o.outer to `next` over the texts of the paths from
   // o.inner to `last`, each with the wrapper applied.
   bool Expand(const Open& o, std::uint32_t last, std::uint32_t next) {
+    if (out_.size() < g_.nodes) out_.resize(g_.nodes);
+    // Listing costs at least 64 units a text: a part of more texts than
+    // the work left can list is given up at once, leaving the work to
+    // whatever comes after (unless the name matched prunes the listing).
+    const std::optional<std::uint64_t> paths = Paths(o.inner, last);
+    if (!paths || (!name_ && *paths > budget_.left() / 64)) {
+      budget_.GiveUp();
+      return false;
+    }
     struct At {
       std::uint32_t node;
       std::size_t edge = 0;  // the next of its out edges to take
@@ -215,7 +348,7 @@ class Builder {
         out.Append(text);
         Finish(o.wrapper, 0, out, scratch);
         const std::string_view done = out.view(0);
-        if (!budget_.Spend(done.size() + 64)) return false;
+        if (!budget_.Spend(done.size() + 64 + kTextCost)) return false;
         if (seen.emplace(done).second) {
           g_.owned.emplace_back(done);
           g_.texts.push_back(g_.owned.back());
@@ -240,8 +373,9 @@ class Builder {
       }
       if (!budget_.Spend(t.size())) return false;
       const std::size_t size = text.size() + t.size();
-      path.push_back({e.to, 0, 0, size});
       text.append(t);
+      if (!CouldBeInName(text)) continue;
+      path.push_back({e.to, 0, 0, size});
     }
     EdgeFrom(o.outer, next, first);
     return !budget_.out();
@@ -254,12 +388,18 @@ class Builder {
   std::vector<std::uint32_t> entry_;
   std::vector<std::uint32_t> exit_;
   std::vector<std::vector<std::uint32_t>> out_;
+  std::vector<std::uint64_t> paths_;  // Paths' counts, valid where stamp_ is mark_
+  std::vector<std::uint32_t> stamp_;
+  std::uint32_t mark_ = 0;
+  std::optional<std::string> name_;  // the name matched, Folded
+  std::string reversed_;             // and backwards
 };
 
 }  // namespace
 
-std::optional<TextGraph> GraphOf(const Program& p, Budget& budget) {
-  return Builder(p, budget).Build();
+std::optional<TextGraph> GraphOf(const Program& p, Budget& budget,
+                                 std::optional<std::string_view> only_for) {
+  return Builder(p, budget, only_for).Build();
 }
 
 }  // namespace skelwy::internal

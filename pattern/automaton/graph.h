@@ -48,6 +48,9 @@ class Budget {
     walked_.work += units;
     return true;
   }
+  /// Gives up without spending: the work left would not do.
+  void GiveUp() { out_ = true; }
+  std::uint64_t left() const { return most_ - walked_.work; }
   std::uint64_t work() const { return walked_.work; }
   bool interrupted() const { return walked_.interrupted; }
   /// Whether a Spend failed.
@@ -83,10 +86,20 @@ struct TextGraph {
 };
 
 /// The graph of `p`'s names, or nothing when making it would take more
-/// work than `budget` has left: a unit a node and an edge, a text's bytes,
-/// and, to expand a wrapper's part, the bytes of each of its texts and 64
-/// more.
-std::optional<TextGraph> GraphOf(const Program& p, Budget& budget);
+/// work than `budget` has left: about the bytes each node, edge and text
+/// holds (64, 32 and 16, and a text's own bytes), and, to expand a
+/// wrapper's part, a unit for each step of listing its texts and the bytes
+/// of each text and 64 more.
+///
+/// With `only_for`, the graph is for matching that one name, and a
+/// wrapper's part lists only the texts that could be part of it: casing
+/// changes only the case of ASCII letters, reversal turns a text around,
+/// and the collapser shortens runs, so an ASCII text, its letters folded
+/// to lower case and its runs cut to one letter, must be found, forwards or
+/// backwards, in the name made alike. Listing stops going down a way whose
+/// text so far is not (a unit and the name's bytes a test).
+std::optional<TextGraph> GraphOf(const Program& p, Budget& budget,
+                                 std::optional<std::string_view> only_for = std::nullopt);
 
 }  // namespace skelwy::internal
 

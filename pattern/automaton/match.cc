@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/tree/tree.h"
 #include "pattern/wrappers/collapser.h"
 #include "unicode/utf8.h"
 
@@ -76,15 +77,20 @@ class Matcher {
 }  // namespace
 
 MatchResult::Answer Match(const TextGraph& g, std::string_view name, Budget& budget) {
-  const Matcher m(name, g.collapse);
   const std::size_t places = name.size() + 1;
+  // The name's states of the rule of runs, and the graph's order and
+  // sets of places, for about the bytes they hold.
+  const std::size_t words = places / 64 + 1;
+  if (!budget.Spend(SaturatingAdd(SaturatingMul(sizeof(RunState), places),
+                                  SaturatingMul(32, g.nodes + g.edges.size())))) {
+    return MatchResult::Answer::kUnknown;
+  }
+  const Matcher m(name, g.collapse);
   const std::vector<std::vector<std::uint32_t>> out = g.Out();
   const std::vector<std::uint32_t> order = g.Order();
   // The places each node's paths reach, as a set of bits, made when first
   // reached.
-  const std::size_t words = places / 64 + 1;
   std::vector<std::vector<std::uint64_t>> reach(g.nodes);
-  if (!budget.Spend(g.nodes + g.edges.size() + words)) return MatchResult::Answer::kUnknown;
   reach[g.start].assign(words, 0);
   reach[g.start][0] = 1;
   for (const std::uint32_t n : order) {
@@ -98,7 +104,7 @@ MatchResult::Answer Match(const TextGraph& g, std::string_view name, Budget& bud
       const TextGraph::Edge& edge = g.edges[e];
       std::vector<std::uint64_t>& there = reach[edge.to];
       if (there.empty()) {
-        if (!budget.Spend(words)) return MatchResult::Answer::kUnknown;
+        if (!budget.Spend(8 * words)) return MatchResult::Answer::kUnknown;
         there.assign(words, 0);
       }
       for (std::size_t w = 0; w < words; ++w) {
@@ -151,7 +157,7 @@ MatchResult CanMake(const Program& p, std::string_view name, const CountOptions&
   Budget budget(limits.max_work, limits.interrupt);
   MatchResult result;
   if (budget.Spend(0)) {
-    if (const std::optional<TextGraph> g = GraphOf(p, budget)) {
+    if (const std::optional<TextGraph> g = GraphOf(p, budget, name)) {
       result.answer =
           !g->collapse || AllValid(*g) ? Match(*g, name, budget) : Listed(p, name, budget, limits);
     }

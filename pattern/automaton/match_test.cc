@@ -49,29 +49,65 @@ TEST(CanMakeTest, AnswersWithoutWalkingTheWays) {
   EXPECT_TRUE(raw.CanMake(std::string(39, 'a')).no());
   EXPECT_LT(raw.CanMake(std::string(80, 'a')).work, 100'000u);
 
-  // A letter of 100,000 texts is one edge.
+  // A letter of 10,000 texts is one edge, whose texts are tried where
+  // the name has got to.
   Dictionary d;
-  for (int i = 0; i < 100'000; ++i) d[U'q'].push_back(std::to_string(i));
+  for (int i = 0; i < 10'000; ++i) d[U'q'].push_back(std::to_string(i));
   Options shared;
   shared.compiled_dictionary = CompiledDictionary::Compile(d).value();
   const Pattern q = Compiled("q-q", shared);
-  EXPECT_TRUE(q.CanMake("99999-0").yes());
-  EXPECT_TRUE(q.CanMake("100000-0").no());
+  EXPECT_TRUE(q.CanMake("9999-0").yes());
+  EXPECT_TRUE(q.CanMake("10000-0").no());
+  EXPECT_LT(q.CanMake("9999-0").work, 1'000'000u);
+}
+
+TEST(CanMakeTest, ListsOnlyTheWrappersTextsThatCouldBeInTheName) {
+  // Title casing looks at a whole text, so a capitalizer's part is listed,
+  // but only down the ways whose text so far could be in the name: the
+  // 117^4 texts of <ssss>, or 3.8 million names cased whole, are too many
+  // to list.
+  const struct {
+    const char* pattern;
+    bool collapse;
+    const char* name;
+    bool makes;
+  } cases[] = {
+      {"!<ssss>", false, "Achachachach", true},
+      {"!<ssss>", false, "Achachachac", false},
+      {"BVCs!", true, "Blaerdach", true},  // the whole name cased
+      {"BVCs!", true, "BlaerdacH", false},
+      {"BVCs!", true, "Blaeerdach", false},
+      {"~<ssss>", false, "hcahcahcahca", true},
+      {"~!<ssss>", true, "Hcahcahcahca", true},  // reversed, then cased
+      {"~!<ssss>", true, "hcahcahcahcA", false},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.collapse = c.collapse;
+    const MatchResult m = Compiled(c.pattern, o).CanMake(c.name);
+    EXPECT_EQ(m.answer, c.makes ? Answer::kYes : Answer::kNo) << c.pattern << " " << c.name;
+    EXPECT_LE(m.work, CountOptions::kDefaultWork);
+  }
 }
 
 TEST(CanMakeTest, SaysWhenTheWorkRanOut) {
-  // Title casing looks at a whole text, so a capitalizer's part is listed:
-  // the 117^4 texts of <ssss> are more than the default work lists.
+  // With little work, listing the capitalizer's part runs out.
   const Pattern p = Compiled("!<ssss>");
-  const MatchResult m = p.CanMake("Achachachach");
+  CountOptions little;
+  little.max_work = 20'000;
+  const MatchResult m = p.CanMake("Achachachach", little);
   EXPECT_EQ(m.answer, Answer::kUnknown);
   EXPECT_FALSE(m.yes());
   EXPECT_FALSE(m.no());
-  EXPECT_LE(m.work, CountOptions::kDefaultWork);
+  EXPECT_LE(m.work, little.max_work);
   const Pattern two = Compiled("!<ss>");
   EXPECT_TRUE(two.CanMake("Achach").yes());
   EXPECT_TRUE(two.CanMake("achach").no());
   EXPECT_TRUE(two.CanMake("AchAch").no());
+  // A stranger's name of 16 MiB is more than the work can hold.
+  const MatchResult huge = two.CanMake(std::string(std::size_t{1} << 24, 'a'));
+  EXPECT_EQ(huge.answer, Answer::kUnknown);
+  EXPECT_LE(huge.work, CountOptions::kDefaultWork);
   // A bound of no work answers nothing.
   CountOptions none;
   none.max_work = 0;

@@ -92,7 +92,9 @@ TEST(CompiledDictionaryTest, GivesBackWhatItWasCompiledFrom) {
 TEST(CompiledDictionaryTest, PatternsShareItsTextsAndKeepItAlive) {
   Dictionary big;
   std::vector<std::string>& syllables = big[U'q'];
-  for (int i = 0; i < 10'000; ++i) syllables.push_back("w" + std::to_string(i));
+  // Appended rather than "w" + std::to_string(i): g++ 12 at -O3 warns
+  // falsely (-Wrestrict) on a literal plus a temporary string.
+  for (int i = 0; i < 10'000; ++i) syllables.push_back(std::string("w").append(std::to_string(i)));
   big[U'z'] = {"a", "b"};
 
   std::vector<Pattern> patterns;
@@ -111,6 +113,10 @@ TEST(CompiledDictionaryTest, PatternsShareItsTextsAndKeepItAlive) {
       EXPECT_EQ(program.letters, &DictionaryAccess::LettersOf(d)) << text;
       EXPECT_LT(program.pool.size() + program.table.size(), 64u) << text;
       EXPECT_GE(PatternAccess::ProgramOf(c).table.size(), 10'000u) << text;
+      // "qz" is one run of picks, each from the dictionary's table.
+      if (std::string_view(text) == "qz") {
+        EXPECT_TRUE(program.one_run);
+      }
       RandomSource a(3), b(3);
       for (int i = 0; i < 200; ++i) ASSERT_EQ(p.Draw(a), c.Draw(b)) << text;
       patterns.push_back(p);

@@ -192,14 +192,20 @@ TEST(WaysTest, ManyWaysWithFewNamesAreCountedWithinTheWork) {
 
 TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
   // Patterns with millions of names: any cap, and every budget, ends
-  // within its work, with a count that a walk of the names confirms.
-  // The last two have long names, whose keys could take all the work
-  // from the walk's name.
+  // within its work, with a count that is what its bound says: the one
+  // exact count, more than the cap, or at most that many. Visiting, which
+  // walks the names, stops within the work too, with the count of the
+  // names it visited. The last two have long names, whose keys could take
+  // all the work from the walk's name.
   const std::string patterns[] = {"ssss", std::string(20, 's'),
                                   Repeat("((a|b)", 2000) + Repeat(")", 2000),
                                   std::string(2000, 'i') + std::string(2000, '!')};
   for (const std::string& text : patterns) {
     const Pattern p = Compiled(text, kCollapsed);
+    CountOptions more;
+    more.max_work = std::uint64_t{1} << 24;
+    const NameCount all = p.CountNames(more);
+    const bool exact = all.bound == NameCount::Bound::kExact;
     for (const std::uint64_t work :
          {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{5000}, CountOptions::kDefaultWork}) {
       for (const std::uint64_t cap : {std::uint64_t{10}, std::uint64_t{10'000'000}, UINT64_MAX}) {
@@ -211,17 +217,29 @@ TEST(WaysTest, CountingStopsAtTheWorkAndSaysSoHonestly) {
         EXPECT_LE(n.count, cap);
         if (n.bound == NameCount::Bound::kMoreThan) {
           EXPECT_EQ(n.count, cap);
-        } else {
-          EXPECT_EQ(n.bound, NameCount::Bound::kAtLeast) << text << " " << work << " " << cap;
+          if (exact) {
+            EXPECT_GT(all.count, cap) << text;
+          }
+        } else if (n.bound == NameCount::Bound::kExact) {
+          EXPECT_TRUE(exact) << text;
+          EXPECT_EQ(n.count, all.count) << text << " " << work << " " << cap;
+        } else if (exact) {
+          EXPECT_LE(n.count, all.count) << text << " " << work << " " << cap;
         }
-        // The names counted are there to visit, in the same work.
+        // The names visited are counted, in the work allowed.
         std::uint64_t visited = 0;
         const NameCount v =
             p.ForEachName(limits, [&](std::string_view) { return ++visited, true; });
-        EXPECT_EQ(v.count, n.count);
-        EXPECT_EQ(visited, n.count);
-        EXPECT_EQ(v.bound, n.bound);
-        EXPECT_EQ(v.work, n.work);
+        EXPECT_EQ(v.count, visited);
+        EXPECT_LE(v.work, work);
+        EXPECT_LE(v.count, cap);
+        EXPECT_NE(v.bound, NameCount::Bound::kExact) << text;
+        if (v.bound == NameCount::Bound::kMoreThan) {
+          EXPECT_EQ(v.count, cap);
+        }
+        if (exact) {
+          EXPECT_LE(v.count, all.count);
+        }
       }
     }
     // Some names fit in the default work, and the cap of 10 is reached.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -69,6 +70,14 @@ NameSet::~NameSet() {
   std::free(arena_);
 }
 
+// Sizes past which the set gives up rather than let a size overflow: 2^58
+// slots and 2^56 bytes where std::size_t has 64 bits, and as much as its
+// doubling leaves room for where it has 32 (WebAssembly).
+constexpr std::size_t Most(unsigned shift) {
+  return sizeof(std::size_t) >= 8 ? static_cast<std::size_t>(std::uint64_t{1} << shift)
+                                  : std::numeric_limits<std::size_t>::max() / 64;
+}
+
 std::size_t NameSet::TableBytes(std::size_t slots) {
   // One slot more than the table has, always free: a name in the last slot
   // is followed by kPadding readable bytes too.
@@ -77,7 +86,7 @@ std::size_t NameSet::TableBytes(std::size_t slots) {
 }
 
 NameSet::Slot* NameSet::NewTable(std::size_t slots) {
-  if (slots > (std::size_t{1} << 58)) slab::OutOfMemory();
+  if (slots > Most(58)) slab::OutOfMemory();
   return static_cast<Slot*>(slab::Allocate(TableBytes(slots)));
 }
 
@@ -128,7 +137,7 @@ NameSet::Slot NameSet::KeepLong(std::string_view name, std::uint64_t hash) {
   // Room for the name, its length (at most 10 bytes) and the zeros after.
   const std::size_t need = arena_size_ + name.size() + 10 + kPadding;
   if (need > arena_cap_) {
-    if (need >= (std::size_t{1} << 56)) slab::OutOfMemory();
+    if (need >= Most(56)) slab::OutOfMemory();
     std::size_t cap = std::max<std::size_t>(arena_cap_ * 2, 4096);
     while (cap < need) cap *= 2;
     void* grown = std::realloc(arena_, cap);
@@ -170,7 +179,7 @@ NameSet NameSet::Listing(std::initializer_list<std::string_view> names) {
 
 void NameSet::Reserve(std::size_t n) {
   if (size_ != 0 || sealed_ || n <= grow_at_) return;
-  if (n > (std::size_t{1} << 56)) slab::OutOfMemory();
+  if (n > Most(56)) slab::OutOfMemory();
   const std::size_t slots = std::bit_ceil(2 * n);
   Slot* const table = NewTable(slots);
   slab::Free(slots_, table_bytes_);

@@ -1,29 +1,25 @@
-// The package in browsers, Web Workers and bundlers: the WebAssembly file
-// is fetched from beside this module (bundlers see the URL and ship it).
-import { start } from './core.js';
+// The package in browsers, Web Workers and bundlers. The engine's
+// WebAssembly is inlined (engine-wasm.js, made at build time), so that no
+// bundler or server needs to be told where a .wasm file is; init(url)
+// loads one from elsewhere instead.
+import { configure } from './core.js';
+import { ENGINE_WASM } from './engine-wasm.js';
 
-const url = new URL('./engine.wasm', import.meta.url);
+let bytes;
 
-await start(async () => {
-  try {
-    return await WebAssembly.compileStreaming(fetch(url));
-  } catch {
-    // A server that does not send application/wasm: compile from bytes.
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`skelwy: could not load ${url}: HTTP ${response.status}`);
-    return WebAssembly.compile(await response.arrayBuffer());
-  }
+function decode(base64) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(base64);
+  const text = atob(base64);
+  const out = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) out[i] = text.charCodeAt(i);
+  return out;
+}
+
+configure({
+  bytes: () => (bytes ??= decode(ENGINE_WASM)),
+  resolve: (url) => new URL(url, globalThis.location?.href),
+  read: (url) => fetch(url),
 });
 
-export {
-  Pattern,
-  PatternError,
-  Random,
-  WorkLimitError,
-  builtinDictionary,
-  compile,
-  findTemplate,
-  symbols,
-  templates,
-  version,
-} from './core.js';
+export * from './api.js';
+export { default } from './api.js';

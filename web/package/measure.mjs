@@ -5,7 +5,7 @@
 // the speed of drawing. Figures only; nothing here passes or fails. Run from
 // web/ with the tarball installed there, as .ci/steps/50-web.sh does.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -32,7 +32,8 @@ const importMs = [];
 const withImport = [];
 const bare = [];
 for (let i = 0; i < IMPORTS; i++) {
-  const code = "const t = performance.now(); await import('skelwy'); console.log(performance.now() - t);";
+  const code =
+    "const t = performance.now(); await (await import('skelwy')).init(); console.log(performance.now() - t);";
   let t = performance.now();
   const cwd = new URL('.', import.meta.url).pathname;
   importMs.push(Number(execFileSync('node', ['--input-type=module', '-e', code], { cwd, encoding: 'utf8' })));
@@ -45,7 +46,7 @@ console.log(`import, median of ${IMPORTS} fresh processes:` +
   ` ${median(importMs).toFixed(1)} ms to the engine ready;` +
   ` whole process ${median(withImport).toFixed(0)} ms against ${median(bare).toFixed(0)} ms for an empty one`);
 
-const { Random, compile, findTemplate } = await import('skelwy');
+const { Random, compile, compileDictionary, findTemplate } = await import('skelwy');
 const { engineMemory } = await import(pathToFileURL(join(packageDir, 'core.js')));
 
 // Every compile a new pattern, one name drawn from it, the pattern then
@@ -93,3 +94,97 @@ for (let i = 0; i < 200; i++) {
 }
 console.log(`distinctNames(160) of MiddleEarth, the program's default job:` +
   ` ${(median(times) * 1000).toFixed(0)} µs (median of 200)`);
+
+// Many live patterns against one: a million draws taken in turn from 200
+// patterns, and from one of them, medians of five.
+{
+  const many = Array.from({ length: 200 }, (_, i) => compile(`<s|v>(${i}|x)C`, { collapse: true }));
+  const perDraw = (patterns) => {
+    const runs = [];
+    for (let r = 0; r < 5; r++) {
+      const rng = new Random(r);
+      const t0 = performance.now();
+      for (let i = 0; i < 1000000; i++) patterns[i % patterns.length].draw(rng);
+      runs.push(performance.now() - t0);
+    }
+    return median(runs);
+  };
+  const one = perDraw([many[0]]);
+  const all = perDraw(many);
+  console.log(`draw() in turn from 200 live patterns: ${all.toFixed(0)} ns a draw against ${one.toFixed(0)} ns` +
+    ` from one, ${(all / one).toFixed(2)} times`);
+}
+
+// 20,000 patterns over one shared 10,000-word dictionary, all kept alive
+// and each drawn from, in a fresh process: what the process and the
+// engine grow by.
+{
+  const code = `
+    const { Random, compile, compileDictionary } = await import('skelwy');
+    const { engineMemory } = await import(${JSON.stringify(pathToFileURL(join(packageDir, 'core.js')).href)});
+    compile('s').draw();
+    globalThis.gc();
+    const before = process.memoryUsage().rss;
+    const engineBefore = engineMemory();
+    const words = Array.from({ length: 10000 }, (_, i) => 'w' + i.toString(36) + 'ord');
+    const shared = compileDictionary({ w: words, q: ['a', 'b'] });
+    const rng = new Random(1);
+    const kept = [];
+    const t0 = performance.now();
+    for (let i = 0; i < 20000; i++) {
+      const p = compile('w(' + i + '|q)w', { dictionary: shared });
+      p.draw(rng);
+      kept.push(p);
+    }
+    const ms = performance.now() - t0;
+    globalThis.gc();
+    const after = engineMemory();
+    console.log(JSON.stringify({ rss: process.memoryUsage().rss - before, heap: after.heap - engineBefore.heap,
+      used: after.used - engineBefore.used, patterns: after.patterns, ms, alive: kept.length }));`;
+  const cwd = new URL('.', import.meta.url).pathname;
+  const out = execFileSync('node', ['--expose-gc', '--input-type=module', '-e', code], { cwd, encoding: 'utf8' });
+  const { rss, heap, used, patterns, ms } = JSON.parse(out);
+  console.log(`20,000 live patterns over one shared 10,000-word dictionary, fresh process: RSS grew ${mib(rss)},` +
+    ` the engine's memory ${mib(heap)} (${mib(used)} in use, ${patterns} programs held);` +
+    ` ${((ms * 1000) / 20000).toFixed(0)} µs a compile and draw`);
+}
+
+// A draw's cost against the command line's, JapaneseNamesDiverse at a
+// million draws: the whole `skelwy -c 1000000` process (which de-duplicates
+// and prints too, to /dev/null) against one drawMany(1,000,000) and against
+// a million draw() calls, medians of five runs each. The program is
+// $SKELWY_PROGRAM, or the release build's.
+const DRAWS = 1000000;
+const RUNS = 5;
+const root = new URL('../../', import.meta.url).pathname;
+const program = [process.env.SKELWY_PROGRAM, 'build/release/skelwy', 'build/plain-release/skelwy']
+  .filter(Boolean)
+  .map((p) => (p.startsWith('/') ? p : join(root, p)))
+  .find((p) => existsSync(p));
+const diverse = compile(findTemplate('JapaneseNamesDiverse'), { collapse: true });
+const timed = (work) => {
+  const runs = [];
+  for (let i = 0; i < RUNS; i++) {
+    const t0 = performance.now();
+    work(i);
+    runs.push(performance.now() - t0);
+  }
+  return median(runs);
+};
+const manyMs = timed((i) => diverse.drawMany(DRAWS, new Random(i)));
+const oneMs = timed((i) => {
+  const r = new Random(i);
+  for (let n = 0; n < DRAWS; n++) diverse.draw(r);
+});
+const ns = (ms) => `${((ms * 1e6) / DRAWS).toFixed(0)} ns a draw`;
+if (program) {
+  const nativeMs = timed(() =>
+    execFileSync(program, ['-c', String(DRAWS), 'JapaneseNamesDiverse'], { stdio: ['ignore', 'ignore', 'inherit'] }),
+  );
+  console.log(`JapaneseNamesDiverse, ${DRAWS.toLocaleString('en')} draws (medians of ${RUNS}):` +
+    ` command line ${ns(nativeMs)}; drawMany ${ns(manyMs)}, ${(manyMs / nativeMs).toFixed(2)} times;` +
+    ` draw() ${ns(oneMs)}, ${(oneMs / nativeMs).toFixed(2)} times`);
+} else {
+  console.log(`JapaneseNamesDiverse, ${DRAWS.toLocaleString('en')} draws (medians of ${RUNS}):` +
+    ` drawMany ${ns(manyMs)}; draw() ${ns(oneMs)} (no command line built to compare: set SKELWY_PROGRAM)`);
+}

@@ -1,20 +1,25 @@
-// The package in Node.js: the WebAssembly file is read from the package's
-// own folder.
+// The package in Node.js: the WebAssembly is read from the package's own
+// folder, at once, so that no call needs init() first; init() reads a
+// file: URL or a path from disk, and fetches any other URL.
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
+import { resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { start } from './core.js';
+import { configure } from './core.js';
 
-await start(async () => WebAssembly.compile(await readFile(new URL('./engine.wasm', import.meta.url))));
+const ENGINE_WASM = new URL('./engine.wasm', import.meta.url);
 
-export {
-  Pattern,
-  PatternError,
-  Random,
-  WorkLimitError,
-  builtinDictionary,
-  compile,
-  findTemplate,
-  symbols,
-  templates,
-  version,
-} from './core.js';
+configure({
+  bytes: () => readFileSync(fileURLToPath(ENGINE_WASM)),
+  // A URL, or else a path.
+  resolve: (url) => (URL.canParse(url) ? new URL(url) : pathToFileURL(resolve(url))),
+  read: async (url) => {
+    if (url.protocol !== 'file:') return fetch(url);
+    // A Response, as fetch would give: ok, with the file's bytes.
+    return new Response(await readFile(url));
+  },
+});
+
+export * from './api.js';
+export { default } from './api.js';

@@ -1,8 +1,9 @@
 // The package's declarations at work, checked by `tsc --noEmit` in CI: a
 // program as a user writes it, and the misuses the types must refuse.
-import {
+import skelwy, {
   type CompileOptions,
   type NameCount,
+  type TemplateName,
   Pattern,
   PatternError,
   Random,
@@ -10,10 +11,19 @@ import {
   builtinDictionary,
   compile,
   findTemplate,
+  init,
+  learn,
+  compileDictionary,
+  type CompiledDictionary,
   symbols,
+  syntax,
   templates,
   version,
 } from 'skelwy';
+
+await init();
+await init(new URL('./engine.wasm', import.meta.url));
+await init(new Uint8Array(8));
 
 const options: CompileOptions = { collapse: true, dictionary: { x: ['ka', 'to'] } };
 const pattern: Pattern = compile('!BVs<v|(dim)>x', options);
@@ -28,6 +38,22 @@ const bound: 'exact' | 'more than' | 'at least' = counted.bound;
 const ways: number = pattern.countWays(1000);
 const waysBig: bigint = pattern.countWays(1000n);
 const source: string = pattern.source;
+// A cap that may be either, as from a user's setting.
+const cap: number | bigint = Math.random() < 0.5 ? 10 : 10n;
+const either: number | bigint = pattern.countNames(cap).count;
+const eitherWays: number | bigint = pattern.countWays(cap);
+const saved: string = rng.getState();
+rng.setState(saved);
+const resumed: Random = Random.fromState(JSON.parse(JSON.stringify(saved)));
+const template: TemplateName = 'JapaneseNamesDiverse';
+const known: string = findTemplate(template);
+const viaDefault: Pattern = skelwy.compile(known, { collapse: true });
+const characters: string[] = syntax().map((s) => s.character);
+const learned: Pattern = learn(['Marta', 'Jonas'], { units: 'runs' });
+const learnedLetters: Record<string, string[]> | null = learned.dictionary;
+const shared: CompiledDictionary = compileDictionary({ x: ['ka'] });
+const makes: boolean | null = compile('x', { dictionary: shared }).canMake('ka', { maxWork: 1n << 20n });
+console.log(either, eitherWays, resumed, viaDefault, characters, learnedLetters, makes);
 
 try {
   compile('a|b', { dictionary: new Map([['s', ['x']]]) });
@@ -73,4 +99,12 @@ new Pattern();
 pattern.draw(2024);
 // @ts-expect-error: a number cap counts in numbers
 const wrong: bigint = pattern.countNames(10).count;
-console.log(wrong);
+// @ts-expect-error: template names are the engine's, exactly
+const misspelt: TemplateName = 'pokemon';
+// @ts-expect-error: an unknown name may have no template
+const unknown: string = findTemplate(String(misspelt));
+// @ts-expect-error: a state is the string getState() gives
+rng.setState(42n);
+// @ts-expect-error: no such units
+learn(['Ann'], { units: 'words' });
+console.log(wrong, unknown);

@@ -9,6 +9,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
   Pattern,
@@ -17,8 +18,11 @@ import {
   WorkLimitError,
   builtinDictionary,
   compile,
+  compileDictionary,
   findTemplate,
+  learn,
   symbols,
+  syntax,
   templates,
   version,
 } from 'skelwy';
@@ -87,6 +91,45 @@ test('a Random is the library\'s RandomSource, and draws take the same words fro
   assert.equal(batch.nextUint64(), single.nextUint64());
 });
 
+test('a Random saves where it stands, in the state form every skelwy library reads', () => {
+  const p = compile('!BVs<v|(dim)>', { collapse: true });
+  const rng = new Random(2024);
+  p.drawMany(17, rng);
+  // Through JSON, as a game saves it, and back: the same stream goes on.
+  const saved = JSON.parse(JSON.stringify({ rng: rng.getState() })).rng;
+  assert.match(saved, /^[0-9a-f]{64}$/);
+  const restored = Random.fromState(saved);
+  const again = new Random(1);
+  again.setState(saved);
+  const next = p.drawMany(30, rng);
+  assert.deepEqual(p.drawMany(30, restored), next);
+  assert.deepEqual(p.drawMany(30, again), next);
+  assert.equal(restored.nextUint64(), rng.nextUint64());
+  // Saving does not move the generator.
+  assert.equal(rng.getState(), rng.getState());
+  // The C++ library's SaveState for RandomSource(0) begins so.
+  assert.equal(new Random(0).getState().slice(0, 16), 'e220a8397b1dcdaf');
+
+  const bad = [
+    [RangeError, ''],
+    [RangeError, saved.slice(1)],
+    [RangeError, saved + '0'],
+    [RangeError, saved.toUpperCase()],
+    [RangeError, `${saved.slice(0, 63)}g`],
+    [RangeError, '0'.repeat(64)],
+    [RangeError, ` ${saved.slice(1)}`],
+    [TypeError, 42n],
+    [TypeError, null],
+    [TypeError, { state: saved }],
+  ];
+  for (const [type, state] of bad) {
+    assert.throws(() => rng.setState(state), type, String(state));
+    assert.throws(() => Random.fromState(state), type, String(state));
+  }
+  // A refused state leaves the generator as it was.
+  assert.equal(rng.getState(), restored.getState());
+});
+
 test('a pattern that does not compile throws the command line\'s error', () => {
   const cases = [
     { pattern: 'a|b', code: 'invalid split', position: 1 },
@@ -122,6 +165,39 @@ test('a pattern that does not compile throws the command line\'s error', () => {
   }
 });
 
+test('a compile error says in words what is wrong, and where in the string', () => {
+  const cases = [
+    { pattern: 'ab>', index: 2, reason: 'the ">" at index 2 closes a group that is not open: remove it, or open the group with "<" before it' },
+    { pattern: 'a)', index: 1, reason: /^the "\)" at index 1 closes a group that is not open: .* "\(" before it$/ },
+    { pattern: 'a|b', index: 1, reason: /^the "\|" at index 1 is outside every group: alternatives go inside a group/ },
+    { pattern: '(a>', index: 2, reason: 'the ">" at index 2 closes a group opened with "(": close it with ")"' },
+    { pattern: '<a)', index: 2, reason: 'the ")" at index 2 closes a group opened with "<": close it with ">"' },
+    { pattern: 'a(<b>(c', index: 5, reason: 'the "(" at index 5 opens a group that is never closed: add ")" where it ends' },
+    { pattern: '', index: null, reason: 'the pattern is empty' },
+    { pattern: ' \t\u0085 ', index: null, reason: 'the pattern is empty' },
+    // Indexes count UTF-16 code units of the string as given, blanks and all.
+    { pattern: ' 日\u{1D51E}(a', index: 4, reason: /^the "\(" at index 4 opens/ },
+    { pattern: '\u3000\u{1D51E}é|x', index: 4, reason: /^the "\|" at index 4 / },
+    { pattern: '\u0085a>', index: 2, reason: /^the ">" at index 2 / },
+  ];
+  for (const { pattern, index, reason } of cases) {
+    assert.throws(
+      () => compile(pattern),
+      (e) => {
+        assert.ok(e instanceof PatternError, JSON.stringify(pattern));
+        assert.equal(e.index, index, JSON.stringify(pattern));
+        if (index !== null) assert.equal(pattern.codePointAt(index), e.reason.codePointAt(5), JSON.stringify(pattern));
+        if (typeof reason === 'string') assert.equal(e.reason, reason);
+        else assert.match(e.reason, reason);
+        // The command line's text and code stay beside the words.
+        assert.equal(e.text, nativeError(pattern));
+        assert.equal(e.message, e.text);
+        return true;
+      },
+    );
+  }
+});
+
 function nativeCount(pattern, cap) {
   const out = execFileSync(NATIVE, ['--count', pattern, String(cap)], { encoding: 'utf8' });
   const [, count, bound, ways] = /^(\d+) (exact|more than|at least) (\d+)\n$/.exec(out);
@@ -132,29 +208,40 @@ function nativeCount(pattern, cap) {
 // level: work that grows with the depth times the name.
 const COSTLY = `(a|b)${'(!ß'.repeat(200)}${')'.repeat(200)}`;
 
-test('a draw past the work limit throws a WorkLimitError, and ends a batch without an empty name', () => {
+test('a draw past the work limit throws a WorkLimitError, in a batch with the names before it', () => {
   const rng = new Random(5);
   const name = compile(COSTLY, { drawWorkLimit: 0 }).draw(rng);
   const bytes = new TextEncoder().encode(name).length;
   assert.ok(bytes > 400, name);
   const after = rng.nextUint64();
+  const isLimit = (names) => (e) => {
+    assert.ok(e instanceof WorkLimitError && e instanceof Error && !(e instanceof PatternError));
+    assert.deepEqual([e.name, e.message, e.code], ['WorkLimitError', 'work limit', 'work limit']);
+    assert.deepEqual(e.names, names);
+    return true;
+  };
   for (const drawWorkLimit of [20 * bytes, BigInt(20 * bytes)]) {
     const small = compile(COSTLY, { drawWorkLimit });
     const limited = new Random(5);
-    assert.throws(
-      () => small.draw(limited),
-      (e) => {
-        assert.ok(e instanceof WorkLimitError && e instanceof Error && !(e instanceof PatternError));
-        assert.deepEqual([e.name, e.message, e.code], ['WorkLimitError', 'work limit', 'work limit']);
-        return true;
-      },
-    );
+    assert.throws(() => small.draw(limited), isLimit(undefined));
     // The draw used up the generator as a finished one: the next is the same.
     assert.equal(limited.nextUint64(), after);
     // A batch stops at that draw, with the names before it: here none.
-    assert.deepEqual(small.drawMany(3, new Random(5)), []);
-    assert.deepEqual(small.distinctNames(3, new Random(5)), []);
+    assert.throws(() => small.drawMany(3, new Random(5)), isLimit([]));
+    assert.throws(() => small.distinctNames(3, new Random(5)), isLimit([]));
   }
+  // A name that is cheap for one seed and past the limit for another: the
+  // batch ends at the first costly draw, with the cheap names before it.
+  const mixed = `<(a|b)|${'(!ß'.repeat(200)}${')'.repeat(200)}>`;
+  const free = compile(mixed, { drawWorkLimit: 0 });
+  const limited = compile(mixed, { drawWorkLimit: 64 });
+  const all = free.drawMany(40, new Random(11));
+  const first = all.findIndex((n) => n.length > 2);
+  assert.ok(first > 0, all.join());
+  const gen = new Random(11);
+  assert.throws(() => limited.drawMany(40, gen), isLimit(all.slice(0, first)));
+  const seen = [...new Set(all.slice(0, first))];
+  assert.throws(() => limited.distinctNames(40, new Random(11)), isLimit(seen));
   // The default limit draws it.
   assert.equal(compile(COSTLY).draw(new Random(5)), name);
 });
@@ -185,6 +272,13 @@ test('counting gives the library\'s counts and bounds, as numbers or BigInts as 
       assert.equal(p.countWays(cap), Number(native.ways), what);
     }
   }
+  // More work than the default counts what the default could not: one
+  // name, made by every way of a group of 524,288 alternatives.
+  const wide = compile(`(${Array(1 << 19).fill('a').join('|')})`);
+  assert.deepEqual(wide.countNames(100, { maxWork: 1 << 26 }), { count: 1, bound: 'exact' });
+  assert.deepEqual(wide.countNames(100n, { maxWork: 1n << 26n }), { count: 1n, bound: 'exact' });
+  assert.equal(compile('BVCs').countNames(1e6, { maxWork: 1 }).bound, 'at least');
+  assert.throws(() => wide.countNames(1, { maxWork: -1 }), RangeError);
   // The largest cap there is.
   const all = compile('s');
   assert.deepEqual(all.countNames((1n << 64n) - 1n), all.countNames((1n << 64n) - 2n));
@@ -224,6 +318,131 @@ test('collapse and a dictionary of one\'s own', () => {
   assert.notDeepEqual(builtinDictionary().s, ['zz']);
 });
 
+test('a compiled dictionary draws what its object does, for every pattern that shares it', () => {
+  const letters = { x: ['ka', 'to', 'ri'], y: ['', 'n'], '𝔵': ['ö'], s: ['zu'] };
+  const shared = compileDictionary(letters);
+  assert.equal(shared.size, 4);
+  assert.deepEqual(shared.toObject(), letters);
+  assert.equal(compileDictionary(shared), shared);
+  // Changing the object afterwards changes nothing compiled from it.
+  const copy = structuredClone(letters);
+  letters.x.push('changed');
+  const patterns = ['xy', '!x~y𝔵', '<x|s>(x|s)', 'BVs', '(xy|yx)!<𝔵|x>'];
+  for (const pattern of patterns) {
+    for (const collapse of [false, true]) {
+      const what = `${pattern} ${collapse}`;
+      const own = compile(pattern, { collapse, dictionary: copy });
+      const p = compile(pattern, { collapse, dictionary: shared });
+      assert.deepEqual(p.drawMany(200, new Random(3)), own.drawMany(200, new Random(3)), what);
+      assert.deepEqual(p.countNames(1000), own.countNames(1000), what);
+    }
+  }
+  // The built-in letters, compiled, are the letters without a dictionary.
+  const builtin = compileDictionary(builtinDictionary());
+  const pattern = findTemplate('MiddleEarth');
+  assert.deepEqual(
+    compile(pattern, { collapse: true, dictionary: builtin }).distinctNames(160, new Random(77)),
+    nativeNames(pattern, 160, 77),
+  );
+});
+
+test('a key that cannot be a letter throws a RangeError naming it', () => {
+  const cases = [
+    { key: '<', why: /"<" \(U\+003C\) cannot be a symbol letter: it is a syntax character/ },
+    { key: '|', why: /"\|" \(U\+007C\).*syntax character/ },
+    { key: ' ', why: /" " \(U\+0020\).*white space/ },
+    { key: '\u3000', why: /\(U\+3000\).*white space/ },
+    { key: '\n', why: /\(U\+000A\).*white space/ },
+    { key: '', why: /one character, not ""/ },
+    { key: 'ab', why: /one character, not "ab"/ },
+    { key: 'x\u0301', why: /one character/ },
+  ];
+  for (const { key, why } of cases) {
+    for (const make of [(d) => compileDictionary(d), (d) => compile('s', { dictionary: d })]) {
+      assert.throws(
+        () => make({ s: ['a'], [key]: ['b'] }),
+        (e) => {
+          assert.ok(e instanceof RangeError, JSON.stringify(key));
+          assert.match(e.message, why);
+          if (key.length === 1) assert.deepEqual([e.code, e.letter], ['invalid letter', key]);
+          return true;
+        },
+      );
+    }
+  }
+  assert.throws(() => compileDictionary([['s', ['a']]]), TypeError);
+  assert.throws(() => compileDictionary({ s: 'ab' }), TypeError);
+  assert.throws(() => compileDictionary({ s: ['a\uD800'] }), RangeError);
+});
+
+test('canMake tells whether some draw makes a name', () => {
+  const cases = [
+    { pattern: '(bil|bal)(go|bo)', name: 'bilgo', expected: true },
+    { pattern: '(bil|bal)(go|bo)', name: 'bilbal', expected: false },
+    { pattern: '(bil|bal)(go|bo)', name: '', expected: false },
+    { pattern: '!<v|s>', name: 'A', expected: true },
+    { pattern: '!<v|s>', name: 'a', expected: false },
+    { pattern: '~(abc|d)', name: 'cba', expected: true },
+    // Collapsed, as the command line draws it.
+    { pattern: 'aab', name: 'ab', collapse: true, expected: true },
+    { pattern: 'aab', name: 'aab', collapse: true, expected: false },
+    { pattern: 'aab', name: 'aab', expected: true },
+    { pattern: 'x𝔵', name: 'x𝔵', expected: true },
+  ];
+  for (const { pattern, name, collapse = false, expected } of cases) {
+    assert.equal(compile(pattern, { collapse }).canMake(name), expected, `${pattern} ${name}`);
+  }
+  // Every name a template draws, and none it cannot.
+  const pokemon = compile(findTemplate('Pokemon'), { collapse: true });
+  for (const name of pokemon.distinctNames(200, new Random(5))) assert.equal(pokemon.canMake(name), true, name);
+  assert.equal(pokemon.canMake('pikachu!'), false);
+  // Out of work: no answer rather than a wrong one.
+  assert.equal(compile('ssssssss').canMake('zzzzqqqq', { maxWork: 1 }), null);
+  assert.throws(() => pokemon.canMake(42), TypeError);
+  assert.throws(() => pokemon.canMake('x', { maxWork: -1 }), RangeError);
+});
+
+test('a learned pattern makes every sample, and shows what it learned', () => {
+  const drawn = compile(findTemplate('JapaneseNamesDiverse'), { collapse: true }).distinctNames(300, new Random(4));
+  const lists = [
+    { names: ['Marta', 'Jonas', 'Elin', 'Aino', 'Kristoffer', 'Sigrid'] },
+    { names: ['Ann', 'Ann', 'Bo', 'Ægir', 'Zoë', "D'Arcy", 'Jean-Luc', 'ﾅｵｷ', '𝔄𝔩𝔣'] },
+    { names: drawn, options: { units: 'syllables' } },
+    { names: drawn, options: { units: 'syllablesAndEndings', maxSyllables: 2 } },
+    { names: ['x(y)|<z>!~'] },
+  ];
+  for (const { names, options } of lists) {
+    const what = `${names.slice(0, 3)} ${JSON.stringify(options)}`;
+    const p = learn(names, options);
+    for (const name of names) assert.equal(p.canMake(name), true, `${what}: ${name}`);
+    // Its source and letters compile to the same pattern.
+    const again = compile(p.source, { dictionary: p.dictionary });
+    assert.deepEqual(again.drawMany(100, new Random(8)), p.drawMany(100, new Random(8)), what);
+    assert.ok(Object.keys(p.dictionary).every((letter) => !symbols().some((s) => s.letter === letter)), what);
+  }
+  assert.equal(compile('BVs').dictionary, null);
+  assert.deepEqual(compile('x', { dictionary: new Map([['x', ['a']]]) }).dictionary, { x: ['a'] });
+
+  const bad = [
+    [RangeError, [], /^learn\(\) needs at least one name$/, 'no names'],
+    [RangeError, ['Ann', ''], /^names\[1\] is empty/, 'invalid text'],
+    [RangeError, ['Ann', 'B\tob'], /^names\[1\] holds a control character/, 'invalid text'],
+    [RangeError, ['a\uD800'], /lone surrogate/],
+    [TypeError, 'Ann', /must be an array/],
+    [TypeError, ['Ann', 7], /names\[1\] must be a string/],
+  ];
+  for (const [type, names, message, code] of bad) {
+    assert.throws(
+      () => learn(names),
+      (e) => e instanceof type && message.test(e.message) && e.code === code,
+      JSON.stringify(names),
+    );
+  }
+  assert.throws(() => learn(['Ann'], { units: 'words' }), RangeError);
+  assert.throws(() => learn(['Ann'], { maxSyllables: -1 }), RangeError);
+  assert.throws(() => learn(['Ann'], { unit: 'runs' }), TypeError);
+});
+
 test('templates, symbol letters and the version are the library\'s', () => {
   const list = templates();
   assert.equal(list.length, 21);
@@ -239,6 +458,11 @@ test('templates, symbol letters and the version are the library\'s', () => {
 
   assert.deepEqual(symbols().map((s) => s.letter), ['s', 'v', 'V', 'c', 'B', 'C', 'i', 'm', 'M', 'D', 'd']);
   assert.equal(symbols()[0].meaning, 'generic syllable');
+  // The syntax characters, from the table the engine's compiler reads.
+  assert.deepEqual(syntax().map((s) => s.character), ['!', '~', '(', '<', ')', '>', '|']);
+  assert.match(syntax()[0].meaning, /capitali[sz]e/);
+  syntax()[0].character = 'changed';
+  assert.equal(syntax()[0].character, '!');
 
   const cmake = readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8');
   const programVersion = /project\(skelwy VERSION ([0-9.]+)/.exec(cmake)[1];
@@ -327,22 +551,35 @@ test('bad arguments throw a TypeError or a RangeError, and the engine goes on', 
   assert.equal(few.distinctNames((1n << 63n) - 1n, rng).length, few.countNames(1e6).count);
 });
 
-test('more patterns alive than the engine keeps draw as they did', () => {
-  // Past the engine's share, a pattern's program is dropped and compiled
-  // again when next used; its names must not change.
-  const patterns = Array.from({ length: 300 }, (_, i) =>
-    compile(`<s|v>(${i}|x)C`, { collapse: i % 2 === 0 }),
-  );
-  const first = patterns.map((p, i) => p.drawMany(8, new Random(i)));
-  for (let round = 0; round < 2; round++) {
-    patterns.forEach((p, i) => assert.deepEqual(p.drawMany(8, new Random(i)), first[i], p.source));
+test('more patterns alive than the engine keeps draw as they did', async () => {
+  // Past the engine's bound on its memory, the least recently used
+  // programs are dropped and compiled again when next used; their names
+  // must not change. The bound is set to nothing here, so that every
+  // reading of the memory drops all programs but the newest.
+  const { boundEngineMemory, engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
+  boundEngineMemory(0);
+  try {
+    const shared = compileDictionary({ w: ['ka', 'to', 'ri'] });
+    const patterns = Array.from({ length: 600 }, (_, i) =>
+      compile(`<s|v>(${i}|x)C${'w'.repeat(i % 7)}`, { collapse: i % 2 === 0, dictionary: i % 3 ? null : shared }),
+    );
+    const first = patterns.map((p, i) => p.drawMany(8, new Random(i)));
+    for (let round = 0; round < 2; round++) {
+      patterns.forEach((p, i) => assert.deepEqual(p.drawMany(8, new Random(i)), first[i], p.source));
+    }
+    assert.ok(engineMemory().patterns < 600, `${engineMemory().patterns} programs held`);
+    assert.equal(patterns[17].source, '<s|v>(17|x)Cwww');
+  } finally {
+    boundEngineMemory(64 << 20);
   }
-  assert.equal(patterns[17].source, '<s|v>(17|x)C');
 });
 
 test('running out of memory throws a RangeError, and the engine starts again', () => {
   const kept = compile('!BVs<v|(dim)>', { collapse: true });
   const before = kept.distinctNames(40, new Random(2024));
+  const letters = compileDictionary({ x: ['ka', 'to'], y: ['ri', 'n'] });
+  const own = compile('xy<x|s>', { dictionary: letters });
+  const ownBefore = own.drawMany(30, new Random(3));
   // Names of some 600 kB each: a few thousand fill the engine's 1 GiB.
   const huge = compile('s'.repeat(200000));
   const rng = new Random(7);
@@ -354,6 +591,9 @@ test('running out of memory throws a RangeError, and the engine starts again', (
   assert.deepEqual(huge.drawMany(1, rng), huge.drawMany(1, new Random(7)));
   assert.deepEqual(kept.distinctNames(40, new Random(2024)), before);
   assert.deepEqual(compile('(foo|bar)').distinctNames(10, new Random(1)).sort(), ['bar', 'foo']);
+  // A compiled dictionary is compiled again for the fresh engine.
+  assert.deepEqual(own.drawMany(30, new Random(3)), ownBefore);
+  assert.deepEqual(compile('xy<x|s>', { dictionary: letters }).drawMany(30, new Random(3)), ownBefore);
   // The largest count an array holds, of a one-letter pattern.
   assert.throws(() => compile('a').drawMany(2 ** 32 - 1, rng), RangeError);
   assert.deepEqual(kept.distinctNames(40, new Random(2024)), before);
