@@ -21,7 +21,7 @@ import {
   parseSeed,
   randomSeed,
 } from './text.js';
-import { partsOf } from './tokens.js';
+import { partsOf, setSyntax } from './tokens.js';
 
 const DEBOUNCE_MS = 150;
 const SHOW_WORKING_MS = 200;
@@ -1053,6 +1053,7 @@ async function main() {
     return;
   }
   templates = info.templates;
+  setSyntax(info.syntax);
   meanings = new Map(info.symbols.map(({ letter, meaning }) => [letter, meaning]));
   letters = new LettersView(ui.lettersView, { builtin: info.builtin, meanings, onChange: lettersChanged });
   editor.letters = letters.letters;

@@ -2,8 +2,11 @@
 // from the engine, how many ways it has, how many distinct texts it makes
 // and a few of them; then how many names the whole pattern makes.
 import { countOf, describeCount, roughly } from './text.js';
+import { syntax } from './tokens.js';
 
-const WRAP_WORDS = { '!': 'capitalised', '~': 'reversed' };
+// What a wrapper does to what it applies to, by its role in the engine's
+// table of syntax characters.
+const wrapWord = (w) => (w === syntax.roles.capitalize ? 'capitalised' : w === syntax.roles.reverse ? 'reversed' : syntax.meanings[w]);
 
 // Counts reach the page as doubles; a cap + 1 comes back past this.
 const MAX_WAYS = Number.MAX_SAFE_INTEGER;
@@ -14,7 +17,7 @@ function waysText(ways) {
 
 function wrapsText(wraps) {
   // Applied in the order written.
-  return [...wraps].map((w) => WRAP_WORDS[w]).join(', then ');
+  return [...wraps].map(wrapWord).join(', then ');
 }
 
 function element(tag, className, text) {
@@ -29,7 +32,7 @@ function what(part, meanings) {
   if (part.kind === 'symbol') words = `symbol letter: ${meanings.get(part.letter) ?? 'a list entry'}`;
   else if (part.kind === 'literal') words = 'literal text';
   else {
-    const kind = part.bracket === '(' ? 'literal group (letters stand for themselves)' : 'symbol group';
+    const kind = part.bracket === syntax.literal ? 'literal group (letters stand for themselves)' : 'symbol group';
     const n = part.alternatives.length;
     words = n > 1 ? `${kind}, one of ${n} alternatives each time` : kind;
   }

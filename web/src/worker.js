@@ -8,6 +8,7 @@ import {
   builtinDictionary,
   compile,
   symbols,
+  syntax,
   templates,
   version,
 } from './skelwy/index.js';
@@ -22,7 +23,7 @@ const withSamples = templates().map((t) => ({
   samples: compile(t.pattern, { collapse: true }).distinctNames(3, new Random(SAMPLE_SEED)),
 }));
 
-postMessage({ type: 'ready', version, templates: withSamples, symbols: symbols(), builtin: BUILTIN });
+postMessage({ type: 'ready', version, templates: withSamples, symbols: symbols(), syntax: syntax(), builtin: BUILTIN });
 
 // One request at a time: compile, then the names, then how many distinct
 // names there are, each posted as soon as it is known. An Explain request
