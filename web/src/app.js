@@ -5,6 +5,7 @@
 import { Editor } from './editor.js';
 import { markCurrent, renderExplain } from './explain.js';
 import { csv, json, lines, rollTable } from './export.js';
+import { LearnView } from './learn.js';
 import { LettersView } from './letters.js';
 import { StoredList } from './store.js';
 import {
@@ -37,9 +38,13 @@ const SAMPLES = 8;
 // a million list items would hold the page for seconds. Copy and the
 // downloads take every name of the run.
 const SHOW_AT_ONCE = 10_000;
-// "Count exactly" counts distinct names up to this many: past it the count
-// says "at least".
-const EXACT_CAP = 5_000_000;
+// "Count exactly" counts distinct names up to this many, within this much
+// of the engine's work (some seconds): past either the count says "at
+// least".
+const EXACT_CAP = 100_000_000;
+const EXACT_WORK = 2 ** 30;
+// A learned pattern's names are counted within this much work.
+const LEARN_WORK = 2 ** 26;
 // A touch screen has no Escape key to speak of.
 const TOUCH = matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 // More parts than this are left out of the view: each costs the engine a
@@ -91,6 +96,8 @@ const ui = {
   tabNames: $('tab-names'),
   tabExplain: $('tab-explain'),
   tabLetters: $('tab-letters'),
+  tabLearn: $('tab-learn'),
+  learnView: $('learn-view'),
   namesView: $('names-view'),
   names: $('names'),
   explain: $('explain'),
@@ -724,6 +731,7 @@ const tabs = () => [
   [ui.tabNames, ui.namesView],
   [ui.tabExplain, ui.explain],
   [ui.tabLetters, ui.lettersView],
+  [ui.tabLearn, ui.learnView],
 ];
 
 function selectTab(tab) {
@@ -865,6 +873,44 @@ function lettersChanged() {
   scheduleRun();
 }
 
+// A request to a worker of its own, which ends with its first answer:
+// for work that must not hold up the names.
+function aside(message) {
+  const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  return new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      if (data.type === 'ready') {
+        worker.postMessage({ id: nextId++, ...message });
+        return;
+      }
+      worker.terminate();
+      resolve(data);
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      worker.terminate();
+      reject(new Error(e.message || 'the engine failed'));
+    };
+  });
+}
+
+// The engine learns a pattern and letters from `names`, which then take
+// the place of the field's pattern and of the user's letters, their runs
+// of a letter kept; the names are drawn at once.
+async function learnFrom(names) {
+  // Counted as the quick count of names is, within a fraction of a second.
+  const data = await aside({ type: 'learn', names, cap: EXACT_CAP, maxWork: LEARN_WORK });
+  if (data.type !== 'learned') throw new Error(data.reason ?? 'it ran out of memory');
+  keepOwnPattern('A learned pattern replaced your pattern.');
+  ui.pattern.value = data.pattern;
+  ui.collapse.checked = false;
+  letters.set(data.letters, { quiet: true });
+  editor.letters = letters.letters;
+  editor.update();
+  run();
+  return data;
+}
+
 // The exact count, in a worker of its own so that the names stay usable
 // meanwhile; Stop and Escape end it.
 function countExactly() {
@@ -878,7 +924,7 @@ function countExactly() {
   markStale();
   worker.onmessage = ({ data }) => {
     if (data.type === 'ready') {
-      worker.postMessage({ type: 'count-exactly', id, pattern: effectivePattern(what.pattern), letters: what.letters, collapse: what.collapse, cap: EXACT_CAP });
+      worker.postMessage({ type: 'count-exactly', id, pattern: effectivePattern(what.pattern), letters: what.letters, collapse: what.collapse, cap: EXACT_CAP, maxWork: EXACT_WORK });
       return;
     }
     const still = shown && shown.pattern === what.pattern && shown.collapse === what.collapse && JSON.stringify(shown.letters) === JSON.stringify(what.letters);
@@ -1056,6 +1102,7 @@ async function main() {
   setSyntax(info.syntax);
   meanings = new Map(info.symbols.map(({ letter, meaning }) => [letter, meaning]));
   letters = new LettersView(ui.lettersView, { builtin: info.builtin, meanings, onChange: lettersChanged });
+  new LearnView(ui.learnView, { onLearn: learnFrom });
   editor.letters = letters.letters;
   ui.version.textContent = info.version;
   templates.forEach((t, i) => ui.template.add(new Option(t.name, String(i))));

@@ -7,6 +7,7 @@ import {
   WorkLimitError,
   builtinDictionary,
   compile,
+  learn,
   symbols,
   syntax,
   templates,
@@ -31,6 +32,7 @@ postMessage({ type: 'ready', version, templates: withSamples, symbols: symbols()
 onmessage = ({ data }) => {
   if (data.type === 'explain') explain(data);
   else if (data.type === 'count-exactly') countExactly(data);
+  else if (data.type === 'learn') learnFrom(data);
   else draw(data);
 };
 
@@ -144,15 +146,46 @@ function explain({ id, pattern, texts, seed, cap, samples, batch, letters, colla
   }
 }
 
-// The pattern's distinct names counted exactly, up to `cap`: the work
-// bound, past which the count is a lower bound. The page ends this worker
-// to stop it.
-function countExactly({ id, pattern, letters, collapse, cap }) {
+// The pattern's distinct names counted exactly, up to `cap` names and
+// within `maxWork` of the engine's units of work, past which the count is
+// a lower bound. The page ends this worker to stop it.
+function countExactly({ id, pattern, letters, collapse, cap, maxWork }) {
   try {
-    postMessage({ type: 'counted', id, ...compileFor(pattern, letters, collapse).countNames(cap) });
+    postMessage({ type: 'counted', id, ...compileFor(pattern, letters, collapse).countNames(cap, { maxWork }) });
   } catch {
     // Out of memory, or a pattern since refused: the page says so.
     postMessage({ type: 'count-failed', id });
+    close();
+  }
+}
+
+// A pattern and letters learned from `names`, with how many of the
+// distinct names it makes (every one, the learner promises; this checks)
+// and how many names it makes in all, counted up to `cap` within
+// `maxWork`. The page draws
+// from it with the learned letters over the built-in ones, none of which
+// the learned pattern uses, and runs of a letter kept as the learner does.
+function learnFrom({ id, names, cap, maxWork }) {
+  let learned;
+  try {
+    learned = learn(names);
+  } catch (e) {
+    postMessage({ type: 'learn-refused', id, reason: e.message.replace(/^skelwy: /, '') });
+    return;
+  }
+  try {
+    const distinct = [...new Set(names)];
+    postMessage({
+      type: 'learned',
+      id,
+      pattern: learned.source,
+      letters: learned.dictionary,
+      distinct: distinct.length,
+      made: distinct.filter((name) => learned.canMake(name) === true).length,
+      count: learned.countNames(cap, { maxWork }),
+    });
+  } catch {
+    postMessage({ type: 'learn-failed', id });
     close();
   }
 }

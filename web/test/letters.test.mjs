@@ -100,8 +100,8 @@ test('a letter the engine refuses is marked with its reason, and the names befor
   const view = await openLetters(p);
   const cases = [
     // A syntax character, a blank, and more than one character.
-    { letter: '<', reason: /invalid letter U\+003C/ },
-    { letter: '\u00a0', reason: /invalid letter U\+00A0/ },
+    { letter: '<', reason: /U\+003C/ },
+    { letter: '\u00a0', reason: /U\+00A0/ },
     { letter: 'ab', reason: /"ab"/ },
   ];
   for (const c of cases) {

@@ -369,6 +369,12 @@ test('screenshots of each view, light and dark', async () => {
   await p.getByRole('tab', { name: 'Letters' }).click();
   await p.locator('#tab-letters').evaluate((el) => el.scrollIntoView());
   await p.screenshot({ path: join(SHOTS, 'playground-letters.png') });
+  await p.getByRole('tab', { name: 'Learn' }).click();
+  await p.getByLabel('Names to learn from, one a line').fill('Aino\nAkseli\nAlma\nEino\nElias\nHelmi\nIlona\nJoel\nLauri\nOnni');
+  await p.getByRole('button', { name: 'Learn from these names' }).click();
+  await p.waitForFunction(() => /^The learned/.test(document.getElementById('learn-said').textContent));
+  await settled(p);
+  await p.screenshot({ path: join(SHOTS, 'playground-learn.png') });
   await p.getByRole('tab', { name: 'List' }).click();
   await p.close();
 });
