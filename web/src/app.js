@@ -158,6 +158,9 @@ function startEngine() {
     worker.onmessage = ({ data }) => {
       if (data.type !== 'ready') return;
       worker.onmessage = onEngineMessage;
+      // The menu's samples, once a visit (again if a worker ended before
+      // it answered): asked first, they come before the first names.
+      if (!ui.templateList.children.length) worker.postMessage({ type: 'samples' });
       // From now on an uncaught error is a failure of the current run.
       worker.onerror = (event) => {
         event.preventDefault();
@@ -335,6 +338,10 @@ async function run(cause = 'other') {
 }
 
 function onEngineMessage({ data }) {
+  if (data.type === 'samples') {
+    fillTemplateMenu(data.samples);
+    return;
+  }
   // Results for input that has since changed are dropped.
   if (!current || data.id !== current.id) return;
   switch (data.type) {
@@ -844,9 +851,9 @@ function useTemplate(t) {
 }
 
 // Each template with a few of its names, to choose by what it makes.
-function fillTemplateMenu() {
+function fillTemplateMenu(samplesOf) {
   ui.templateList.replaceChildren(
-    ...templates.map((t) => {
+    ...templates.map((t, i) => {
       const li = document.createElement('li');
       const b = document.createElement('button');
       b.type = 'button';
@@ -855,7 +862,7 @@ function fillTemplateMenu() {
       const samples = document.createElement('span');
       samples.className = 'samples';
       samples.id = `samples-${t.name}`;
-      samples.textContent = t.samples.join(', ');
+      samples.textContent = samplesOf[i].join(', ');
       b.setAttribute('aria-describedby', samples.id);
       b.addEventListener('click', () => {
         ui.templateMenu.open = false;
@@ -1106,7 +1113,6 @@ async function main() {
   editor.letters = letters.letters;
   ui.version.textContent = info.version;
   templates.forEach((t, i) => ui.template.add(new Option(t.name, String(i))));
-  fillTemplateMenu();
   ui.hint.textContent = TOUCH ? 'Names update as you type; Stop ends a long run.' : 'Names update as you type. Press Escape to stop a long run.';
   fillReference(info.symbols);
   wireExamples();

@@ -17,14 +17,12 @@ import { wellFormed } from './text.js';
 
 const BUILTIN = builtinDictionary();
 
-// A few names of each template, the same at every visit, for the menu.
+// A few names of each template, the same at every visit, for the menu:
+// asked for once a visit, not at every start of a worker.
 const SAMPLE_SEED = 1n;
-const withSamples = templates().map((t) => ({
-  ...t,
-  samples: compile(t.pattern, { collapse: true }).distinctNames(3, new Random(SAMPLE_SEED)),
-}));
+const samples = () => templates().map((t) => compile(t.pattern, { collapse: true }).distinctNames(3, new Random(SAMPLE_SEED)));
 
-postMessage({ type: 'ready', version, templates: withSamples, symbols: symbols(), syntax: syntax(), builtin: BUILTIN });
+postMessage({ type: 'ready', version, templates: templates(), symbols: symbols(), syntax: syntax(), builtin: BUILTIN });
 
 // One request at a time: compile, then the names, then how many distinct
 // names there are, each posted as soon as it is known. An Explain request
@@ -33,6 +31,7 @@ onmessage = ({ data }) => {
   if (data.type === 'explain') explain(data);
   else if (data.type === 'count-exactly') countExactly(data);
   else if (data.type === 'learn') learnFrom(data);
+  else if (data.type === 'samples') postMessage({ type: 'samples', samples: samples() });
   else draw(data);
 };
 
