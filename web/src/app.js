@@ -936,10 +936,12 @@ function countExactly() {
     }
     const still = shown && shown.pattern === what.pattern && shown.collapse === what.collapse && JSON.stringify(shown.letters) === JSON.stringify(what.letters);
     if (data.type === 'counted' && still) {
-      ui.exactResult.textContent =
-        data.bound === 'exact'
-          ? `Exactly ${countOf(data.count, 'distinct name')}.`
-          : `At least ${countOf(data.count, 'distinct name')}: the count stopped there, at the most work it may take.`;
+      const words = {
+        exact: `Exactly ${countOf(data.count, 'distinct name')}.`,
+        'more than': `More than ${data.count.toLocaleString('en')} distinct names: the count stops at that many.`,
+        'at least': `At least ${countOf(data.count, 'distinct name')}: the count stopped there, at the most work it may take.`,
+      };
+      ui.exactResult.textContent = words[data.bound];
       setStatus(ui.exactResult.textContent);
     } else if (data.type === 'count-failed') {
       ui.exactResult.textContent = 'The engine ran out of memory counting; the estimate above is what there is.';

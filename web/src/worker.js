@@ -70,8 +70,8 @@ function refusalOf(e, letters) {
 function draw({ id, pattern, count, seed, cap, letters, collapse }) {
   try {
     const compiled = compileFor(pattern, letters, collapse);
+    // A draw past the work limit ends the list with a WorkLimitError.
     const names = compiled.distinctNames(count, new Random(BigInt(seed)));
-    if (names.length === 0 || names.includes('')) throwIfPastTheLimit(compiled, seed);
     postMessage({ type: 'names', id, names });
     postMessage({ type: 'count', id, ...compiled.countNames(cap) });
   } catch (e) {
@@ -89,15 +89,6 @@ function draw({ id, pattern, count, seed, cap, letters, collapse }) {
     postMessage({ type: 'failed', id });
     close();
   }
-}
-
-// A draw past the work limit stands in the list as an empty name, as a
-// pattern's own empty name does, or ends the list (an engine that stops
-// there); the same draws one by one tell them apart: the first empty one
-// either is the pattern's or throws.
-function throwIfPastTheLimit(compiled, seed) {
-  const rng = new Random(BigInt(seed));
-  while (compiled.draw(rng) !== '');
 }
 
 // How the engine reads each text: its ways, its distinct names up to `cap`

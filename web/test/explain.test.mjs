@@ -87,12 +87,12 @@ test('each part says what it is, how many ways and names it has, and shows some'
   // A million ways to one name, which the engine counts.
   const same = await explain('(a|a)'.repeat(20));
   assert.equal(same.summary, 'This pattern makes exactly 1 distinct name, from 1,048,576 ways through it.');
-  // Too many ways to count: what was found (by the two batches of draws
-  // when they find more), and a bound.
+  // Too many to count quickly: what was counted (or what the two batches
+  // of draws found, when more), and a bound.
   const runs = await explain('(a|b)'.repeat(40));
   assert.match(
     runs.summary,
-    /^Two batches of 10,000 draws found ([\d,]+) distinct names between them; at most 1\.1 trillion \(the parts' counts multiplied\)\. So between \1 and 1\.1 trillion distinct names, for sure/,
+    /^(More than 100,000 distinct names were counted|Two batches of 10,000 draws found [\d,]+ distinct names between them); at most 1\.1 trillion \(the parts' counts multiplied\)\. So between [\d,]+ and 1\.1 trillion distinct names, for sure/,
   );
   // Past what the page can count in ways: a lower bound alone.
   const many = await explain('BVCs'.repeat(4));
@@ -153,7 +153,7 @@ test('the reference\'s examples load into the field', async () => {
   assert.deepEqual((await p.locator('#names > li').allTextContents()).sort(), ['bar', 'foo']);
 });
 
-test('"Count exactly" counts in a worker of its own and says the figure, or "at least" past its bound', async () => {
+test('"Count exactly" counts in a worker of its own and says the figure, or how far it got', async () => {
   const skelwy = await import('skelwy');
   const exactly = async (pattern) => {
     await typePattern(p, pattern);
@@ -176,7 +176,10 @@ test('"Count exactly" counts in a worker of its own and says the figure, or "at 
   // Edited, the figure is gone with the names it was for.
   await typePattern(p, `${pattern}s`);
   assert.equal(await p.locator('#exact-result').textContent(), '');
-  // Too many ways to walk them all: a lower bound, said as one.
-  assert.match(await exactly('JapaneseNamesDiverse'), /^At least [\d,]+ distinct names: the count stopped there/);
+  // A template's name stands for the template; its names are counted by
+  // structure, not one by one.
+  assert.equal(await exactly('JapaneseNamesDiverse'), 'Exactly 31,507,200 distinct names.');
+  // More than the count may reach: said as such.
+  assert.equal(await exactly('s'.repeat(12)), 'More than 100,000,000 distinct names: the count stops at that many.');
   await p.getByRole('tab', { name: 'List' }).click();
 });
