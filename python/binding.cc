@@ -1487,6 +1487,17 @@ PYBIND11_MODULE(_skelwy, m) {
         return py::hash(py::make_tuple(n.count, static_cast<int>(n.bound)));
       });
 
+  // Pickle protocols 0 and 1 rebuild an object through copyreg with
+  // object.__new__, on which pybind11 aborts the interpreter; protocol 2's
+  // reduction (the class's own __new__, then __setstate__) loads under every
+  // protocol, so a pickled class answers each protocol with that one.
+  const auto reduce_ex = [](py::handle self, int protocol) {
+    return py::module_::import("builtins").attr("object").attr("__reduce_ex__")(
+        self, std::max(protocol, 2));
+  };
+  constexpr const char* kReduceExDoc =
+      "__reduce_ex__($self, protocol, /)\n--\n\nThe pickle of this object, under any protocol.";
+
   py::class_<Random> random(
       m, "Random", py::is_final(),
       "Random(seed=None)\n--\n\n"
@@ -1526,7 +1537,8 @@ PYBIND11_MODULE(_skelwy, m) {
                 Whole(state[1], std::numeric_limits<std::uint64_t>::max(), "seed"));
             Restore(*r, state[0]);
             return r;
-          }));
+          }))
+      .def("__reduce_ex__", reduce_ex, kReduceExDoc);
   AddMethods(random, random_methods, std::size(random_methods));
   random_type = reinterpret_cast<PyTypeObject*>(random.ptr());
 
@@ -1549,7 +1561,8 @@ PYBIND11_MODULE(_skelwy, m) {
            }),
            "__init__(self, mapping)\n--\n\nLetters checked and compiled (see Letters).")
       .def(py::pickle([](py::handle self) { return LettersToDict(self.ptr(), {}); },
-                      [](const py::object& state) { return LettersOf(state.ptr()); }));
+                      [](const py::object& state) { return LettersOf(state.ptr()); }))
+      .def("__reduce_ex__", reduce_ex, kReduceExDoc);
   AddMethods(letters, letters_methods, std::size(letters_methods));
   letters.attr("__hash__") = py::none();
   letters_type = reinterpret_cast<PyTypeObject*>(letters.ptr());
@@ -1600,7 +1613,8 @@ PYBIND11_MODULE(_skelwy, m) {
             return Compile(state[0].ptr(), state[1].ptr(), state[2].ptr(), state[3].ptr(),
                            state[4].ptr())
                 .cast<CompiledPattern>();
-          }));
+          }))
+      .def("__reduce_ex__", reduce_ex, kReduceExDoc);
   AddMethods(pattern, pattern_methods, std::size(pattern_methods));
   pattern_type = reinterpret_cast<PyTypeObject*>(pattern.ptr());
 
