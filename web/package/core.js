@@ -397,14 +397,17 @@ export class Random {
   /** Goes on from a state that getState() gave, here or in another skelwy library. */
   setState(state) {
     checkText(state, 'state');
-    run(() => {
-      if (!engine.restoreState(state)) {
-        throw new RangeError(
-          `state must be what getState() gives, 64 lower-case hexadecimal digits not all zero, not ${JSON.stringify(state.slice(0, 80))}`,
-        );
-      }
+    // Thrown outside run(), which takes any throw for memory running out.
+    const restored = run(() => {
+      if (!engine.restoreState(state)) return false;
       stateOut(this.#state);
+      return true;
     });
+    if (!restored) {
+      throw new RangeError(
+        `state must be what getState() gives, 64 lower-case hexadecimal digits not all zero, not ${JSON.stringify(state.slice(0, 80))}`,
+      );
+    }
   }
 
   /** A generator that goes on from a state that getState() gave. */

@@ -123,8 +123,10 @@ test('a Random saves where it stands, in the state form every skelwy library rea
     [TypeError, { state: saved }],
   ];
   for (const [type, state] of bad) {
-    assert.throws(() => rng.setState(state), type, String(state));
-    assert.throws(() => Random.fromState(state), type, String(state));
+    // A text that is no state says so, not that memory ran out.
+    const error = type === RangeError ? { name: 'RangeError', message: /^state must be what getState\(\) gives/ } : type;
+    assert.throws(() => rng.setState(state), error, String(state));
+    assert.throws(() => Random.fromState(state), error, String(state));
   }
   // A refused state leaves the generator as it was.
   assert.equal(rng.getState(), restored.getState());
