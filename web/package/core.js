@@ -602,7 +602,31 @@ function readOptions(options) {
   const drawWorkLimit = limit === undefined ? defaultLimit : halves(limit, 'options.drawWorkLimit', MAX_U64);
   if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0, drawWorkLimit };
   if (dictionary instanceof CompiledDictionary) return { collapse, compiled: dictionary, dictionary: null, bytes: 0, drawWorkLimit };
-  return { collapse, drawWorkLimit, ...readDictionary(dictionary) };
+  const { dictionary: entries, bytes } = readDictionary(dictionary);
+  return { collapse, compiled: sharedDictionary(entries, bytes), dictionary: null, bytes: 0, drawWorkLimit };
+}
+
+// Letters given as a plain object or a Map are compiled once for every
+// pattern given the same letters, as compileDictionary() does: a page that
+// passes one object to thousands of compiles holds its texts once, and a
+// program dropped from the engine compiles again without copying them in.
+// Keyed by content, since the object may change between compiles.
+const sharedDictionaries = new Map(); // JSON of the entries -> WeakRef of a CompiledDictionary
+const sharedFinalizer = new FinalizationRegistry((key) => {
+  if (!sharedDictionaries.get(key)?.deref()) sharedDictionaries.delete(key);
+});
+
+function sharedDictionary(entries, bytes) {
+  const key = JSON.stringify(entries);
+  const found = sharedDictionaries.get(key)?.deref();
+  if (found) return found;
+  ensureRoom(bytes);
+  const result = run(() => engine.compileDictionary(entries));
+  if (result.letter !== undefined && result.letter !== null) throw letterError(result);
+  const made = new CompiledDictionary(PRIVATE, entries, result.dictionary);
+  sharedDictionaries.set(key, new WeakRef(made));
+  sharedFinalizer.register(made, key);
+  return made;
 }
 
 // {letter: [texts]} or a Map of the same, as [[code point, [texts]], ...].

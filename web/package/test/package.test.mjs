@@ -576,6 +576,29 @@ test('more patterns alive than the engine keeps draw as they did', async () => {
   }
 });
 
+test('patterns given the same letters as a plain object share one copy of them', async () => {
+  // Each pattern once copied the texts into the engine: a page passing one
+  // object of 10,000 words to 200 compiles held 200 copies, past the
+  // engine's bound, so every draw compiled again.
+  const { engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
+  const words = Array.from({ length: 10000 }, (_, i) => `w${i.toString(36)}`);
+  const letters = { x: words, y: ['ka', 'ri'] };
+  const alone = compile('xy', { dictionary: compileDictionary(letters) });
+  const before = engineMemory().used;
+  const patterns = Array.from({ length: 200 }, (_, i) =>
+    compile(i % 2 ? `x(${i})y` : `x${i}y`, { dictionary: i % 4 ? letters : new Map(Object.entries(letters)) }),
+  );
+  const grown = engineMemory().used - before;
+  assert.ok(grown < 8 << 20, `200 patterns took ${grown} bytes`);
+  assert.deepEqual(patterns[0].drawMany(50, new Random(4)), compile('x0y', { dictionary: letters }).drawMany(50, new Random(4)));
+  assert.deepEqual(compile('xy', { dictionary: letters }).drawMany(50, new Random(4)), alone.drawMany(50, new Random(4)));
+  assert.deepEqual(patterns[1].dictionary, letters);
+  // Letters changed after a compile are the new letters for the next.
+  letters.y = ['zu'];
+  assert.deepEqual(compile('y', { dictionary: letters }).drawMany(3, new Random(1)), ['zu', 'zu', 'zu']);
+  assert.deepEqual(patterns[1].dictionary.y, ['ka', 'ri']);
+});
+
 test('running out of memory throws a RangeError, and the engine starts again', () => {
   const kept = compile('!BVs<v|(dim)>', { collapse: true });
   const before = kept.distinctNames(40, new Random(2024));
