@@ -156,8 +156,8 @@ test('a pattern that does not compile throws the command line\'s error', () => {
       (e) => {
         assert.ok(e instanceof PatternError && e instanceof Error, what);
         assert.equal(e.name, 'PatternError', what);
-        assert.equal(e.message, nativeError(pattern), what);
-        assert.equal(e.message, position === null ? code : `pos: ${position} error: ${code}`, what);
+        assert.equal(e.text, nativeError(pattern), what);
+        assert.equal(e.text, position === null ? code : `pos: ${position} error: ${code}`, what);
         assert.equal(e.code, code, what);
         assert.equal(e.position, position, what);
         assert.equal(e.openBracket, openBracket, what);
@@ -191,9 +191,10 @@ test('a compile error says in words what is wrong, and where in the string', () 
         if (index !== null) assert.equal(pattern.codePointAt(index), e.reason.codePointAt(5), JSON.stringify(pattern));
         if (typeof reason === 'string') assert.equal(e.reason, reason);
         else assert.match(e.reason, reason);
-        // The command line's text and code stay beside the words.
+        // The message is the words; the command line's text stays beside them.
+        assert.equal(e.message, e.reason);
         assert.equal(e.text, nativeError(pattern));
-        assert.equal(e.message, e.text);
+        assert.notEqual(e.message, e.text);
         return true;
       },
     );
