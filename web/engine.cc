@@ -55,20 +55,17 @@ val Text(std::string_view s) { return val(std::string(s)); }
 // Each word is little-endian, as WebAssembly's memory is.
 skelwy::RandomSource::State exchange_state{};
 // What a call gives back: see Out.
-std::uint32_t out[6];
+std::uint32_t out[5];
 enum Out : unsigned {
   kTextPointer,  // the UTF-8 of the name, or of a batch's names one after another
   kTextBytes,
-  kEndsPointer,     // a batch's names' ends, in UTF-16 code units from the block's start
-  kUnits,           // the UTF-16 code units of the whole block
-  kLimit,           // 1 when a draw past the work limit ended the batch
-  kRepeatsPointer,  // per name, 1 + the index of an equal name before it, or 0; or null
+  kEndsPointer,  // a batch's names' ends, in UTF-16 code units from the block's start
+  kUnits,        // the UTF-16 code units of the whole block
+  kLimit,        // 1 when a draw past the work limit ended the batch
 };
-std::string text;                    // the names of the last call
-std::vector<std::uint32_t> ends;     // see kEndsPointer
-std::vector<std::uint32_t> repeats;  // see kRepeatsPointer
-std::vector<std::uint32_t> recent;   // see MarkRepeats
-skelwy::Batch batch;                 // kept, so that its memory is reused
+std::string text;                 // the names of the last call
+std::vector<std::uint32_t> ends;  // see kEndsPointer
+skelwy::Batch batch;              // kept, so that its memory is reused
 
 skelwy::RandomSource LoadState() {
   skelwy::RandomSource gen;
@@ -98,7 +95,6 @@ void PublishText() {
 // Puts `names` into `text` and `ends`, for core.js to decode at once.
 template <typename Names>
 std::uint32_t PublishBlock(const Names& names) {
-  out[kRepeatsPointer] = 0;
   text.clear();
   ends.clear();
   ends.reserve(names.size());
@@ -112,32 +108,6 @@ std::uint32_t PublishBlock(const Names& names) {
   out[kEndsPointer] = reinterpret_cast<std::uintptr_t>(ends.data());
   out[kUnits] = units;
   return static_cast<std::uint32_t>(names.size());
-}
-
-// Marks in `repeats` the names equal to one seen shortly before, found
-// through a table of the last name at each hash, which misses some
-// repeats and never finds a false one. core.js then hands out the string
-// it already made instead of a new one: a batch's strings all stay alive,
-// so each one fewer is garbage collection spared (see bench/README.md).
-void MarkRepeats(const skelwy::Batch& names) {
-  constexpr std::size_t kMaxTable = std::size_t{1} << 20;
-  std::size_t size = 1024;
-  while (size < names.size() && size < kMaxTable) size *= 2;
-  recent.assign(size, 0);
-  repeats.resize(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string_view name = names[i];
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    std::uint32_t& last = recent[hash & (size - 1)];
-    if (last != 0 && names[last - 1] == name) {
-      repeats[i] = last;
-    } else {
-      repeats[i] = 0;
-      last = static_cast<std::uint32_t>(i + 1);
-    }
-  }
-  out[kRepeatsPointer] = reinterpret_cast<std::uintptr_t>(repeats.data());
 }
 
 const skelwy::Pattern& PatternAt(std::uintptr_t pointer) {
@@ -418,9 +388,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_draw_batch(std::uintptr_t pattern, std
   const skelwy::Result<std::size_t> drawn = PatternAt(pattern).TryDrawBatch(count, gen, batch);
   StoreState(gen);
   out[kLimit] = !drawn.ok();
-  const std::uint32_t count_drawn = PublishBlock(batch);
-  MarkRepeats(batch);
-  return count_drawn;
+  return PublishBlock(batch);
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern, std::uint32_t high,
@@ -455,8 +423,6 @@ EMSCRIPTEN_KEEPALIVE void skelwy_dictionary_free(std::uintptr_t dictionary) {
 EMSCRIPTEN_KEEPALIVE void skelwy_release_names() {
   std::string().swap(text);
   std::vector<std::uint32_t>().swap(ends);
-  std::vector<std::uint32_t>().swap(repeats);
-  std::vector<std::uint32_t>().swap(recent);
   batch = skelwy::Batch();
 }
 

@@ -488,32 +488,21 @@ function shortAscii(h, p, bytes) {
 }
 
 // `count` names laid one after another: decoded as one text and cut where
-// the engine says each ends. A name the engine marks as a repeat of an
-// earlier one is that one's string again, not a new copy.
+// the engine says each ends.
 function namesOut(count) {
   const words = engine.HEAPU32;
   const pointer = words[outPointer];
   const bytes = words[outPointer + 1];
   const endsAt = words[outPointer + 2] >>> 2;
   const units = words[outPointer + 3];
-  const repeatsAt = words[outPointer + 5] >>> 2;
   const text = decoder.decode(engine.HEAPU8.subarray(pointer, pointer + bytes));
   if (text.length !== units) throw new Error('skelwy: the engine gave names that are not UTF-8');
   const names = new Array(count);
   let from = 0;
-  if (repeatsAt === 0) {
-    for (let i = 0; i < count; i++) {
-      const to = words[endsAt + i];
-      names[i] = text.slice(from, to);
-      from = to;
-    }
-  } else {
-    for (let i = 0; i < count; i++) {
-      const to = words[endsAt + i];
-      const earlier = words[repeatsAt + i];
-      names[i] = earlier === 0 ? text.slice(from, to) : names[earlier - 1];
-      from = to;
-    }
+  for (let i = 0; i < count; i++) {
+    const to = words[endsAt + i];
+    names[i] = text.slice(from, to);
+    from = to;
   }
   if (bytes > LARGE_RESULT) engine._skelwy_release_names();
   return names;

@@ -77,25 +77,6 @@ test('names are the C++ library\'s for the same pattern, options and seed', () =
   assert.notDeepEqual(p.drawMany(20, new Random()), p.drawMany(20, new Random()));
 });
 
-test('a batch with many repeated names is the same draws as one at a time', () => {
-  // Repeats share a string, found through a table of hashes: equal names
-  // far apart, empty names, prefixes of each other and non-ASCII ones.
-  const cases = [
-    { pattern: '(a|b)(c|d)', count: 3000 },
-    { pattern: '(|a|aa|aaa)', count: 2000 },
-    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 2500 },
-    { pattern: findTemplate('Pokemon'), count: 6000 },
-  ];
-  for (const { pattern, count } of cases) {
-    const p = compile(pattern, { collapse: true });
-    const rng = new Random(31);
-    const single = Array.from({ length: count }, () => p.draw(rng));
-    const many = p.drawMany(count, new Random(31));
-    assert.ok(new Set(many).size < count / 2, pattern);
-    assert.deepEqual(many, single, pattern);
-  }
-});
-
 test('a Random is the library\'s RandomSource, and draws take the same words from it', () => {
   // RandomSource(seed)'s first words, from the C++ library.
   const zero = new Random(0);
