@@ -77,6 +77,23 @@ test('names are the C++ library\'s for the same pattern, options and seed', () =
   assert.notDeepEqual(p.drawMany(20, new Random()), p.drawMany(20, new Random()));
 });
 
+test('a large batch is the same draws as one at a time', () => {
+  // Thousands of names cut from one block: empty ones, prefixes of each
+  // other, non-ASCII ones and repeats.
+  const cases = [
+    { pattern: '(a|b)(c|d)', count: 3000 },
+    { pattern: '(|a|aa|aaa)', count: 2000 },
+    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 2500 },
+    { pattern: findTemplate('Pokemon'), count: 6000 },
+  ];
+  for (const { pattern, count } of cases) {
+    const p = compile(pattern, { collapse: true });
+    const rng = new Random(31);
+    const single = Array.from({ length: count }, () => p.draw(rng));
+    assert.deepEqual(p.drawMany(count, new Random(31)), single, pattern);
+  }
+});
+
 test('a Random is the library\'s RandomSource, and draws take the same words from it', () => {
   // RandomSource(seed)'s first words, from the C++ library.
   const zero = new Random(0);
