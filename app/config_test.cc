@@ -286,7 +286,11 @@ TEST(UsageTextTest, ListsEverySymbolLetterInTheEnginesOrder) {
   // in the table's order; the text's own words are kept as users know them.
   std::size_t at = 0;
   for (const Symbol& s : Symbols()) {
-    const std::string line = "\n" + std::string(1, static_cast<char>(s.letter)) + " - ";
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a
+    // literal plus a temporary string.
+    std::string line = "\n";
+    line += static_cast<char>(s.letter);
+    line += " - ";
     const std::size_t found = UsageText.find(line, at);
     ASSERT_NE(found, std::string_view::npos) << static_cast<char>(s.letter);
     at = found + line.size();

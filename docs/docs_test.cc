@@ -62,7 +62,11 @@ TEST_F(DocsTest, DescribeEverySyntaxCharacter) {
   for (const SyntaxCharacter& s : Syntax()) {
     // A row of the README's language table shows it as code; a bar is
     // escaped there.
-    const std::string code = "`" + (s.character == '|' ? "\\|" : std::string(1, s.character)) + "`";
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a
+    // literal plus a temporary string.
+    std::string code = "`";
+    code += s.character == '|' ? std::string("\\|") : std::string(1, s.character);
+    code += '`';
     EXPECT_TRUE(AnyLine(readme_, "| `", code)) << s.character;
     // The man page shows it in bold, alone or in an example.
     EXPECT_TRUE(AnyLine(man_, ".B", Troff(s.character))) << s.character;

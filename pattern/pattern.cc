@@ -24,6 +24,7 @@
 #include "pattern/names/draw_distinct.h"
 #include "pattern/names/first_drawn.h"
 #include "pattern/names/name_set.h"
+#include "pattern/names/slab.h"
 #include "pattern/pattern_impl.h"
 #include "pattern/program/layout.h"
 #include "pattern/program/tables.h"
@@ -99,6 +100,27 @@ void Append(const Program& p, const IndexFunction& index, std::string& out, Gen&
 // draw, since the generator carries on from one run to the next.
 constexpr std::size_t kDrawsPerRun = std::size_t{1} << 16;
 
+}  // namespace
+
+namespace internal {
+
+void ReserveBounds(std::vector<std::size_t>& bounds, std::size_t size) {
+  // A large batch's bounds are fresh memory that resizing first touches:
+  // in huge pages, a fault for every 2 MiB rather than every 4 KiB.
+  // Grown as the vector would grow itself, twice as large, so that a batch
+  // made of many calls is copied a few times only.
+  if (size <= bounds.capacity() || size < (std::size_t{1} << 20)) return;
+  const std::size_t room = std::max(size, std::min(bounds.max_size(), 2 * bounds.capacity()));
+  bounds.reserve(room);
+  slab::AdviseHuge(bounds.data() + bounds.size(), (room - bounds.size()) * sizeof(std::size_t));
+}
+
+}  // namespace internal
+
+namespace {
+
+using internal::ReserveBounds;
+
 // Appends up to `count` draws to the batch; false when a draw went past
 // the work limit, which ends the batch after the draws before it.
 template <typename Gen>
@@ -109,6 +131,7 @@ bool Batched(const Program& p, const IndexFunction& index, std::size_t count, Ge
   // Checked before 2 * count can wrap: bounds for that many texts could
   // never be held, which is running out of memory.
   if (count > (bounds.max_size() - first) / 2) throw std::bad_alloc();
+  ReserveBounds(bounds, first + 2 * count);
   bounds.resize(first + 2 * count);
   std::size_t end = used;
   bool whole = true;

@@ -159,6 +159,11 @@ inline Batch::const_iterator Batch::end() const noexcept { return {this, size()}
 /// all, and comes back "at least 0". Keys of states take at most half the
 /// work.
 ///
+/// What one walk of the pattern costs at most is found once, when the
+/// pattern is compiled, in one pass over its program; a call pays nothing
+/// before its first walk beyond that, so a large pattern with little work
+/// allowed returns at once.
+///
 /// `interrupt` is polled before the first walk and then about every 2^16
 /// units of work; when it asks to stop, the call ends there with the bound
 /// kAtLeast and `interrupted` set in its NameCount.

@@ -28,6 +28,10 @@
 
 namespace skelwy::internal {
 
+/// Makes room for `size` bounds of a batch, a large room in huge pages
+/// (pattern.cc).
+void ReserveBounds(std::vector<std::size_t>& bounds, std::size_t size);
+
 inline constexpr std::size_t kChunk = BatchOptions::kChunkDraws;
 
 // The threads a batch of `chunks` chunks runs on: at most one a chunk, and

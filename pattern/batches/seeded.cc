@@ -51,6 +51,7 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
   const unsigned threads = ThreadsFor(options.threads, chunks, static_cast<bool>(impl_->index));
   try {
     if (chunks > 0 && options.interrupt.Requested()) return std::size_t{0};
+    internal::ReserveBounds(out.bounds_, first + 2 * count);
     if (threads <= 1) {
       for (std::size_t k = 0; k < chunks; ++k) {
         if (k > 0 && options.interrupt.Requested()) break;
@@ -79,6 +80,7 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
   // The bounds are made room for at once, as a batch on one thread does,
   // and cut back to the draws made at the end.
   try {
+    internal::ReserveBounds(out.bounds_, first + 2 * count);
     out.bounds_.resize(first + 2 * count);
   } catch (...) {
     restore();

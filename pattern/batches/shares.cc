@@ -2,7 +2,6 @@
 // each share of their hash (seeded.h).
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -98,10 +97,11 @@ void DistinctOnThreads(const Pattern& pattern, std::int64_t count, std::uint64_t
           // Near the end of the batch, the draws left bound the names this
           // share can still be offered: its table then fills further
           // rather than doubling for names that cannot come.
-          const double left = static_cast<double>(draws - std::min<std::uint64_t>(
-                                                              draws, (round - 1) * n * kChunk)) /
-                              n;
-          set.WillOfferAtMost(static_cast<std::uint64_t>(left + 6 * std::sqrt(left) + 1024));
+          const std::uint64_t left =
+              (draws - std::min<std::uint64_t>(draws, (round - 1) * n * kChunk)) / n;
+          // Its share of them, with room for its share to run over: a
+          // sixteenth, and 4,096, are many deviations of a fair share.
+          set.WillOfferAtMost(left + left / 16 + 4096);
           for (std::size_t v = 0; v < taken; ++v) {
             const Chunk& c = last[v];
             const std::vector<std::uint16_t>& mine = c.shares[w];

@@ -92,7 +92,9 @@ TEST(CompiledDictionaryTest, GivesBackWhatItWasCompiledFrom) {
 TEST(CompiledDictionaryTest, PatternsShareItsTextsAndKeepItAlive) {
   Dictionary big;
   std::vector<std::string>& syllables = big[U'q'];
-  for (int i = 0; i < 10'000; ++i) syllables.push_back("w" + std::to_string(i));
+  // Appended rather than "w" + std::to_string(i): g++ 12 at -O3 warns
+  // falsely (-Wrestrict) on a literal plus a temporary string.
+  for (int i = 0; i < 10'000; ++i) syllables.push_back(std::string("w").append(std::to_string(i)));
   big[U'z'] = {"a", "b"};
 
   std::vector<Pattern> patterns;

@@ -23,12 +23,14 @@ namespace skelwy::internal {
 /// counts as a choice among its table's texts, as a random draw takes it;
 /// without, as the pick it stands for. Stops when `each` returns false, and
 /// then returns false.
-template <bool Tables, typename Each>
-bool ForEachWay(const Program& p, const Step* entry, Each&& each) {
+/// Where the program counts a draw's work (Program::count_work), so does
+/// each walk, and a way past the limit gives an empty text.
+template <bool Tables, bool kCounted, typename Each>
+bool ForEachWayCounted(const Program& p, const Step* entry, Each&& each) {
   Odometer<Tables> ways;
   Machine m;
   std::string room;
-  Interpreter<Odometer<Tables>> run(p, ways, m);
+  Interpreter<Odometer<Tables>, kCounted> run(p, ways, m);
   do {
     ways.Rewind();
     Output out(room, 0);
@@ -40,6 +42,12 @@ bool ForEachWay(const Program& p, const Step* entry, Each&& each) {
     if (!each(out.view(0), ways.choices())) return false;
   } while (ways.Advance());
   return true;
+}
+
+template <bool Tables, typename Each>
+bool ForEachWay(const Program& p, const Step* entry, Each&& each) {
+  return p.count_work ? ForEachWayCounted<Tables, true>(p, entry, each)
+                      : ForEachWayCounted<Tables, false>(p, entry, each);
 }
 
 /// The most work one walk of the whole draw can take, the collapser

@@ -61,6 +61,7 @@ class FirstDrawn {
   std::vector<std::string> Take(std::size_t n) const {
     std::vector<std::string> names;
     names.reserve(n);
+    slab::AdviseHuge(names.data(), n * sizeof(std::string));
     ForEach([&names](std::string_view name) { names.emplace_back(name); });
     return names;
   }

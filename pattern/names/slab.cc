@@ -99,6 +99,17 @@ std::size_t Trim(void* p, std::size_t bytes, std::size_t keep) {
   return bytes;
 }
 
+void AdviseHuge(void* p, std::size_t bytes) {
+#if SKELWY_SLAB_MAPPED
+  const auto start = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 void Free(void* p, std::size_t bytes) {
   if (p == nullptr) return;
 #if SKELWY_SLAB_MAPPED

@@ -23,6 +23,9 @@ void* Grow(void* p, std::size_t old_bytes, std::size_t bytes);
 /// Gives back what lies past the first `keep` bytes of block `p` of
 /// `bytes`, where that frees whole pages; returns the block's size after.
 std::size_t Trim(void* p, std::size_t bytes, std::size_t keep);
+/// Asks for huge pages for the whole ones within [p, p + bytes), memory of
+/// any allocator that is not touched yet: only a hint.
+void AdviseHuge(void* p, std::size_t bytes);
 /// Frees block `p` of `bytes`; nothing for a null `p`.
 void Free(void* p, std::size_t bytes);
 
