@@ -448,7 +448,9 @@ bool Pattern::ForEachName(std::uint64_t max_ways, Visitor<void> visit) const {
   // Every way is walked, and only the names are kept: the work is what
   // the caller allowed, and the memory no more than the names.
   if (impl_->program.ways > max_ways) return false;
-  internal::NameSet seen(SetSeed(&seen));
+  // Seeded from where an argument lies: the set's own address is not yet
+  // one to read while it is being made, and g++ warns that it may not be.
+  internal::NameSet seen(SetSeed(&visit));
   internal::ForEachWay<false>(impl_->program, nullptr, [&](std::string_view text, const auto&) {
     if (seen.Insert(text)) visit(text);
     return true;

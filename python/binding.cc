@@ -353,11 +353,10 @@ struct Letters {
 };
 
 // What a Pattern was compiled from, kept for its repr, equality and
-// pickling: a dictionary of its own, or the Letters it shares.
+// pickling: the letters it shares, if not the built-in ones.
 struct Source {
   std::string text;
   bool collapse;
-  std::optional<skelwy::Dictionary> dictionary;
   std::size_t table_budget;
   std::uint64_t draw_work_limit;
   std::optional<skelwy::CompiledDictionary> letters = std::nullopt;
@@ -365,7 +364,7 @@ struct Source {
   // The letters and texts it was compiled with, if not the built-in ones.
   std::optional<skelwy::Dictionary> Dictionary() const {
     if (letters) return letters->ToDictionary();
-    return dictionary;
+    return std::nullopt;
   }
   // Equal when compiled alike: from the same letters and texts, shared or not.
   friend bool operator==(const Source& a, const Source& b) {
@@ -377,7 +376,6 @@ struct Source {
 skelwy::Options OptionsOf(const Source& source) {
   skelwy::Options options;
   options.collapse = source.collapse;
-  if (source.dictionary) options.dictionary = &*source.dictionary;
   options.compiled_dictionary = source.letters;
   options.table_budget = source.table_budget;
   options.draw_work_limit = source.draw_work_limit;
@@ -606,12 +604,29 @@ py::dict DictOf(const skelwy::Dictionary& dictionary) {
 // minutes. The command line sets none.
 constexpr std::uint64_t kDefaultDrawWorkLimit = std::uint64_t{1} << 24;
 
+// Letters given as a mapping are compiled as Letters are, and patterns
+// compiled one after another with equal letters share that one copy: a
+// program that compiles thousands of patterns with one dict of 10,000 words
+// holds its texts once, not once a pattern. The last letters compiled are
+// kept for the next call (one dictionary at most); they are compared by
+// content, since the mapping may change between calls. The GIL guards it.
+skelwy::CompiledDictionary SharedLetters(skelwy::Dictionary dictionary) {
+  // Never freed: the interpreter may tear the module down in any order.
+  static auto* last = new std::optional<std::pair<skelwy::Dictionary, skelwy::CompiledDictionary>>;
+  if (*last && (*last)->first == dictionary) return (*last)->second;
+  skelwy::Result<skelwy::CompiledDictionary> compiled =
+      skelwy::CompiledDictionary::Compile(dictionary);
+  if (!compiled.ok()) RaiseDictionaryError(compiled.error());
+  last->emplace(std::move(dictionary), *compiled);
+  return (*last)->second;
+}
+
 py::object Compile(PyObject* pattern, PyObject* collapse, PyObject* dictionary,
                    PyObject* table_budget, PyObject* draw_work_limit) {
   skelwy::Options options;
   Source source{
       std::string(Utf8(pattern, "pattern")),
-      collapse == nullptr ? false : Flag(collapse, "collapse"), std::nullopt, options.table_budget,
+      collapse == nullptr ? false : Flag(collapse, "collapse"), options.table_budget,
       draw_work_limit == nullptr
           ? kDefaultDrawWorkLimit
           : Whole(draw_work_limit, std::numeric_limits<std::uint64_t>::max(), "draw_work_limit")};
@@ -623,7 +638,7 @@ py::object Compile(PyObject* pattern, PyObject* collapse, PyObject* dictionary,
     if (Py_TYPE(dictionary) == letters_type) {
       source.letters = Self<Letters>(dictionary).compiled;
     } else if (py::isinstance(dictionary, py::module_::import("collections.abc").attr("Mapping"))) {
-      source.dictionary = DictionaryOf(dictionary);
+      source.letters = SharedLetters(DictionaryOf(dictionary));
     } else {
       Raise(PyExc_TypeError,
             std::string("dictionary must be a mapping, a skelwy.Letters or None, not ") +
@@ -649,7 +664,7 @@ std::string Repr(const CompiledPattern& p) {
   if (py::len(text) > 200) text = text[py::slice(0, 200, 1)];
   std::string out = "skelwy.compile(" + py::repr(text).cast<std::string>();
   if (p.source.collapse) out += ", collapse=True";
-  if (p.source.dictionary || p.source.letters) out += ", dictionary={...}";
+  if (p.source.letters) out += ", dictionary={...}";
   if (p.source.table_budget != skelwy::Options{}.table_budget) {
     out += ", table_budget=" + std::to_string(p.source.table_budget);
   }
@@ -929,8 +944,7 @@ py::object PatternEq(PyObject* self, const Arguments& a) {
 constexpr Signature kHash{"__hash__", {}, 0, 0, 0};
 py::object PatternHash(PyObject* self, const Arguments&) {
   const Source& s = Self<CompiledPattern>(self).source;
-  return py::int_(py::hash(
-      py::make_tuple(Str(s.text), s.collapse, s.dictionary.has_value() || s.letters.has_value())));
+  return py::int_(py::hash(py::make_tuple(Str(s.text), s.collapse, s.letters.has_value())));
 }
 
 constexpr Signature kRepr{"__repr__", {}, 0, 0, 0};
@@ -1098,10 +1112,10 @@ py::object TemplateCall(PyObject*, const Arguments& a) {
   // What FromTemplate compiles with: the collapser, and the library's
   // other defaults, which set no work limit, as the command line does.
   const skelwy::Options options;
-  return py::cast(CompiledPattern{std::move(pattern).value(),
-                                  Source{std::string(t->pattern), true, std::nullopt,
-                                         options.table_budget, options.draw_work_limit},
-                                  t->pattern.size() < kShortPattern, false});
+  return py::cast(CompiledPattern{
+      std::move(pattern).value(),
+      Source{std::string(t->pattern), true, options.table_budget, options.draw_work_limit},
+      t->pattern.size() < kShortPattern, false});
 }
 
 // Names given in this many bytes or more are learned without the GIL.
@@ -1162,8 +1176,11 @@ py::object LearnCall(PyObject*, const Arguments& a) {
     Raise(PyExc_ValueError, error.Text());
   }
   // Compiled as it was learned to be: with its dictionary, not collapsed.
-  Source source{std::move(learned->pattern), false, std::move(learned->dictionary),
-                skelwy::Options{}.table_budget, kDefaultDrawWorkLimit};
+  skelwy::Result<skelwy::CompiledDictionary> letters =
+      skelwy::CompiledDictionary::Compile(learned->dictionary);
+  if (!letters.ok()) RaiseDictionaryError(letters.error());
+  Source source{std::move(learned->pattern), false, skelwy::Options{}.table_budget,
+                kDefaultDrawWorkLimit, std::move(letters).value()};
   skelwy::Result<skelwy::Pattern> compiled =
       skelwy::Pattern::Compile(source.text, OptionsOf(source));
   if (!compiled.ok()) RaisePatternError(compiled.error(), source.text);
@@ -1487,6 +1504,18 @@ PYBIND11_MODULE(_skelwy, m) {
         return py::hash(py::make_tuple(n.count, static_cast<int>(n.bound)));
       });
 
+  // Pickle protocols 0 and 1 rebuild an object through copyreg with
+  // object.__new__, on which pybind11 aborts the interpreter; protocol 2's
+  // reduction (the class's own __new__, then __setstate__) loads under every
+  // protocol, so a pickled class answers each protocol with that one.
+  const auto reduce_ex = [](py::handle self, int protocol) {
+    return py::module_::import("builtins")
+        .attr("object")
+        .attr("__reduce_ex__")(self, std::max(protocol, 2));
+  };
+  constexpr const char* kReduceExDoc =
+      "__reduce_ex__($self, protocol, /)\n--\n\nThe pickle of this object, under any protocol.";
+
   py::class_<Random> random(
       m, "Random", py::is_final(),
       "Random(seed=None)\n--\n\n"
@@ -1526,7 +1555,8 @@ PYBIND11_MODULE(_skelwy, m) {
                 Whole(state[1], std::numeric_limits<std::uint64_t>::max(), "seed"));
             Restore(*r, state[0]);
             return r;
-          }));
+          }))
+      .def("__reduce_ex__", reduce_ex, kReduceExDoc);
   AddMethods(random, random_methods, std::size(random_methods));
   random_type = reinterpret_cast<PyTypeObject*>(random.ptr());
 
@@ -1549,7 +1579,8 @@ PYBIND11_MODULE(_skelwy, m) {
            }),
            "__init__(self, mapping)\n--\n\nLetters checked and compiled (see Letters).")
       .def(py::pickle([](py::handle self) { return LettersToDict(self.ptr(), {}); },
-                      [](const py::object& state) { return LettersOf(state.ptr()); }));
+                      [](const py::object& state) { return LettersOf(state.ptr()); }))
+      .def("__reduce_ex__", reduce_ex, kReduceExDoc);
   AddMethods(letters, letters_methods, std::size(letters_methods));
   letters.attr("__hash__") = py::none();
   letters_type = reinterpret_cast<PyTypeObject*>(letters.ptr());
@@ -1600,7 +1631,8 @@ PYBIND11_MODULE(_skelwy, m) {
             return Compile(state[0].ptr(), state[1].ptr(), state[2].ptr(), state[3].ptr(),
                            state[4].ptr())
                 .cast<CompiledPattern>();
-          }));
+          }))
+      .def("__reduce_ex__", reduce_ex, kReduceExDoc);
   AddMethods(pattern, pattern_methods, std::size(pattern_methods));
   pattern_type = reinterpret_cast<PyTypeObject*>(pattern.ptr());
 

@@ -13,6 +13,7 @@ import { WEB_DIR, launchChromium, serve } from './test/harness.mjs';
 const LOADS = 5;
 const BATCH = { pattern: 'BVCs', count: 10000 };
 const SEEDS = ['1', '2', '3', '4', '5'];
+const MAX_DRAWS = 1_000_000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => `${(n / 1024).toFixed(1)} KiB`;
@@ -68,6 +69,35 @@ try {
   console.log(
     `${BATCH.count} draws of ${BATCH.pattern}, request to names listed (median of ${SEEDS.length}):` +
       ` ${median(perThousand).toFixed(1)} ms per 1,000 names`,
+  );
+
+  // The most draws the page takes: the time to the first 10,000 listed,
+  // and the longest the page's own thread was held meanwhile (a long task,
+  // which the worker should keep short).
+  await page.getByLabel('Draws').fill(String(MAX_DRAWS));
+  await idle();
+  const big = [];
+  for (const seed of SEEDS.slice(0, 3)) {
+    await page.evaluate(() => {
+      performance.clearMeasures('skelwy:names');
+      window.longest = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longest = Math.max(window.longest, e.duration);
+      }).observe({ type: 'longtask' });
+    });
+    await page.getByLabel('Seed').fill(seed);
+    const handle = await page.waitForFunction(() => {
+      const [m] = performance.getEntriesByName('skelwy:names');
+      return m && { ms: m.duration, names: m.detail };
+    });
+    const { ms, names } = await handle.jsonValue();
+    await idle();
+    big.push({ ms, names, longest: await page.evaluate(() => window.longest) });
+  }
+  const mid = big.sort((a, b) => a.ms - b.ms)[1];
+  console.log(
+    `${MAX_DRAWS.toLocaleString('en')} draws of ${BATCH.pattern} (${mid.names.toLocaleString('en')} distinct), ` +
+      `request to names listed (median of 3): ${mid.ms.toFixed(0)} ms; the page's longest task meanwhile: ${mid.longest.toFixed(0)} ms`,
   );
 } finally {
   await browser.close();

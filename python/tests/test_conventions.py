@@ -110,6 +110,26 @@ def test_objects_made_without_their_constructor_raise_and_never_crash():
     assert (done.returncode, done.stdout, done.stderr) == (0, "all raised\n", "")
 
 
+EVERY_PROTOCOL = """
+import pickle, skelwy
+rng = skelwy.Random(5)
+rng()
+objects = (rng, skelwy.compile("!BVs", collapse=True), skelwy.Letters({"s": ["ka", "ri"]}))
+for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+    again = [pickle.loads(pickle.dumps(o, protocol)) for o in objects]
+    assert again[0].getstate() == rng.getstate(), protocol
+    assert again[1:] == list(objects[1:]), protocol
+print("all loaded")
+"""
+
+
+def test_every_pickle_protocol_loads_back_what_was_pickled():
+    # Protocols 0 and 1 once aborted the interpreter: in a process of its own.
+    done = subprocess.run([sys.executable, "-c", EVERY_PROTOCOL], capture_output=True, text=True,
+                          timeout=60)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "all loaded\n", "")
+
+
 @pytest.mark.parametrize("name", ["MiddleEarth", "Pokemon", "JapaneseNamesDiverse"])
 def test_a_template_draws_the_command_lines_names(native_names, name):
     p = skelwy.template(name)

@@ -46,15 +46,16 @@ def test_counts_are_the_cpp_librarys(native_counts, pattern, cap):
 
 
 def test_counting_is_bounded_by_its_work():
-    # More names than the default work finds: at least the names found.
-    many = skelwy.compile("ssss")
+    # More names than the default work finds: at least the names found. A
+    # reversed group is counted by going through its ways, not by structure.
+    many = skelwy.compile("~<ssss>")
     n = many.count_names()
     assert n.bound is AT_LEAST and 0 < n.count < 1 << 20
     assert 0 < n.work <= 1 << 22
     small = many.count_names(max_work=1 << 12)
     assert small.bound is AT_LEAST and small.count < n.count and small.work <= 1 << 12
     # Enough work counts them all.
-    p = skelwy.compile("!BVs")
+    p = skelwy.compile("~<BVs>")
     assert p.count_names().bound is AT_LEAST
     whole = p.count_names(10**7, max_work=1 << 28)
     assert whole.bound is EXACT

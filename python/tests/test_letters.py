@@ -1,6 +1,7 @@
 """Symbol letters of one's own: Letters compiled once and shared, the keys
 and texts a dictionary may not hold, and what a pattern can make."""
 
+import os
 import pickle
 
 import pytest
@@ -112,3 +113,27 @@ def test_can_make_says_what_every_name_of_a_pattern_is_and_bounds_its_work():
         skelwy.compile("!<ssss>").can_make("Abcd", max_work=1000)
     with pytest.raises(TypeError):
         p.can_make(b"Fokina")
+
+
+def resident_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="reads Linux's /proc")
+def test_patterns_given_one_dict_share_one_copy_of_its_letters():
+    # Each pattern once compiled its own copy: 200 patterns over one dict of
+    # 10,000 words took over 100 MB.
+    words = [f"w{i:x}" for i in range(10000)]
+    letters = {"x": words, "y": ["ka", "ri"]}
+    alone = skelwy.compile("xy", dictionary=skelwy.Letters(letters))
+    before = resident_bytes()
+    patterns = [skelwy.compile(f"x{i}y", dictionary=letters) for i in range(200)]
+    assert resident_bytes() - before < 20 << 20
+    assert patterns[3] == skelwy.compile("x3y", dictionary=dict(letters))
+    assert (skelwy.compile("xy", dictionary=letters).draw_many(50, skelwy.Random(4))
+            == alone.draw_many(50, skelwy.Random(4)))
+    # A dict changed after a compile gives its new letters to the next.
+    letters["y"] = ["zu"]
+    assert skelwy.compile("y", dictionary=letters).draw_many(3, skelwy.Random(1)) == ["zu"] * 3
+    assert patterns[3].dictionary == {"x": words, "y": ["ka", "ri"]}

@@ -31,7 +31,8 @@ else:
 @pytest.mark.parametrize(
     "pattern, call",
     [
-        ("ssss", "p.count_names(2**62, max_work=2**62)"),
+        # Reversed, so counted through its ways, not by structure.
+        ("~<ssss>", "p.count_names(2**62, max_work=2**62)"),
         ("ssss", "p.names(2**62, max_work=2**62)"),
         ("ssssss", "p.distinct_names(2**40, rng)"),
         ("ssssss", "p.distinct_names(2**40)"),

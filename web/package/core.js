@@ -86,11 +86,11 @@ export function init(from) {
 const WASM_MAGIC = [0x00, 0x61, 0x73, 0x6d];
 
 async function moduleFrom(from) {
-  if (from === undefined) return compileBytes(source.bytes(), 'the package\'s engine.wasm');
+  if (from === undefined) return compileBytes(source.bytes(), 'the package\'s engine.wasm is');
   if (typeof WebAssembly.Module === 'function' && from instanceof WebAssembly.Module) return from;
   if (typeof from === 'string' || from instanceof URL) return fromUrl(from);
   if (typeof Response === 'function' && from instanceof Response) return fromResponse(from, from.url || 'the Response');
-  if (from instanceof ArrayBuffer || ArrayBuffer.isView(from)) return compileBytes(from, 'the bytes given');
+  if (from instanceof ArrayBuffer || ArrayBuffer.isView(from)) return compileBytes(from, 'the bytes given are');
   throw new TypeError(
     `init() takes a URL, a Response, bytes or a WebAssembly.Module, not ${describe(from)}`,
   );
@@ -105,6 +105,9 @@ function fromUrl(from) {
   if (!fetches.has(key)) {
     const pending = source
       .read(url)
+      .catch((cause) => {
+        throw new Error(`skelwy: could not load the engine from ${key}: ${cause.message}`, { cause });
+      })
       .then((response) => fromResponse(response, key))
       .finally(() => fetches.delete(key));
     fetches.set(key, pending);
@@ -114,18 +117,19 @@ function fromUrl(from) {
 
 async function fromResponse(response, name) {
   if (!response.ok) throw new Error(`skelwy: could not load the engine from ${name}: HTTP ${response.status}`);
-  return compileBytes(await response.arrayBuffer(), name, response.headers?.get?.('Content-Type'));
+  return compileBytes(await response.arrayBuffer(), `${name} is`, response.headers?.get?.('Content-Type'), true);
 }
 
-function compileBytes(bytes, name, type) {
+// `what` names the source with its verb ("... is", "... are"); a fetched
+// one may be a server's page for a file it does not have.
+function compileBytes(bytes, what, type, fetched = false) {
   const view = bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   if (!WASM_MAGIC.every((byte, i) => view[i] === byte)) {
     const start = new TextDecoder().decode(view.subarray(0, 40)).replace(/\s+/g, ' ').trim();
-    const what = start ? `it begins "${start}"` : 'it is empty';
+    const held = start ? `it begins "${start}"` : 'it is empty';
     const served = type ? ` and was served as ${type}` : '';
-    throw new Error(
-      `skelwy: ${name} is not WebAssembly: ${what}${served}. Is the URL right, or does the server answer a missing file with a page?`,
-    );
+    const hint = fetched ? ' Is the URL right, or does the server answer a missing file with a page?' : '';
+    throw new Error(`skelwy: ${what} not WebAssembly: ${held}${served}.${hint}`);
   }
   return WebAssembly.compile(view);
 }
@@ -397,14 +401,17 @@ export class Random {
   /** Goes on from a state that getState() gave, here or in another skelwy library. */
   setState(state) {
     checkText(state, 'state');
-    run(() => {
-      if (!engine.restoreState(state)) {
-        throw new RangeError(
-          `state must be what getState() gives, 64 lower-case hexadecimal digits not all zero, not ${JSON.stringify(state.slice(0, 80))}`,
-        );
-      }
+    // Thrown outside run(), which takes any throw for memory running out.
+    const restored = run(() => {
+      if (!engine.restoreState(state)) return false;
       stateOut(this.#state);
+      return true;
     });
+    if (!restored) {
+      throw new RangeError(
+        `state must be what getState() gives, 64 lower-case hexadecimal digits not all zero, not ${JSON.stringify(state.slice(0, 80))}`,
+      );
+    }
   }
 
   /** A generator that goes on from a state that getState() gave. */
@@ -599,7 +606,31 @@ function readOptions(options) {
   const drawWorkLimit = limit === undefined ? defaultLimit : halves(limit, 'options.drawWorkLimit', MAX_U64);
   if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0, drawWorkLimit };
   if (dictionary instanceof CompiledDictionary) return { collapse, compiled: dictionary, dictionary: null, bytes: 0, drawWorkLimit };
-  return { collapse, drawWorkLimit, ...readDictionary(dictionary) };
+  const { dictionary: entries, bytes } = readDictionary(dictionary);
+  return { collapse, compiled: sharedDictionary(entries, bytes), dictionary: null, bytes: 0, drawWorkLimit };
+}
+
+// Letters given as a plain object or a Map are compiled once for every
+// pattern given the same letters, as compileDictionary() does: a page that
+// passes one object to thousands of compiles holds its texts once, and a
+// program dropped from the engine compiles again without copying them in.
+// Keyed by content, since the object may change between compiles.
+const sharedDictionaries = new Map(); // JSON of the entries -> WeakRef of a CompiledDictionary
+const sharedFinalizer = new FinalizationRegistry((key) => {
+  if (!sharedDictionaries.get(key)?.deref()) sharedDictionaries.delete(key);
+});
+
+function sharedDictionary(entries, bytes) {
+  const key = JSON.stringify(entries);
+  const found = sharedDictionaries.get(key)?.deref();
+  if (found) return found;
+  ensureRoom(bytes);
+  const result = run(() => engine.compileDictionary(entries));
+  if (result.letter !== undefined && result.letter !== null) throw letterError(result);
+  const made = new CompiledDictionary(PRIVATE, entries, result.dictionary);
+  sharedDictionaries.set(key, new WeakRef(made));
+  sharedFinalizer.register(made, key);
+  return made;
 }
 
 // {letter: [texts]} or a Map of the same, as [[code point, [texts]], ...].

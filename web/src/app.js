@@ -4,6 +4,9 @@
 // on screen that no longer belong to the input are marked out of date.
 import { Editor } from './editor.js';
 import { markCurrent, renderExplain } from './explain.js';
+import { csv, json, lines, rollTable } from './export.js';
+import { LearnView } from './learn.js';
+import { LettersView } from './letters.js';
 import { StoredList } from './store.js';
 import {
   MAX_COUNT,
@@ -19,7 +22,7 @@ import {
   parseSeed,
   randomSeed,
 } from './text.js';
-import { partsOf } from './tokens.js';
+import { partsOf, setSyntax } from './tokens.js';
 
 const DEBOUNCE_MS = 150;
 const SHOW_WORKING_MS = 200;
@@ -31,6 +34,19 @@ const COUNT_CAP = 100_000;
 const PART_CAP = 10_000;
 const ESTIMATE_BATCH = 10_000;
 const SAMPLES = 8;
+// The list shows this many names at first, and this many more at a time:
+// a million list items would hold the page for seconds. Copy and the
+// downloads take every name of the run.
+const SHOW_AT_ONCE = 10_000;
+// "Count exactly" counts distinct names up to this many, within this much
+// of the engine's work (some seconds): past either the count says "at
+// least".
+const EXACT_CAP = 100_000_000;
+const EXACT_WORK = 2 ** 30;
+// A learned pattern's names are counted within this much work.
+const LEARN_WORK = 2 ** 26;
+// A touch screen has no Escape key to speak of.
+const TOUCH = matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 // More parts than this are left out of the view: each costs the engine a
 // compile and a count.
 const MAX_PARTS = 60;
@@ -53,6 +69,11 @@ const ui = {
   undoLine: $('undo-line'),
   undoText: $('undo-text'),
   undo: $('undo'),
+  linkNote: $('link-note'),
+  hint: $('pattern-hint'),
+  templateNote: $('template-note'),
+  templateList: $('template-list'),
+  templateMenu: $('template-menu'),
   status: $('status'),
   error: $('error'),
   errorText: $('error-text'),
@@ -65,17 +86,38 @@ const ui = {
   copy: $('copy'),
   download: $('download'),
   copyLink: $('copy-link'),
+  csv: $('csv'),
+  json: $('json'),
+  d20: $('d20'),
+  d100: $('d100'),
+  moreLine: $('more-line'),
+  moreText: $('more-text'),
+  more: $('more'),
   tabNames: $('tab-names'),
   tabExplain: $('tab-explain'),
+  tabLetters: $('tab-letters'),
+  tabLearn: $('tab-learn'),
+  learnView: $('learn-view'),
   namesView: $('names-view'),
   names: $('names'),
   explain: $('explain'),
   explainSummary: $('explain-summary'),
+  countExactly: $('count-exactly'),
+  exactResult: $('exact-result'),
+  lettersView: $('letters-view'),
+  collapse: $('collapse'),
   parts: $('parts'),
   kept: $('kept'),
   keptEmpty: $('kept-empty'),
+  keptNote: $('kept-note'),
   copyKept: $('copy-kept'),
   clearKept: $('clear-kept'),
+  clearedLine: $('cleared-line'),
+  clearedText: $('cleared-text'),
+  undoClear: $('undo-clear'),
+  recentClearedLine: $('recent-cleared-line'),
+  recentClearedText: $('recent-cleared-text'),
+  undoRecent: $('undo-recent'),
   recentList: $('recent-list'),
   clearRecent: $('clear-recent'),
   symbols: $('symbols'),
@@ -98,9 +140,17 @@ let explained = null; // the pattern the Explain view shows
 let split = null; // that pattern's parts
 let addressed = false; // a finished run has set the address
 let ownPattern = null; // the pattern a template replaced, for Undo
+let cleared = null; // the list last cleared, for Undo: { what, items }
+// The history entry in place was made by an edit not yet finished (the
+// field still focused): the next run of that edit takes its place.
+let typingEntry = false;
+let counter = null; // the worker counting exactly: { worker, pattern }
+let letters = null; // the Letters view
 const editor = new Editor(ui.pattern, ui.colours, ui.bracketNote);
 const recent = new StoredList('skelwy:recent-patterns', 20);
-const kept = new StoredList('skelwy:kept-names', 200);
+// Every kept name is kept: the browser's own limit is the only one, and
+// reaching it is said.
+const kept = new StoredList('skelwy:kept-names');
 
 function startEngine() {
   const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
@@ -108,6 +158,9 @@ function startEngine() {
     worker.onmessage = ({ data }) => {
       if (data.type !== 'ready') return;
       worker.onmessage = onEngineMessage;
+      // The menu's samples, once a visit (again if a worker ended before
+      // it answered): asked first, they come before the first names.
+      if (!ui.templateList.children.length) worker.postMessage({ type: 'samples' });
       // From now on an uncaught error is a failure of the current run.
       worker.onerror = (event) => {
         event.preventDefault();
@@ -144,8 +197,8 @@ function setState(state) {
   const running = RUNNING.includes(state);
   ui.results.setAttribute('aria-busy', String(running));
   // Stop is there from the first moment a run is due, so that Escape and
-  // Stop end it whatever it is doing.
-  ui.stop.disabled = !running;
+  // Stop end it whatever it is doing; and while an exact count goes on.
+  ui.stop.disabled = !running && counter === null;
 }
 
 // `shownBeside`: the same words stand on screen already (an error at the
@@ -165,7 +218,20 @@ function readInput() {
   fieldError(ui.seed, ui.seedError, 'seed-help', seed === null && `The seed must be a whole number from 0 to ${MAX_SEED}.`);
   if (count === null) problems.push(ui.countError.textContent);
   if (seed === null) problems.push(ui.seedError.textContent);
-  return problems.length ? { problems } : { input: { pattern: ui.pattern.value, count, seed } };
+  return problems.length ? { problems } : { input: inputOf(count, seed) };
+}
+
+// The fields' input, with the letters in use (their edits, as a link
+// carries them).
+function inputOf(count, seed) {
+  const edits = letters?.edits ?? {};
+  return {
+    pattern: ui.pattern.value,
+    count,
+    seed,
+    letters: Object.keys(edits).length ? structuredClone(edits) : null,
+    collapse: ui.collapse.checked,
+  };
 }
 
 function fieldError(field, note, help, text) {
@@ -175,7 +241,14 @@ function fieldError(field, note, help, text) {
   field.setAttribute('aria-describedby', text ? `${help} ${note.id}` : help);
 }
 
-const sameInput = (a, b) => a && b && a.pattern === b.pattern && a.count === b.count && a.seed === b.seed;
+const sameInput = (a, b) =>
+  a &&
+  b &&
+  a.pattern === b.pattern &&
+  a.count === b.count &&
+  a.seed === b.seed &&
+  a.collapse === b.collapse &&
+  JSON.stringify(a.letters) === JSON.stringify(b.letters);
 
 // The names on screen are current only for the input they came from.
 function markStale() {
@@ -186,7 +259,10 @@ function markStale() {
   if (stale) ui.names.setAttribute('aria-describedby', 'stale-note');
   else ui.names.removeAttribute('aria-describedby');
   const none = shownNames.length === 0 || stale;
-  ui.copy.disabled = ui.download.disabled = ui.copyLink.disabled = none;
+  for (const b of [ui.copy, ui.download, ui.csv, ui.json, ui.copyLink]) b.disabled = none;
+  ui.d20.disabled = none || shownNames.length < 20;
+  ui.d100.disabled = none || shownNames.length < 100;
+  ui.countExactly.disabled = stale || shown === null || counter !== null;
   nameActions.copy.disabled = stale;
   // The parts of a pattern since edited point at the wrong characters.
   if (stale) ui.explain.dataset.stale = 'true';
@@ -197,7 +273,7 @@ function markStale() {
 function readInputQuietly() {
   const count = parseCount(ui.count.value);
   const seed = parseSeed(ui.seed.value);
-  return { input: count === null || seed === null ? null : { pattern: ui.pattern.value, count, seed } };
+  return { input: count === null || seed === null ? null : inputOf(count, seed) };
 }
 
 // Called on every edit: the run itself waits until typing pauses, but the
@@ -206,10 +282,19 @@ function scheduleRun() {
   clearTimeout(debounce);
   markStale();
   setState('waiting');
-  debounce = setTimeout(run, DEBOUNCE_MS);
+  debounce = setTimeout(() => run('typing'), DEBOUNCE_MS);
 }
 
-async function run() {
+// The pattern to compile for what the field holds: a template's exact name
+// stands for that template, as on the command line.
+function templateNamed(text) {
+  return templates.find((t) => t.name === text) ?? null;
+}
+
+// `cause`: 'typing' for a run an edit still going on asks for; its
+// finished names replace the history entry that edit made.
+async function run(cause = 'other') {
+  if (cause !== 'typing') typingEntry = false;
   const { input, problems } = readInput();
   if (!input) {
     abandon();
@@ -222,7 +307,7 @@ async function run() {
   // Work still going on is for input that has changed: end it. (A request
   // not yet posted to a starting engine is simply never posted.)
   abandon();
-  const request = { id: nextId++, ...input, started: performance.now() };
+  const request = { id: nextId++, ...input, cause, started: performance.now() };
   current = request;
   markStale();
   setState('waiting');
@@ -230,7 +315,7 @@ async function run() {
     if (current === request) {
       hideError(); // it was for the input before
       setState('working');
-      setStatus('Working… (Stop or Escape ends it)');
+      setStatus(TOUCH ? 'Working… (Stop ends it)' : 'Working… (Stop or Escape ends it)');
     }
   }, SHOW_WORKING_MS);
   try {
@@ -243,14 +328,20 @@ async function run() {
   posted = true;
   engine.worker.postMessage({
     id: request.id,
-    pattern: request.pattern,
+    pattern: effectivePattern(request.pattern),
     count: request.count,
     seed: request.seed,
     cap: COUNT_CAP,
+    letters: request.letters,
+    collapse: request.collapse,
   });
 }
 
 function onEngineMessage({ data }) {
+  if (data.type === 'samples') {
+    fillTemplateMenu(data.samples);
+    return;
+  }
   // Results for input that has since changed are dropped.
   if (!current || data.id !== current.id) return;
   switch (data.type) {
@@ -260,7 +351,16 @@ function onEngineMessage({ data }) {
       showError(data, pattern);
       break;
     }
+    case 'refused': {
+      finish();
+      letters.setRefusal(data.letter === undefined ? { reason: data.reason } : { letter: data.letter, reason: data.reason });
+      markStale();
+      setState('error');
+      setStatus(`The engine refuses the letters in use: ${data.reason}. See the Letters view.`);
+      break;
+    }
     case 'names':
+      letters.setRefusal(null);
       showNames(data.names);
       performance.measure('skelwy:names', { start: current.started, detail: data.names.length });
       setState(ui.results.dataset.state === 'working' ? 'counting' : 'names');
@@ -299,15 +399,20 @@ function done() {
   setState('done');
   setStatus(`${countOf(shownNames.length, 'name')}.`);
   const link = formatFragment(shown);
+  const typing = shown.cause === 'typing';
   if (location.hash !== link) {
-    if (addressed) history.pushState(null, '', link);
+    // One entry for each finished edit: while the field that is being
+    // edited keeps the focus, its runs share the entry its first one made.
+    if (addressed && !(typing && typingEntry)) history.pushState(null, '', link);
     else history.replaceState(null, '', link);
   }
+  typingEntry = typing;
   addressed = true;
   remember(shown.pattern);
 }
 
 function stop() {
+  if (counter) stopCounting('Stopped counting.');
   if (!RUNNING.includes(ui.results.dataset.state)) return;
   const counting = ['counting', 'names', 'explaining'].includes(ui.results.dataset.state);
   abandon();
@@ -322,6 +427,8 @@ function clearNames() {
   shownNames = [];
   explained = null;
   ui.names.replaceChildren();
+  ui.moreLine.hidden = true;
+  ui.exactResult.textContent = '';
   ui.parts.replaceChildren();
   ui.explainSummary.textContent = '';
   ui.nameCount.textContent = '';
@@ -330,23 +437,38 @@ function clearNames() {
 
 function showNames(names) {
   hideError();
-  shown = { pattern: current.pattern, count: current.count, seed: current.seed };
+  const { pattern, count, seed, letters: own, collapse, cause } = current;
+  shown = { pattern, count, seed, letters: own, collapse, cause };
   shownNames = names;
-  const items = document.createDocumentFragment();
-  for (const name of names) {
-    const li = document.createElement('li');
-    li.textContent = name;
-    li.tabIndex = -1;
-    if (kept.has(name)) li.className = 'kept';
-    items.append(li);
-  }
-  if (names.length) items.firstChild.tabIndex = 0;
-  ui.names.replaceChildren(items);
+  ui.names.replaceChildren();
+  ui.exactResult.textContent = '';
+  showMore();
+  if (names.length) ui.names.firstChild.tabIndex = 0;
   // The buttons start at the first name, where they show what a name offers.
   attachActions(ui.names.firstElementChild);
   ui.nameCount.textContent = 'Counting…';
   markStale();
   setStatus(`${countOf(names.length, 'name')}.`);
+}
+
+// The next names of the run into the list, SHOW_AT_ONCE at a time.
+function showMore() {
+  const from = ui.names.children.length;
+  const to = Math.min(shownNames.length, from + SHOW_AT_ONCE);
+  const keptNow = new Set(kept.items);
+  const items = document.createDocumentFragment();
+  for (let i = from; i < to; i++) {
+    const li = document.createElement('li');
+    li.textContent = shownNames[i];
+    li.tabIndex = -1;
+    if (keptNow.has(shownNames[i])) li.className = 'kept';
+    items.append(li);
+  }
+  ui.names.append(items);
+  const left = shownNames.length - to;
+  ui.moreLine.hidden = left === 0;
+  ui.moreText.textContent = `Showing ${countOf(to, 'name')} of ${shownNames.length.toLocaleString('en')}; copy and the downloads take them all.`;
+  ui.more.textContent = `Show ${Math.min(left, SHOW_AT_ONCE).toLocaleString('en')} more`;
 }
 
 // One Copy and one Keep serve every name: they move into the name pointed
@@ -395,8 +517,6 @@ function onNameAction(e) {
     const on = !li.classList.contains('kept');
     if (on) kept.add(name);
     else kept.remove(name);
-    li.classList.toggle('kept', on);
-    setKept(nameActions.keep, on);
     showKept();
   }
 }
@@ -425,8 +545,6 @@ function showKept() {
     remove.addEventListener('click', () => {
       kept.remove(name);
       showKept();
-      for (const li of ui.names.children) if (nameOf(li) === name) li.classList.remove('kept');
-      setKept(nameActions.keep, nameActions.box.parentElement?.classList.contains('kept') ?? false);
     });
     li.append(text, copy, remove);
     return li;
@@ -434,6 +552,14 @@ function showKept() {
   ui.kept.replaceChildren(...items);
   ui.keptEmpty.hidden = items.length > 0;
   ui.copyKept.disabled = ui.clearKept.disabled = items.length === 0;
+  ui.keptNote.hidden = !kept.refused && items.length === 0;
+  ui.keptNote.textContent = kept.refused
+    ? `The browser's storage is full or refused: the last change to the kept names is kept in this tab only, until storage takes it again. All ${countOf(items.length, 'name')} are here; copy them to be safe.`
+    : `${countOf(items.length, 'kept name')}, every one kept.`;
+  // The list's stars follow, whichever tab changed the kept names.
+  const keptNow = new Set(kept.items);
+  for (const li of ui.names.children) li.classList.toggle('kept', keptNow.has(nameOf(li)));
+  setKept(nameActions.keep, nameActions.box.parentElement?.classList.contains('kept') ?? false);
 }
 
 function remember(pattern) {
@@ -497,8 +623,11 @@ function forgetOwnPattern() {
   ui.undoLine.hidden = true;
 }
 
+// The names before stay on screen, marked out of date, and the error
+// stands over the fields below the pattern, so that nothing moves while a
+// pattern is half typed.
 function showError({ codeText, position, openBracket, text }, pattern) {
-  clearNames();
+  markStale();
   // A group left open: its message gives no position, but the engine names
   // the bracket, the innermost one still open, and the page marks it.
   const range = markRange(pattern, position ?? openBracket);
@@ -550,10 +679,21 @@ function hideError() {
 
 const explainOpen = () => ui.tabExplain.getAttribute('aria-selected') === 'true';
 
+// What each letter means, for the Explain view: the engine's words for a
+// built-in letter the user has not changed.
+function letterMeanings() {
+  const out = new Map();
+  for (const letter of letters.letters) {
+    const edited = letter in letters.edits;
+    out.set(letter, meanings.has(letter) && !edited ? meanings.get(letter) : edited && meanings.has(letter) ? `${meanings.get(letter)}, with your entries` : 'your own letter');
+  }
+  return out;
+}
+
 // Asks the engine about each part of the pattern whose names are shown.
 function askExplain() {
-  const pattern = shown.pattern;
-  split = partsOf(pattern, [...meanings.keys()]);
+  const pattern = effectivePattern(shown.pattern);
+  split = partsOf(pattern, letters.letters);
   if (!split) {
     done();
     return;
@@ -574,13 +714,18 @@ function askExplain() {
     cap: PART_CAP,
     samples: SAMPLES,
     batch: ESTIMATE_BATCH,
+    letters: shown.letters,
+    collapse: shown.collapse,
   });
 }
 
 function showExplain(data) {
   // The count the names line gives is the one the summary starts from.
   const whole = { ...data.whole, ...shown.counted };
-  renderExplain({ list: ui.parts, summary: ui.explainSummary }, split, { ...data, whole }, meanings, (part) => {
+  renderExplain({ list: ui.parts, summary: ui.explainSummary }, split, { ...data, whole }, letterMeanings(), (part) => {
+    // A template's name in the field: the parts are its pattern's, which
+    // the field does not hold.
+    if (templateNamed(ui.pattern.value)) return;
     editor.setHighlight({ start: part.start, end: part.end });
     ui.pattern.focus();
     ui.pattern.setSelectionRange(part.start, part.end);
@@ -589,26 +734,40 @@ function showExplain(data) {
   markStale();
 }
 
+const tabs = () => [
+  [ui.tabNames, ui.namesView],
+  [ui.tabExplain, ui.explain],
+  [ui.tabLetters, ui.lettersView],
+  [ui.tabLearn, ui.learnView],
+];
+
 function selectTab(tab) {
+  for (const [t, view] of tabs()) {
+    t.setAttribute('aria-selected', String(t === tab));
+    t.tabIndex = t === tab ? 0 : -1;
+    view.hidden = t !== tab;
+  }
   const explain = tab === ui.tabExplain;
-  ui.tabNames.setAttribute('aria-selected', String(!explain));
-  ui.tabExplain.setAttribute('aria-selected', String(explain));
-  ui.tabNames.tabIndex = explain ? -1 : 0;
-  ui.tabExplain.tabIndex = explain ? 0 : -1;
-  ui.namesView.hidden = explain;
-  ui.explain.hidden = !explain;
   if (!explain) editor.setHighlight(null);
   if (explain && shown && explained !== shown.pattern && ui.results.dataset.state === 'done') askExplain();
 }
 
 function syncTemplate(pattern) {
-  const index = templates.findIndex((t) => t.pattern === pattern);
+  const named = templateNamed(pattern);
+  const index = named ? templates.indexOf(named) : templates.findIndex((t) => t.pattern === pattern);
   ui.template.value = index < 0 ? '' : String(index);
+  // Said where the hint is, so that nothing moves.
+  // Its pattern too, when short enough not to crowd the line.
+  const tail = named && named.pattern.length <= 40 ? `: ${named.pattern}` : '.';
+  ui.templateNote.textContent = named ? `The template ${named.name}, as on the command line${tail}` : '';
+  ui.hint.hidden = named !== null;
 }
 
-function namesText(names) {
-  return names.join('\n') + '\n';
+function effectivePattern(text) {
+  return templateNamed(text)?.pattern ?? text;
 }
+
+const namesText = lines;
 
 async function copyText(text, said) {
   try {
@@ -619,30 +778,189 @@ async function copyText(text, said) {
   }
 }
 
-function downloadNames() {
-  const url = URL.createObjectURL(new Blob([namesText(shownNames)], { type: 'text/plain;charset=utf-8' }));
+function download(text, file, type, said) {
+  const url = URL.createObjectURL(new Blob([text], { type: `${type};charset=utf-8` }));
   const a = document.createElement('a');
   a.href = url;
-  a.download = 'skelwy-names.txt';
+  a.download = file;
   a.click();
   setTimeout(() => URL.revokeObjectURL(url), 0);
+  setStatus(said);
 }
 
-// The fields as a link gives them; false when they already say so.
+function downloadAs(kind) {
+  const n = countOf(shownNames.length, 'name');
+  if (kind === 'txt') download(lines(shownNames), 'skelwy-names.txt', 'text/plain', `Downloaded ${n} as text.`);
+  else if (kind === 'csv') download(csv(shownNames), 'skelwy-names.csv', 'text/csv', `Downloaded ${n} as CSV.`);
+  else if (kind === 'json') download(json(shownNames), 'skelwy-names.json', 'application/json', `Downloaded ${n} as JSON.`);
+  else {
+    const table = rollTable(shownNames, kind);
+    if (table) download(table, `skelwy-d${kind}.txt`, 'text/plain', `Downloaded a d${kind} table of the first ${kind} names.`);
+  }
+}
+
+// The fields as a link gives them; false when they already say so. What
+// the link holds that cannot be used is said in words, and the rest used.
 function applyFragment() {
-  const { pattern, count, seed } = parseFragment(location.hash);
+  const link = parseFragment(location.hash);
+  const problems = [...link.problems];
   const fallback = templates.find((t) => t.name === DEFAULT_TEMPLATE);
+  let pattern = link.pattern;
+  if (link.template !== undefined) {
+    const t = templateNamed(link.template);
+    if (!t) problems.push(`there is no template named “${link.template.slice(0, 60)}”`);
+    else if (pattern === undefined) pattern = t.pattern;
+  }
+  if (link.count !== undefined && parseCount(link.count) === null) {
+    problems.push(`its draws (“${link.count.slice(0, 20)}”) are not a whole number from 1 to ${MAX_COUNT.toLocaleString('en')}, so ${ui.count.value} are used`);
+  }
+  if (link.seed !== undefined && parseSeed(link.seed) === null) {
+    problems.push(`its seed (“${link.seed.slice(0, 30)}”) is not a whole number from 0 to ${MAX_SEED}, so a new one is used`);
+  }
+  if (pattern === undefined && link.pattern === undefined && problems.length && location.hash.length > 1) {
+    problems.push(`it gives no pattern that can be used, so the template ${DEFAULT_TEMPLATE} is shown`);
+  }
+  ui.linkNote.hidden = problems.length === 0;
+  ui.linkNote.textContent = problems.length ? `This link could not be read in full: ${problems.join('; ')}. The rest of it is used.` : '';
   const next = {
     pattern: pattern ?? fallback?.pattern ?? '',
-    count: count !== undefined && parseCount(count) !== null ? count : ui.count.value,
-    seed: seed !== undefined && parseSeed(seed) !== null ? parseSeed(seed) : randomSeed(),
+    count: link.count !== undefined && parseCount(link.count) !== null ? String(parseCount(link.count)) : ui.count.value,
+    seed: link.seed !== undefined && parseSeed(link.seed) !== null ? parseSeed(link.seed) : randomSeed(),
+    letters: link.letters ?? {},
+    collapse: link.collapse ?? true,
   };
-  if (next.pattern === ui.pattern.value && next.count === ui.count.value && next.seed === ui.seed.value) return false;
+  const sameLetters = JSON.stringify(next.letters) === JSON.stringify(letters.edits);
+  const same = next.pattern === ui.pattern.value && next.count === ui.count.value && next.seed === ui.seed.value;
+  if (same && sameLetters && next.collapse === ui.collapse.checked) return false;
   ui.pattern.value = next.pattern;
   ui.count.value = next.count;
   ui.seed.value = next.seed;
+  ui.collapse.checked = next.collapse;
+  if (!sameLetters) letters.set(next.letters, { quiet: true });
+  editor.letters = letters.letters;
   editor.update();
   return true;
+}
+
+function useTemplate(t) {
+  if (!t) return;
+  keepOwnPattern(`The template ${t.name} replaced your pattern.`);
+  ui.pattern.value = t.pattern;
+  editor.update();
+  run();
+}
+
+// Each template with a few of its names, to choose by what it makes.
+function fillTemplateMenu(samplesOf) {
+  ui.templateList.replaceChildren(
+    ...templates.map((t, i) => {
+      const li = document.createElement('li');
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'quiet';
+      b.textContent = t.name;
+      const samples = document.createElement('span');
+      samples.className = 'samples';
+      samples.id = `samples-${t.name}`;
+      samples.textContent = samplesOf[i].join(', ');
+      b.setAttribute('aria-describedby', samples.id);
+      b.addEventListener('click', () => {
+        ui.templateMenu.open = false;
+        useTemplate(t);
+      });
+      li.append(b, samples);
+      return li;
+    }),
+  );
+}
+
+function lettersChanged() {
+  editor.letters = letters.letters;
+  editor.update();
+  scheduleRun();
+}
+
+// A request to a worker of its own, which ends with its first answer:
+// for work that must not hold up the names.
+function aside(message) {
+  const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  return new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      if (data.type === 'ready') {
+        worker.postMessage({ id: nextId++, ...message });
+        return;
+      }
+      worker.terminate();
+      resolve(data);
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      worker.terminate();
+      reject(new Error(e.message || 'the engine failed'));
+    };
+  });
+}
+
+// The engine learns a pattern and letters from `names`, which then take
+// the place of the field's pattern and of the user's letters, their runs
+// of a letter kept; the names are drawn at once.
+async function learnFrom(names) {
+  // Counted as the quick count of names is, within a fraction of a second.
+  const data = await aside({ type: 'learn', names, cap: EXACT_CAP, maxWork: LEARN_WORK });
+  if (data.type !== 'learned') throw new Error(data.reason ?? 'it ran out of memory');
+  keepOwnPattern('A learned pattern replaced your pattern.');
+  ui.pattern.value = data.pattern;
+  ui.collapse.checked = false;
+  letters.set(data.letters, { quiet: true });
+  editor.letters = letters.letters;
+  editor.update();
+  run();
+  return data;
+}
+
+// The exact count, in a worker of its own so that the names stay usable
+// meanwhile; Stop and Escape end it.
+function countExactly() {
+  if (!shown || counter) return;
+  const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  const id = nextId++;
+  const what = { pattern: shown.pattern, letters: shown.letters, collapse: shown.collapse };
+  counter = { worker };
+  ui.exactResult.textContent = TOUCH ? 'Counting every name… (Stop ends it)' : 'Counting every name… (Stop or Escape ends it)';
+  setState(ui.results.dataset.state);
+  markStale();
+  worker.onmessage = ({ data }) => {
+    if (data.type === 'ready') {
+      worker.postMessage({ type: 'count-exactly', id, pattern: effectivePattern(what.pattern), letters: what.letters, collapse: what.collapse, cap: EXACT_CAP, maxWork: EXACT_WORK });
+      return;
+    }
+    const still = shown && shown.pattern === what.pattern && shown.collapse === what.collapse && JSON.stringify(shown.letters) === JSON.stringify(what.letters);
+    if (data.type === 'counted' && still) {
+      const words = {
+        exact: `Exactly ${countOf(data.count, 'distinct name')}.`,
+        'more than': `More than ${data.count.toLocaleString('en')} distinct names: the count stops at that many.`,
+        'at least': `At least ${countOf(data.count, 'distinct name')}: the count stopped there, at the most work it may take.`,
+      };
+      ui.exactResult.textContent = words[data.bound];
+      setStatus(ui.exactResult.textContent);
+    } else if (data.type === 'count-failed') {
+      ui.exactResult.textContent = 'The engine ran out of memory counting; the estimate above is what there is.';
+    }
+    stopCounting();
+  };
+  worker.onerror = (e) => {
+    e.preventDefault();
+    ui.exactResult.textContent = 'The count failed.';
+    stopCounting();
+  };
+}
+
+function stopCounting(said) {
+  counter?.worker.terminate();
+  counter = null;
+  if (said) ui.exactResult.textContent = said;
+  setState(ui.results.dataset.state);
+  markStale();
 }
 
 function showLoadFailure(e) {
@@ -682,16 +1000,20 @@ function wire() {
     }
   });
   ui.pattern.addEventListener('input', forgetOwnPattern);
+  // A template's name typed in full takes its template at once.
   for (const field of [ui.pattern, ui.count, ui.seed]) field.addEventListener('input', scheduleRun);
-  ui.template.addEventListener('change', () => {
-    const t = templates[Number(ui.template.value)];
-    if (!t) return;
-    keepOwnPattern(`The template ${t.name} replaced your pattern.`);
-    ui.pattern.value = t.pattern;
-    editor.update();
-    run();
-  });
+  ui.template.addEventListener('change', () => useTemplate(templates[Number(ui.template.value)]));
   ui.undo.addEventListener('click', undoReplace);
+  ui.templateMenu.addEventListener('toggle', () => {
+    if (ui.templateMenu.open) ui.templateList.querySelector('button')?.focus();
+  });
+  ui.templateMenu.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && ui.templateMenu.open) {
+      e.stopPropagation();
+      ui.templateMenu.open = false;
+      ui.templateMenu.querySelector('summary').focus();
+    }
+  });
   ui.newNames.addEventListener('click', () => {
     ui.seed.value = randomSeed();
     run();
@@ -701,7 +1023,14 @@ function wire() {
     if (e.key === 'Escape') stop();
   });
   ui.copy.addEventListener('click', () => copyText(namesText(shownNames), `Copied ${countOf(shownNames.length, 'name')}.`));
-  ui.download.addEventListener('click', downloadNames);
+  ui.download.addEventListener('click', () => downloadAs('txt'));
+  ui.csv.addEventListener('click', () => downloadAs('csv'));
+  ui.json.addEventListener('click', () => downloadAs('json'));
+  ui.d20.addEventListener('click', () => downloadAs(20));
+  ui.d100.addEventListener('click', () => downloadAs(100));
+  ui.more.addEventListener('click', showMore);
+  ui.collapse.addEventListener('change', () => run());
+  ui.countExactly.addEventListener('click', countExactly);
   ui.copyLink.addEventListener('click', () => copyText(location.href, 'Copied the link to these names.'));
   for (const b of [nameActions.copy, nameActions.keep]) b.addEventListener('click', onNameAction);
   ui.names.addEventListener('keydown', onNamesKey);
@@ -710,25 +1039,48 @@ function wire() {
   ui.names.addEventListener('mousemove', (e) => attachActions(e.target.closest('#names > li')));
   ui.names.addEventListener('focusin', (e) => attachActions(e.target.closest('#names > li')));
   ui.copyKept.addEventListener('click', () => copyText(namesText(kept.items), `Copied ${countOf(kept.items.length, 'kept name')}.`));
-  ui.clearKept.addEventListener('click', () => {
-    kept.clear();
-    showKept();
-    for (const li of ui.names.querySelectorAll('.kept')) li.classList.remove('kept');
-    setKept(nameActions.keep, false);
-    setStatus('Cleared the kept names.');
-  });
-  ui.clearRecent.addEventListener('click', () => {
-    recent.clear();
-    showRecent();
-    setStatus('Cleared the recent patterns.');
-  });
-  for (const tab of [ui.tabNames, ui.tabExplain]) {
+  // Clearing either list offers Undo: the one line for the latest clearing.
+  const lists = {
+    kept: { list: kept, word: 'kept name', line: ui.clearedLine, text: ui.clearedText, undo: ui.undoClear, clear: ui.clearKept, show: showKept },
+    recent: { list: recent, word: 'recent pattern', line: ui.recentClearedLine, text: ui.recentClearedText, undo: ui.undoRecent, clear: ui.clearRecent, show: showRecent },
+  };
+  for (const [what, l] of Object.entries(lists)) {
+    l.clear.addEventListener('click', () => {
+      cleared = { what, items: l.list.items };
+      l.list.clear();
+      l.show();
+      for (const other of Object.values(lists)) other.line.hidden = other !== l;
+      l.text.textContent = `Cleared ${countOf(cleared.items.length, l.word)}.`;
+      setStatus(`Cleared ${countOf(cleared.items.length, l.word)}. Undo brings them back.`);
+      l.undo.focus();
+    });
+    l.undo.addEventListener('click', () => {
+      if (cleared?.what !== what) return;
+      l.list.restore(cleared.items);
+      setStatus(`Brought back ${countOf(cleared.items.length, l.word)}.`);
+      cleared = null;
+      l.line.hidden = true;
+      l.show();
+      l.clear.focus();
+    });
+  }
+  kept.onChange = showKept;
+  recent.onChange = showRecent;
+  const all = tabs().map(([t]) => t);
+  for (const tab of all) {
     tab.addEventListener('click', () => selectTab(tab));
     tab.addEventListener('keydown', (e) => {
       if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
-      const other = tab === ui.tabNames ? ui.tabExplain : ui.tabNames;
+      const step = e.key === 'ArrowRight' ? 1 : all.length - 1;
+      const other = all[(all.indexOf(tab) + step) % all.length];
       selectTab(other);
       other.focus();
+    });
+  }
+  // An edit ends when its field loses the focus, or with Enter.
+  for (const field of [ui.pattern, ui.count, ui.seed]) {
+    field.addEventListener('blur', () => {
+      typingEntry = false;
     });
   }
   editor.onCaret = (at) => {
@@ -756,10 +1108,14 @@ async function main() {
     return;
   }
   templates = info.templates;
+  setSyntax(info.syntax);
   meanings = new Map(info.symbols.map(({ letter, meaning }) => [letter, meaning]));
-  editor.letters = [...meanings.keys()];
+  letters = new LettersView(ui.lettersView, { builtin: info.builtin, meanings, onChange: lettersChanged });
+  new LearnView(ui.learnView, { onLearn: learnFrom });
+  editor.letters = letters.letters;
   ui.version.textContent = info.version;
   templates.forEach((t, i) => ui.template.add(new Option(t.name, String(i))));
+  ui.hint.textContent = TOUCH ? 'Names update as you type; Stop ends a long run.' : 'Names update as you type. Press Escape to stop a long run.';
   fillReference(info.symbols);
   wireExamples();
   wire();

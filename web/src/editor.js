@@ -4,7 +4,8 @@
 // control a keyboard or screen reader uses; the layer is hidden from them,
 // and what it shows in colour (the bracket that matches the one at the
 // caret) is also said in words under the field. The field grows with the
-// text because both share one grid cell.
+// text because both share one grid cell, up to a height past which it
+// scrolls.
 import { characterAt } from './text.js';
 import { tokenize } from './tokens.js';
 
@@ -27,6 +28,10 @@ export class Editor {
       if (document.activeElement === field) this.caretMoved();
     });
     field.addEventListener('input', () => this.update());
+    // A pattern taller than the field scrolls in it; the layer follows.
+    field.addEventListener('scroll', () => {
+      layer.scrollTop = field.scrollTop;
+    });
     // The bracket pair shows only while the caret is there to point at it.
     field.addEventListener('focus', () => this.caretMoved());
     field.addEventListener('blur', () => {
@@ -121,5 +126,6 @@ export class Editor {
     // A final line break still takes a line, as it does in the textarea.
     out.append('\u200b');
     this.layer.replaceChildren(out);
+    this.layer.scrollTop = this.field.scrollTop;
   }
 }

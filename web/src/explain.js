@@ -1,9 +1,12 @@
 // The Explain view: the pattern as its parts, each with what it does and,
 // from the engine, how many ways it has, how many distinct texts it makes
 // and a few of them; then how many names the whole pattern makes.
-import { countOf, describeCount, estimateNames, roughly } from './text.js';
+import { countOf, describeCount, roughly } from './text.js';
+import { syntax } from './tokens.js';
 
-const WRAP_WORDS = { '!': 'capitalised', '~': 'reversed' };
+// What a wrapper does to what it applies to, by its role in the engine's
+// table of syntax characters.
+const wrapWord = (w) => (w === syntax.roles.capitalize ? 'capitalised' : w === syntax.roles.reverse ? 'reversed' : syntax.meanings[w]);
 
 // Counts reach the page as doubles; a cap + 1 comes back past this.
 const MAX_WAYS = Number.MAX_SAFE_INTEGER;
@@ -14,7 +17,7 @@ function waysText(ways) {
 
 function wrapsText(wraps) {
   // Applied in the order written.
-  return [...wraps].map((w) => WRAP_WORDS[w]).join(', then ');
+  return [...wraps].map(wrapWord).join(', then ');
 }
 
 function element(tag, className, text) {
@@ -29,7 +32,7 @@ function what(part, meanings) {
   if (part.kind === 'symbol') words = `symbol letter: ${meanings.get(part.letter) ?? 'a list entry'}`;
   else if (part.kind === 'literal') words = 'literal text';
   else {
-    const kind = part.bracket === '(' ? 'literal group (letters stand for themselves)' : 'symbol group';
+    const kind = part.bracket === syntax.literal ? 'literal group (letters stand for themselves)' : 'symbol group';
     const n = part.alternatives.length;
     words = n > 1 ? `${kind}, one of ${n} alternatives each time` : kind;
   }
@@ -56,8 +59,10 @@ function sampleLine(sample, label) {
 }
 
 // The summary for the whole pattern: its exact number of names when the
-// engine could count them, else a range with how each end was found, and
-// an estimate.
+// engine could count them quickly, else the range it surely lies in, with
+// how each end was found. (A guess from the draws alone can be hundreds of
+// times off for a pattern whose names come up unevenly; "Count exactly"
+// gives the figure.)
 export function summaryText(whole, parts, productHolds) {
   if (whole.bound === 'exact') {
     return `This pattern makes exactly ${countOf(whole.count, 'distinct name')}, from ${waysText(whole.ways)} through it.`;
@@ -73,24 +78,25 @@ export function summaryText(whole, parts, productHolds) {
   if (whole.bound === 'at least' && most.n === whole.count) {
     return `This pattern makes exactly ${countOf(whole.count, 'distinct name')}: that many were found, and ${most.how} allow no more.`;
   }
-  const least =
-    whole.bound === 'more than'
-      ? `More than ${whole.count.toLocaleString('en')} distinct names were counted`
-      : `Too many ways to count every name; ${countOf(whole.count, 'distinct name')} were found`;
+  // Names found for sure: those counted, or those two batches of draws
+  // found between them, whichever are more.
+  const batch = whole.batch;
+  const drawn = batch ? batch.first + batch.second - batch.shared : 0;
+  let least;
+  if (drawn > whole.count + (whole.bound === 'more than' ? 1 : 0)) {
+    least = { n: drawn, text: `Two batches of ${batch.size.toLocaleString('en')} draws found ${countOf(drawn, 'distinct name')} between them` };
+  } else if (whole.bound === 'more than') {
+    least = { n: whole.count + 1, text: `More than ${whole.count.toLocaleString('en')} distinct names were counted` };
+  } else {
+    least = { n: whole.count, text: `Too many ways to count every name; ${countOf(whole.count, 'distinct name')} were found` };
+  }
   // Past what a double holds exactly, the ways bound nothing useful.
-  const upper =
-    most.n > MAX_WAYS
-      ? `it has more than ${roughly(MAX_WAYS)} ways through it`
-      : `at most ${roughly(most.n)} (${most.how})`;
-  const estimate = estimateNames(whole.batch);
-  const guess =
-    estimate.about !== undefined
-      ? `about ${roughly(Math.min(Math.max(estimate.about, whole.count), most.n))}`
-      : `more than ${roughly(Math.min(estimate.atLeast, most.n))}`;
+  if (most.n > MAX_WAYS) {
+    return `${least.text}; it has more than ${roughly(MAX_WAYS)} ways through it. So at least ${roughly(least.n)} distinct names, with no upper bound known; “Count exactly” counts them.`;
+  }
   return (
-    `${least}; ${upper}. Estimate: ${guess} distinct names, from how many ` +
-    `names two batches of ${whole.batch.size.toLocaleString('en')} draws share (capture and ` +
-    'recapture; uneven odds make it lean low).'
+    `${least.text}; at most ${roughly(most.n)} (${most.how}). So between ${roughly(least.n)} and ` +
+    `${roughly(most.n)} distinct names, for sure; “Count exactly” counts them.`
   );
 }
 

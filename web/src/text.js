@@ -2,7 +2,7 @@
 // counts as typed, and error positions. Shared by the page and its tests.
 
 export const MAX_SEED = (1n << 64n) - 1n;
-export const MAX_COUNT = 10000;
+export const MAX_COUNT = 1_000_000;
 
 // A character of the Unicode White_Space set, which the engine trims from
 // both ends of a pattern before compiling: its error positions count from
@@ -10,26 +10,84 @@ export const MAX_COUNT = 10000;
 export const WHITE_SPACE = /[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]/;
 const LEADING_SPACE = new RegExp(`^${WHITE_SPACE.source}*`);
 
-// `#pattern=<percent-encoded>&count=<n>&seed=<n>`. Each part is decoded on
-// its own; one that does not decode is left out rather than losing the rest.
+// `#pattern=<percent-encoded>&count=<n>&seed=<n>`, with `&letters=<JSON>`
+// when the link brings letters of its own, or `#template=<name>`. Each part
+// is decoded on its own, and what cannot be read is listed in `problems`
+// (in words) rather than losing the rest: a broken escape stays as it was
+// written, the rest of its part decoded.
+const KEYS = ['pattern', 'count', 'seed', 'letters', 'template', 'collapse'];
+
 export function parseFragment(hash) {
   const out = {};
+  const problems = [];
   for (const part of hash.replace(/^#/, '').split('&')) {
+    if (part === '') continue;
     const eq = part.indexOf('=');
-    if (eq < 0) continue;
-    const key = part.slice(0, eq);
-    if (key !== 'pattern' && key !== 'count' && key !== 'seed') continue;
-    try {
-      out[key] = decodeURIComponent(part.slice(eq + 1));
-    } catch {
-      // a malformed escape: that part is ignored
+    const key = eq < 0 ? part : part.slice(0, eq);
+    if (!KEYS.includes(key)) {
+      problems.push(`an unknown part “${leniently(key).slice(0, 40)}” was left out`);
+      continue;
     }
+    if (eq < 0) {
+      problems.push(`its ${key} has no value`);
+      continue;
+    }
+    const { text, broken } = decode(part.slice(eq + 1));
+    if (broken) problems.push(`its ${key} has a broken %-escape, kept as written`);
+    if (key === 'letters') {
+      const letters = parseLetters(text);
+      if (letters) out.letters = letters;
+      else problems.push('its letters could not be read and were left out');
+    } else if (key === 'collapse') {
+      if (text === '0') out.collapse = false;
+      else problems.push(`its collapse (“${text.slice(0, 20)}”) is not 0, so runs of a letter are shortened`);
+    } else out[key] = text;
+  }
+  Object.defineProperty(out, 'problems', { value: problems, enumerable: false });
+  return out;
+}
+
+// Decodes each run of %-escapes on its own: a run that is not UTF-8 stays
+// as written.
+function decode(text) {
+  let broken = false;
+  const decoded = text.replace(/(?:%[0-9A-Fa-f]{2})+|%/g, (run) => {
+    try {
+      return decodeURIComponent(run);
+    } catch {
+      broken = true;
+      return run;
+    }
+  });
+  return { text: decoded, broken };
+}
+
+const leniently = (text) => decode(text).text;
+
+// Letters as a link holds them: {letter: [entries]}, the letters that
+// differ from the built-in ones. Null when it is not such an object.
+function parseLetters(text) {
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
+  const out = {};
+  for (const [letter, entries] of Object.entries(value)) {
+    if (!Array.isArray(entries) || !entries.every((e) => typeof e === 'string')) return null;
+    out[letter] = entries;
   }
   return out;
 }
 
-export function formatFragment({ pattern, count, seed }) {
-  return `#pattern=${encodeURIComponent(wellFormed(pattern))}&count=${count}&seed=${seed}`;
+// A link without `letters` or `collapse` is one from before them, and
+// opens as it did.
+export function formatFragment({ pattern, count, seed, letters, collapse = true }) {
+  const own = letters && Object.keys(letters).length ? `&letters=${encodeURIComponent(wellFormed(JSON.stringify(letters)))}` : '';
+  const runs = collapse ? '' : '&collapse=0';
+  return `#pattern=${encodeURIComponent(wellFormed(pattern))}&count=${count}&seed=${seed}${own}${runs}`;
 }
 
 // The text with each lone surrogate replaced by U+FFFD, as TextEncoder does;
@@ -49,7 +107,7 @@ export function parseSeed(text) {
 
 export function parseCount(text) {
   const t = text.trim();
-  if (!/^[0-9]{1,6}$/.test(t)) return null;
+  if (!/^[0-9]{1,7}$/.test(t)) return null;
   const n = Number(t);
   return n >= 1 && n <= MAX_COUNT ? n : null;
 }
@@ -137,13 +195,4 @@ export function roughly(n) {
   const r = Number(n.toPrecision(2));
   const [size, word] = units.find(([u]) => r >= u);
   return `${Number((r / size).toPrecision(2)).toLocaleString('en')} ${word}`;
-}
-
-// How many distinct names two independent batches of draws point to, by
-// capture and recapture (Chapman's form): the names a second batch shares
-// with the first tell what share of all names one batch finds. Names drawn
-// unevenly repeat more often, so the figure leans low.
-export function estimateNames({ first, second, shared }) {
-  if (shared === 0) return { atLeast: first * second };
-  return { about: ((first + 1) * (second + 1)) / (shared + 1) - 1 };
 }

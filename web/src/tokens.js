@@ -6,10 +6,30 @@
 
 import { WHITE_SPACE } from './text.js';
 
-// The symbol letters are the engine's; the page passes their list in.
-const OPEN = { '(': ')', '<': '>' };
-const CLOSE = { ')': '(', '>': '<' };
-const WRAPPERS = '!~';
+// The symbol letters are the engine's; the page passes their list in. So
+// are the syntax characters: the engine's table (the package's syntax())
+// lists them in the order of what they do, which names them here.
+const ROLES = ['capitalize', 'reverse', 'openLiteral', 'openSymbols', 'closeLiteral', 'closeSymbols', 'split'];
+
+// What each syntax character does, once the table is set: the roles by
+// character, brackets by their pairs, and the wrappers.
+export const syntax = { roles: {}, open: {}, close: {}, wrappers: '', split: '' };
+
+export function setSyntax(table) {
+  if (table.length !== ROLES.length) throw new Error(`the engine lists ${table.length} syntax characters, not ${ROLES.length}`);
+  const c = Object.fromEntries(table.map(({ character }, i) => [ROLES[i], character]));
+  syntax.roles = c;
+  syntax.open = { [c.openLiteral]: c.closeLiteral, [c.openSymbols]: c.closeSymbols };
+  syntax.close = { [c.closeLiteral]: c.openLiteral, [c.closeSymbols]: c.openSymbols };
+  syntax.wrappers = c.capitalize + c.reverse;
+  syntax.split = c.split;
+  syntax.literal = c.openLiteral;
+  syntax.meanings = Object.fromEntries(table.map(({ character, meaning }) => [character, meaning]));
+}
+
+function ready() {
+  if (!syntax.split) throw new Error('tokens: the engine\'s syntax table is not set (setSyntax)');
+}
 
 // Tokens: { kind, start, end, depth, match? }, in order, indexes into the JS
 // string. Kinds: 'space' (trimmed), 'symbol', 'literal', 'open', 'close',
@@ -17,6 +37,8 @@ const WRAPPERS = '!~';
 // or opens it; an unmatched one has `bad: true`, as has a bar outside every
 // group.
 export function tokenize(pattern, letters) {
+  ready();
+  const { open: OPEN, close: CLOSE, wrappers: WRAPPERS } = syntax;
   const tokens = [];
   const stack = []; // indexes of open-bracket tokens
   const chars = [...pattern];
@@ -44,11 +66,11 @@ export function tokenize(pattern, letters) {
         token.match = top;
         tokens[top].match = tokens.length;
       } else token.bad = true;
-    } else if (ch === '|') {
+    } else if (ch === syntax.split) {
       token.kind = 'bar';
       if (!stack.length) token.bad = true;
     } else if (WRAPPERS.includes(ch)) token.kind = 'wrap';
-    else if (letters.includes(ch) && (!stack.length || tokens[stack.at(-1)].bracket === '<')) {
+    else if (letters.includes(ch) && (!stack.length || tokens[stack.at(-1)].bracket === syntax.roles.openSymbols)) {
       token.kind = 'symbol';
     }
     tokens.push(token);
@@ -104,7 +126,7 @@ export function partsOf(pattern, letters) {
     part.source = pattern.slice(part.start, part.end);
     // Literal text alone is a pattern only inside a literal group: alone, a
     // blank at its ends would be trimmed.
-    part.text = part.kind === 'literal' ? `${wraps}(${core})` : part.source;
+    part.text = part.kind === 'literal' ? `${wraps}${syntax.literal}${core}${syntax.open[syntax.literal]}` : part.source;
     parts.push(part);
   }
   return { parts, whole: whole[0] ?? null };
@@ -121,7 +143,7 @@ function alternativesOf(pattern, group) {
   const out = [];
   for (let k = 0; k < bounds.length; k += 2) {
     const source = pattern.slice(bounds[k], bounds[k + 1]);
-    out.push({ start: bounds[k], end: bounds[k + 1], source, text: `${open.bracket}${source}${OPEN[open.bracket]}` });
+    out.push({ start: bounds[k], end: bounds[k + 1], source, text: `${open.bracket}${source}${syntax.open[open.bracket]}` });
   }
   return out;
 }

@@ -71,10 +71,10 @@ test('each part says what it is, how many ways and names it has, and shows some'
   assert.match(parts[0].text, /\d+ ways, \d+ distinct entries.*Such as [A-Z]/);
   assert.match(parts[3].text, /symbol group, one of 2 alternatives each time/);
   assert.deepEqual(parts[3].alternatives, [6, 1]);
-  // Too many to count: a range and an estimate, each with its method.
-  assert.match(summary, /^More than 100,000 distinct names were counted; at most 761,530 \(the parts' counts multiplied\)\./);
-  assert.match(summary, /Estimate: about [\d,]+ distinct names, from how many names two batches of 10,000 draws share/);
-  assert.doesNotMatch(summary, /at least/);
+  // Too many to count quickly: the range they surely lie in, each end
+  // with its method, and no single guess.
+  assert.match(summary, /^More than 100,000 distinct names were counted; at most 761,530 \(the parts' counts multiplied\)\. So between 100,001 and 761,530 distinct names, for sure/);
+  assert.doesNotMatch(summary, /about|estimate/i);
 
   const exact = await explain('(a|b)(c|d)!');
   assert.equal(exact.summary, 'This pattern makes exactly 4 distinct names, from 4 ways through it.');
@@ -87,18 +87,18 @@ test('each part says what it is, how many ways and names it has, and shows some'
   // A million ways to one name, which the engine counts.
   const same = await explain('(a|a)'.repeat(20));
   assert.equal(same.summary, 'This pattern makes exactly 1 distinct name, from 1,048,576 ways through it.');
-  // Too many ways to count: what was found, a bound, an estimate; never a
-  // bare "at least".
+  // Too many to count quickly: what was counted (or what the two batches
+  // of draws found, when more), and a bound.
   const runs = await explain('(a|b)'.repeat(40));
   assert.match(
     runs.summary,
-    /^Too many ways to count every name; [\d,]+ distinct names were found; at most 1\.1 trillion \(the parts' counts multiplied\)\. Estimate: (about|more than) [\d.,]+( million| billion)? distinct names/,
+    /^(More than 100,000 distinct names were counted|Two batches of 10,000 draws found [\d,]+ distinct names between them); at most 1\.1 trillion \(the parts' counts multiplied\)\. So between [\d,]+ and 1\.1 trillion distinct names, for sure/,
   );
-  // Past what the page can count in ways: the estimate alone bounds it.
+  // Past what the page can count in ways: a lower bound alone.
   const many = await explain('BVCs'.repeat(4));
   assert.match(
     many.summary,
-    /^Too many ways to count every name; [\d,]+ distinct names were found; it has more than 9 quadrillion ways through it\. Estimate: (about|more than) [\d.]+ (million|billion|trillion) distinct names/,
+    /^(Two batches of 10,000 draws found|Too many ways to count every name;) [\d,]+ distinct names.*; it has more than 9 quadrillion ways through it\. So at least [\d,]+ distinct names, with no upper bound known/,
   );
 });
 
@@ -151,4 +151,35 @@ test('the reference\'s examples load into the field', async () => {
   assert.equal(await settled(p), 'done');
   assert.equal(await patternField(p).inputValue(), '(foo|bar)');
   assert.deepEqual((await p.locator('#names > li').allTextContents()).sort(), ['bar', 'foo']);
+});
+
+test('"Count exactly" counts in a worker of its own and says the figure, or how far it got', async () => {
+  const skelwy = await import('skelwy');
+  const exactly = async (pattern) => {
+    await typePattern(p, pattern);
+    await p.getByRole('tab', { name: 'Explain' }).click();
+    await settled(p);
+    const button = p.getByRole('button', { name: 'Count exactly' });
+    await button.click();
+    // Counting: Stop ends it, and the names stay usable meanwhile.
+    assert.equal(await button.isDisabled(), true);
+    await p.waitForFunction(() => !/^Counting/.test(document.getElementById('exact-result').textContent), null, { timeout: 120000 });
+    assert.equal(await p.getByRole('button', { name: 'Stop' }).isDisabled(), true);
+    return p.locator('#exact-result').textContent();
+  };
+  // Past what the quick count counts, within the bound: the engine's figure.
+  const pattern = '(b|c|d|f|g|k|l|m|n|p)(a|e|i|o|u)'.repeat(3);
+  const { count, bound } = skelwy.compile(pattern, { collapse: true }).countNames(5_000_000);
+  assert.equal(bound, 'exact');
+  assert.ok(count > 100_000);
+  assert.equal(await exactly(pattern), `Exactly ${count.toLocaleString('en')} distinct names.`);
+  // Edited, the figure is gone with the names it was for.
+  await typePattern(p, `${pattern}s`);
+  assert.equal(await p.locator('#exact-result').textContent(), '');
+  // A template's name stands for the template; its names are counted by
+  // structure, not one by one.
+  assert.equal(await exactly('JapaneseNamesDiverse'), 'Exactly 31,507,200 distinct names.');
+  // More than the count may reach: said as such.
+  assert.equal(await exactly('s'.repeat(12)), 'More than 100,000,000 distinct names: the count stops at that many.');
+  await p.getByRole('tab', { name: 'List' }).click();
 });

@@ -8,7 +8,7 @@ import { after, afterEach, before, test } from 'node:test';
 
 import { formatFragment } from '../src/text.js';
 import { launchChromium, serve } from './harness.mjs';
-import { SHOTS, nativeNames, settled as settledOn } from './session.mjs';
+import { LONG, SHOTS, nativeNames, settled as settledOn } from './session.mjs';
 
 let server;
 let browser;
@@ -109,7 +109,72 @@ test('a template puts its pattern into the field, and its names are the library\
   assert.equal(await page.getByLabel('Template').inputValue(), '');
 });
 
-test('a bad pattern shows the error and marks where it is', async () => {
+test('a template\'s exact name, typed or in a link, is that template, and the menu shows what each makes', async () => {
+  const pokemon = '<i|s>v(mon|chu|zard|rtle)';
+  await field('Draws').fill('160');
+  // Typed: its names, as the command line gives them for that name, and
+  // the page says why.
+  await typePattern('Pokemon');
+  assert.deepEqual(await shownNames(), nativeNames(pokemon, 160, await field('Seed').inputValue()));
+  assert.equal(await page.getByLabel('Template').inputValue(), await page.locator('#template option', { hasText: /^Pokemon$/ }).getAttribute('value'));
+  assert.match(await page.locator('#pattern-help').textContent(), /The template Pokemon, as on the command line: <i\|s>v\(mon\|chu\|zard\|rtle\)/);
+  // Not the exact name: a pattern like any other.
+  await typePattern('pokemon');
+  assert.equal(await page.getByLabel('Template').inputValue(), '');
+  assert.doesNotMatch(await page.locator('#pattern-help').textContent(), /template/);
+  // A link that names a template opens it; one that names none says so.
+  const p = await openPage('#template=Pokemon&count=50&seed=3');
+  assert.equal(await p.getByLabel('Pattern', { exact: true }).inputValue(), pokemon);
+  assert.deepEqual(await shownNames(p), nativeNames(pokemon, 50, '3'));
+  assert.equal(await p.locator('#link-note').isVisible(), false);
+  await p.close();
+  const none = await openPage('#template=Nosuch&count=5&seed=3');
+  assert.match(await none.locator('#link-note').textContent(), /there is no template named “Nosuch”/);
+  assert.equal(await none.getByLabel('Seed').inputValue(), '3');
+  await none.close();
+  // The menu: every template, each with samples of its own names.
+  await page.getByText('Samples of each').click();
+  const items = page.locator('#template-list li');
+  const templates = await page.locator('#template option:not([value=""])').allTextContents();
+  assert.equal(await items.count(), templates.length);
+  for (let i = 0; i < templates.length; i++) {
+    const samples = (await items.nth(i).locator('.samples').textContent()).split(', ');
+    assert.ok(samples.length >= 2 && samples.length <= 3, `${templates[i]}: ${samples}`);
+    assert.equal(await items.nth(i).getByRole('button').textContent(), templates[i]);
+  }
+  const row = items.filter({ has: page.getByRole('button', { name: 'Pokemon', exact: true }) });
+  for (const name of (await row.locator('.samples').textContent()).split(', ')) assert.match(name, /(mon|chu|zard|rtle)$/);
+  await row.getByRole('button').click();
+  await settled();
+  assert.equal(await field('Pattern').inputValue(), pokemon);
+  assert.equal(await page.locator('#template-list').isVisible(), false);
+});
+
+test('a link the page cannot read in full says what it left out, and keeps the rest', async () => {
+  const cases = [
+    // A broken escape: the pattern kept as written, the rest used.
+    { hash: '#pattern=s%E0%A4&count=7&seed=5', pattern: 's%E0%A4', count: '7', seed: '5', said: /its pattern has a broken %-escape, kept as written/ },
+    { hash: '#pattern=sv&count=lots&seed=5', pattern: 'sv', count: '160', seed: '5', said: /its draws \(“lots”\) are not a whole number/ },
+    { hash: '#pattern=sv&count=9&seed=-4&x=1', pattern: 'sv', count: '9', said: /its seed \(“-4”\) is not a whole number.*an unknown part “x” was left out|an unknown part “x” was left out.*its seed/ },
+    { hash: '#pattern=Q&count=9&seed=5&letters=%7Bnope', pattern: 'Q', count: '9', seed: '5', said: /its letters could not be read/ },
+  ];
+  for (const c of cases) {
+    const p = await openPage(c.hash);
+    const note = p.locator('#link-note');
+    assert.equal(await note.isVisible(), true, c.hash);
+    assert.match(await note.textContent(), /^This link could not be read in full: /, c.hash);
+    assert.match(await note.textContent(), c.said, c.hash);
+    assert.equal(await p.getByLabel('Pattern', { exact: true }).inputValue(), c.pattern, c.hash);
+    assert.equal(await p.getByLabel('Draws').inputValue(), c.count, c.hash);
+    if (c.seed) assert.equal(await p.getByLabel('Seed').inputValue(), c.seed, c.hash);
+    assert.deepEqual(await shownNames(p), nativeNames(c.pattern, c.count, await p.getByLabel('Seed').inputValue()), c.hash);
+    await p.close();
+  }
+});
+
+test('a bad pattern shows the error and marks where it is, the names before kept and marked', async () => {
+  await typePattern('(foo|bar)');
+  const before = await shownNames();
   const cases = [
     { pattern: 'a|b', text: 'pos: 1 error: invalid split', at: 1 },
     { pattern: '|', text: 'pos: 0 error: invalid split', at: 0 },
@@ -135,7 +200,8 @@ test('a bad pattern shows the error and marks where it is', async () => {
     assert.equal(await (c.paste ? pastePattern : typePattern)(c.pattern), 'error', what);
     assert.equal(await page.locator('#error-text').textContent(), c.text, what);
     assert.match(await page.locator('#error-why').textContent(), /^That is: .*\.$/, what);
-    assert.deepEqual(await shownNames(), [], what);
+    assert.deepEqual(await shownNames(), before, what);
+    assert.equal(await page.locator('#results').getAttribute('data-stale'), 'true', what);
     assert.equal(await field('Pattern').getAttribute('aria-invalid'), 'true', what);
     const where = page.locator('#error-where');
     if (c.at === null) {
@@ -213,9 +279,7 @@ test('new names come from a fresh seed, which the link keeps', async () => {
 });
 
 test('a pattern that takes minutes leaves the page answering, and stops', async () => {
-  // 16,000 nested reversals, the most one command-line argument holds: each
-  // draw reverses every level again, a tenth of a second natively.
-  const deep = '(~(a|b)'.repeat(16000) + ')'.repeat(16000);
+  const deep = LONG;
   await field('Draws').fill('1000');
   const working = () =>
     page.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
@@ -225,9 +289,12 @@ test('a pattern that takes minutes leaves the page answering, and stops', async 
   assert.equal(await page.locator('#error').isVisible(), false, 'the error of the pattern before');
   const stop = page.getByRole('button', { name: 'Stop' });
   assert.equal(await stop.isEnabled(), true);
-  // The page itself goes on: it answers and reacts to a click.
+  // The page itself goes on: it answers and reacts to a click (on a
+  // summary scrolled into view first, which takes Playwright its time).
+  const groups = page.getByText('Groups', { exact: true });
+  await groups.scrollIntoViewIfNeeded();
   const started = Date.now();
-  await page.getByText('Groups', { exact: true }).click();
+  await groups.click();
   assert.equal(await page.locator('details:has(> summary:text-is("Groups"))').getAttribute('open'), '');
   assert.ok(Date.now() - started < 2000, `took ${Date.now() - started} ms`);
   await stop.click();
@@ -263,17 +330,63 @@ test('a pattern that runs out of memory ends its engine, and a fresh one goes on
   await settled();
 });
 
-test('copy and download give the names shown, one per line', async () => {
+test('copy and the downloads give the names shown: lines, CSV, JSON and dice tables', async () => {
   await typePattern('!BVs<v|(dim)>');
-  const expected = `${(await shownNames()).join('\n')}\n`;
+  const names = await shownNames();
+  const expected = `${names.join('\n')}\n`;
   await page.getByRole('button', { name: 'Copy all' }).click();
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('button', { name: 'Download .txt' }).click(),
-  ]);
-  assert.equal(download.suggestedFilename(), 'skelwy-names.txt');
-  assert.equal(readFileSync(await download.path(), 'utf8'), expected);
+  const downloaded = async (name) => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name, exact: true }).click()]);
+    return { file: download.suggestedFilename(), text: readFileSync(await download.path(), 'utf8') };
+  };
+  assert.deepEqual(await downloaded('Download .txt'), { file: 'skelwy-names.txt', text: expected });
+  const json = await downloaded('JSON');
+  assert.equal(json.file, 'skelwy-names.json');
+  assert.deepEqual(JSON.parse(json.text), names);
+  const csv = await downloaded('CSV');
+  assert.equal(csv.file, 'skelwy-names.csv');
+  assert.deepEqual(csv.text.split('\r\n'), [...names, '']);
+  const d20 = await downloaded('d20 table');
+  assert.deepEqual(d20.text.split('\n').slice(1, 21), names.slice(0, 20).map((n, i) => `${String(i + 1).padStart(2)}  ${n}`));
+  const d100 = await downloaded('d100 table');
+  assert.equal(d100.text.split('\n')[100], `100  ${names[99]}`);
+  // Names a spreadsheet would split, and fewer than a die has faces.
+  await typePattern('(a,b|say "hi")');
+  assert.deepEqual((await downloaded('CSV')).text.split('\r\n').sort(), ['', '"a,b"', '"say ""hi"""']);
+  assert.deepEqual(JSON.parse((await downloaded('JSON')).text).sort(), ['a,b', 'say "hi"']);
+  assert.equal(await page.getByRole('button', { name: 'd20 table' }).isDisabled(), true);
+});
+
+test('a million draws: the page stays responsive, shows the first names and exports them all', async () => {
+  await field('Draws').fill('1000000');
+  // Distinct names of a million draws, many of them repeats.
+  await field('Pattern').fill('BVCs');
+  await page.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
+  const groups = page.getByText('Groups', { exact: true });
+  await groups.scrollIntoViewIfNeeded();
+  const started = Date.now();
+  await groups.click();
+  assert.ok(Date.now() - started < 2000, `the page took ${Date.now() - started} ms to answer`);
+  assert.equal(await settled(), 'done');
+  assert.equal(await field('Draws').getAttribute('aria-invalid'), 'false');
+  const total = Number((await page.locator('#more-text').textContent()).match(/ of ([\d,]+);/)[1].replaceAll(',', ''));
+  assert.ok(total > 500000, `${total} names`);
+  assert.equal(await page.locator('#names > li').count(), 10000);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'JSON' }).click()]);
+  const all = JSON.parse(readFileSync(await download.path(), 'utf8'));
+  assert.equal(all.length, total);
+  assert.deepEqual(all.slice(0, 10000), await shownNames());
+  await page.getByRole('button', { name: /^Show 10,000 more/ }).click();
+  assert.equal(await page.locator('#names > li').count(), 20000);
+  // Stop ends a million draws too.
+  await field('Pattern').fill(LONG);
+  await page.waitForFunction(() => document.getElementById('results').dataset.state === 'working');
+  await page.getByRole('button', { name: 'Stop' }).click();
+  assert.equal(await settled(), 'stopped');
+  await field('Pattern').fill('BVCs');
+  await field('Draws').fill('160');
+  await settled();
 });
 
 test('the reference is the man page\'s, with the engine\'s symbol letters', async () => {
@@ -295,7 +408,7 @@ test('the controls follow one another from the keyboard', async () => {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(order, ['template', 'count', 'seed', 'new-names', 'copy', 'download']);
+  assert.deepEqual(order, ['template', 'template-samples', 'count', 'seed', 'new-names', 'tab-names']);
   const seed = await field('Seed').inputValue();
   await page.getByRole('button', { name: 'New names' }).focus();
   await page.keyboard.press('Enter');

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { formatFragment } from '../src/text.js';
-import { WEB_DIR } from './harness.mjs';
+import { WEB_DIR, launchChromium } from './harness.mjs';
 import { SHOTS, patternField, session, settled, typePattern } from './session.mjs';
 
 const s = session();
@@ -105,6 +105,15 @@ test('every text, mark and control border has the contrast it needs, in both sch
       await p.getByLabel('Draws', { exact: true }).fill('60');
       await typePattern(p, '!BVs<v|(dim)');
     },
+    menu: async () => {
+      await typePattern(p, '!BVs<v|(dim)>');
+      await p.getByText('Samples of each').click();
+    },
+    letters: async () => {
+      await p.getByText('Samples of each').click();
+      await p.getByRole('tab', { name: 'Letters' }).click();
+      await p.getByText('Edit s', { exact: true }).click();
+    },
   };
   for (const scheme of ['light', 'dark']) {
     await p.emulateMedia({ colorScheme: scheme });
@@ -114,6 +123,7 @@ test('every text, mark and control border has the contrast it needs, in both sch
       assert.ok(checked > 50, `${scheme}, ${view}: ${checked} texts`);
       assert.deepEqual(failures, [], `${scheme}, ${view}`);
     }
+    await p.getByRole('tab', { name: 'List' }).click();
     await typePattern(p, '!BVs<v|(dim)>');
   }
   await p.close();
@@ -148,7 +158,7 @@ test('an error is announced once, in words, with its character marked', async ()
   await p.close();
 });
 
-test('on a phone the reference is one tap away, and the field grows with the pattern', async () => {
+test('on a phone the reference is one tap away, and the field grows with the pattern, then scrolls', async () => {
   const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
   await p.setViewportSize({ width: 375, height: 740 });
   const jump = p.getByRole('button', { name: /language reference/ });
@@ -162,23 +172,185 @@ test('on a phone the reference is one tap away, and the field grows with the pat
   });
   assert.equal(await p.evaluate(() => document.activeElement.id), 'reference-heading');
 
-  // The longest template, on a phone: every line of it shows.
-  let longest = '';
-  for (const name of await p.locator('#template option:not([value=""])').allTextContents()) {
+  // Every template, then a pasted pattern of 5,000 characters: the field
+  // grows with it up to about half the screen, then scrolls inside, its
+  // colours level with its text; the page never gets wider than the
+  // screen, and Stop stays on it.
+  const names = await p.locator('#template option:not([value=""])').allTextContents();
+  let pattern = '';
+  for (const name of names) {
     await p.getByLabel('Template').selectOption({ label: name });
     await settled(p);
-    const pattern = await patternField(p).inputValue();
-    if (pattern.length > longest.length) longest = pattern;
+    const t = await patternField(p).inputValue();
+    if (t.length > pattern.length) pattern = t;
   }
-  await typePattern(p, longest);
-  const field = await patternField(p).evaluate((el) => ({
-    client: el.clientHeight,
-    scroll: el.scrollHeight,
-    line: parseFloat(getComputedStyle(el).lineHeight),
-    value: el.value.length,
-  }));
-  assert.ok(field.client >= field.scroll, `shows ${field.client} of ${field.scroll} px`);
-  assert.ok(field.client > 2 * field.line, `${field.client} px for ${field.value} characters`);
+  const pasted = `${'<s|v(dim)>!'.repeat(454)}s`;
+  for (const text of ['sv', pattern, pasted]) {
+    await typePattern(p, text);
+    await patternField(p).evaluate((el) => {
+      el.focus();
+      el.setSelectionRange(el.value.length, el.value.length);
+    });
+    const field = await patternField(p).evaluate((el) => {
+      const layer = document.getElementById('pattern-colours');
+      return {
+        client: el.clientHeight,
+        scroll: el.scrollHeight,
+        top: el.scrollTop,
+        layerTop: layer.scrollTop,
+        line: parseFloat(getComputedStyle(el).lineHeight),
+        overflow: document.documentElement.scrollWidth - innerWidth,
+      };
+    });
+    const what = `${text.length} characters`;
+    assert.ok(field.overflow <= 0, `${what}: the page is ${field.overflow}px wider than the screen`);
+    assert.ok(field.client <= 0.5 * 740, `${what}: the field is ${field.client}px tall`);
+    if (text.length > 100) assert.ok(field.client > 2 * field.line, `${what}: ${field.client} px`);
+    if (text === pasted) assert.ok(field.scroll > field.client && field.top > 0, `${what}: scrolls inside`);
+    if (field.scroll > field.client) assert.equal(field.layerTop, field.top, `${what}: the colours follow the text`);
+    await p.evaluate(() => scrollTo(0, 0));
+    const stop = await p.getByRole('button', { name: 'Stop' }).boundingBox();
+    assert.ok(stop.y + stop.height <= 740 && stop.x + stop.width <= 375, `${what}: Stop at ${JSON.stringify(stop)}`);
+  }
+  await p.close();
+});
+
+// The names wholly on the first screen, the page not scrolled; and where
+// the field and the main buttons are.
+async function firstScreen(p) {
+  return p.evaluate(() => {
+    const inside = (el) => {
+      const r = el.getBoundingClientRect();
+      return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+    };
+    return {
+      scrolled: scrollY,
+      names: [...document.querySelectorAll('#names > li')].filter(inside).length,
+      reach: ['pattern', 'new-names', 'stop'].filter((id) => !inside(document.getElementById(id))),
+    };
+  });
+}
+
+test('the names come first: on a phone and at 200% zoom, on load and after New names', async () => {
+  const screens = [
+    { what: 'a phone', viewport: { width: 390, height: 844 }, scale: 3, names: 5 },
+    // A 1280x800 desktop at 200%: half as many CSS pixels each way.
+    { what: '200% zoom', viewport: { width: 640, height: 400 }, scale: 2, names: 3 },
+  ];
+  for (const c of screens) {
+    const b = await launchChromium({ viewport: c.viewport, deviceScaleFactor: c.scale });
+    try {
+      const p = await b.context.newPage();
+      // The page as first opened (its default template's long pattern),
+      // and a link to a short one.
+      for (const link of ['', formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' })]) {
+        await p.goto(`${s.url}${link}`);
+        await settled(p);
+        for (const when of ['load', 'New names']) {
+          if (when === 'New names') {
+            await p.getByRole('button', { name: 'New names' }).click();
+            await settled(p);
+          }
+          const seen = await firstScreen(p);
+          assert.equal(seen.scrolled, 0, `${c.what}, ${when}`);
+          assert.ok(seen.names >= c.names, `${c.what}, ${when}: ${seen.names} names on the first screen`);
+          assert.deepEqual(seen.reach, [], `${c.what}, ${when}: out of reach`);
+        }
+      }
+      await p.screenshot({ path: join(SHOTS, `playground-${c.what === 'a phone' ? 'phone-first' : 'zoom'}.png`) });
+    } finally {
+      await b.close();
+    }
+  }
+});
+
+test('hints fit the device: no Escape key on a touch screen', async () => {
+  const cases = [
+    { options: {}, hint: /Press Escape to stop a long run/ },
+    { options: { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } }, hint: /Stop ends a long run/ },
+  ];
+  for (const c of cases) {
+    const b = await launchChromium(c.options);
+    try {
+      const p = await b.context.newPage();
+      await p.goto(`${s.url}${formatFragment({ pattern: 'sv', count: 20, seed: '1' })}`);
+      await settled(p);
+      const help = await p.locator('#pattern-help').textContent();
+      assert.match(help, c.hint);
+      if (c.options.hasTouch) assert.doesNotMatch(await p.locator('body').innerText(), /Escape/);
+    } finally {
+      await b.close();
+    }
+  }
+});
+
+test('at phone size every button and link is at least 24 by 24, and a disabled one looks it', async () => {
+  const p = await s.open(formatFragment({ pattern: '!BVs<v|(dim)>', count: 160, seed: '2024' }));
+  await p.setViewportSize({ width: 390, height: 844 });
+  if ((await p.locator('#kept li').count()) === 0) {
+    await p.locator('#names li').nth(1).hover();
+    await p.locator('#names li').nth(1).locator('.keep-one').click();
+  }
+  await p.locator('#recent summary').click();
+  for (const d of await p.locator('.reference details').all()) await d.evaluate((el) => (el.open = true));
+  const small = () =>
+    p.evaluate(() =>
+      [...document.querySelectorAll('button, a[href], summary, select, input')]
+        .filter((el) => el.checkVisibility())
+        .map((el) => ({ el, r: el.getBoundingClientRect() }))
+        .filter(({ r }) => r.width < 24 || r.height < 24)
+        .map(({ el, r }) => `${el.tagName} ${el.id || el.className} "${el.textContent.trim().slice(0, 20)}" ${r.width.toFixed(1)}x${r.height.toFixed(1)}`),
+    );
+  for (const tab of ['List', 'Explain', 'Letters']) {
+    await p.getByRole('tab', { name: tab }).click();
+    await settled(p);
+    assert.deepEqual(await small(), [], tab);
+  }
+  await p.getByRole('tab', { name: 'List' }).click();
+  // Each kind of button, enabled and disabled: the disabled one differs in
+  // colour and border, whatever its kind.
+  const looks = (id) =>
+    p.locator(`#${id}`).evaluate((el) => {
+      const s = getComputedStyle(el);
+      return { color: s.color, background: s.backgroundColor, border: s.borderTopStyle, cursor: s.cursor, disabled: el.disabled };
+    });
+  for (const [enabled, disabled] of [['new-names', 'stop'], ['clear-kept', 'clear-recent']]) {
+    if (disabled === 'clear-recent') {
+      await p.getByRole('button', { name: 'Clear recent patterns' }).click();
+    }
+    const [on, off] = [await looks(enabled), await looks(disabled)];
+    assert.equal(on.disabled, false, enabled);
+    assert.equal(off.disabled, true, disabled);
+    assert.equal(off.border, 'dashed', disabled);
+    assert.notEqual(on.border, 'dashed', enabled);
+    assert.notEqual(off.color, on.color, `${disabled} against ${enabled}`);
+    assert.equal(off.cursor, 'not-allowed', disabled);
+  }
+  await p.close();
+});
+
+test('typing is calm: a half-typed group keeps the names, marked, and moves nothing below', async () => {
+  const p = await s.open(formatFragment({ pattern: 'sv<a|b>', count: 60, seed: '4' }));
+  for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
+    await p.setViewportSize(viewport);
+    await typePattern(p, 'sv<a|b>');
+    const names = await p.locator('#names > li').allTextContents();
+    const where = () =>
+      p.evaluate(() =>
+        ['names', 'tab-names', 'count', 'kept-heading'].map((id) => Math.round(document.getElementById(id).getBoundingClientRect().top)),
+      );
+    const before = await where();
+    for (const half of ['sv<ab|', 'sv<ab', 'sv<a(b|', 'sv<a|b))']) {
+      await patternField(p).fill(half);
+      assert.equal(await settled(p), 'error', half);
+      assert.equal(await p.locator('#error').isVisible(), true, half);
+      assert.deepEqual(await p.locator('#names > li').allTextContents(), names, half);
+      assert.equal(await p.locator('#results').getAttribute('data-stale'), 'true', half);
+      assert.equal(await p.locator('#stale-note').isVisible(), true, half);
+      const now = await where();
+      now.forEach((y, i) => assert.ok(Math.abs(y - before[i]) <= 4, `${half} at ${viewport.width}px: ${before} became ${now}`));
+    }
+  }
   await p.close();
 });
 
@@ -193,6 +365,17 @@ test('screenshots of each view, light and dark', async () => {
   await p.getByRole('tab', { name: 'List' }).click();
   await typePattern(p, '!BVs<v|(dim)');
   await p.screenshot({ path: join(SHOTS, 'playground-error.png') });
+  await typePattern(p, '!BVs<v|(dim)>');
+  await p.getByRole('tab', { name: 'Letters' }).click();
+  await p.locator('#tab-letters').evaluate((el) => el.scrollIntoView());
+  await p.screenshot({ path: join(SHOTS, 'playground-letters.png') });
+  await p.getByRole('tab', { name: 'Learn' }).click();
+  await p.getByLabel('Names to learn from, one a line').fill('Aino\nAkseli\nAlma\nEino\nElias\nHelmi\nIlona\nJoel\nLauri\nOnni');
+  await p.getByRole('button', { name: 'Learn from these names' }).click();
+  await p.waitForFunction(() => /^The learned/.test(document.getElementById('learn-said').textContent));
+  await settled(p);
+  await p.screenshot({ path: join(SHOTS, 'playground-learn.png') });
+  await p.getByRole('tab', { name: 'List' }).click();
   await p.close();
 });
 

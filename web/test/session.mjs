@@ -3,6 +3,8 @@
 // requests fail the test that caused them, and waiting for a run to end.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { after, afterEach, before } from 'node:test';
 
@@ -12,6 +14,14 @@ const NATIVE =
   process.env.SKELWY_NATIVE_NAMES ?? resolve(WEB_DIR, '../web-native/native_names');
 export const SHOTS = process.env.SKELWY_SCREENSHOT_DIR ?? resolve(WEB_DIR, '../web-test');
 const DONE = ['done', 'error', 'stopped', 'failed', 'invalid'];
+
+// A pattern whose draws each take long, within the draw work limit: 4,000
+// capitalizers nested around ß case the whole text at every level, some
+// 80 ms a draw, so that 1,000 draws take more than a minute on any
+// machine; and its names are many (the 12 choices), so that the draws go
+// on. (A pattern past the limit ends at its first draw; one that is merely
+// long may end within a second.)
+export const LONG = `${'(a|b)'.repeat(12)}${'(!ß'.repeat(4000)}${')'.repeat(4000)}`;
 
 export function nativeNames(pattern, count, seed) {
   const out = execFileSync(NATIVE, [pattern, String(count), seed], { encoding: 'utf8' });
@@ -67,4 +77,17 @@ export const namesOf = (p) => p.locator('#names > li').allTextContents();
 export async function typePattern(p, pattern) {
   await patternField(p).fill(pattern);
   return settled(p);
+}
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// axe-core's findings within `selector`: axe-core is loaded into the page
+// under test only, evaluated from here (which the page's content security
+// policy does not stop), never served with the page.
+export async function axeViolations(p, selector) {
+  await p.evaluate(AXE);
+  return p.evaluate(async (within) => {
+    const { violations } = await window.axe.run(within, { resultTypes: ['violations'] });
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, selector);
 }

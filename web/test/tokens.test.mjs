@@ -5,9 +5,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { partsOf, tokenize } from '../src/tokens.js';
+import { symbols, syntax } from 'skelwy';
 
-const LETTERS = [...'svVcBCimMDd'];
+import { partsOf, setSyntax, tokenize } from '../src/tokens.js';
+
+// The engine's own letters and syntax characters, from the package.
+const LETTERS = symbols().map((s) => s.letter);
+setSyntax(syntax());
 
 test('parts: wrappers take the next letter or group, literal text runs to the next symbol', () => {
   const cases = [

@@ -7,14 +7,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { formatFragment } from '../src/text.js';
-import { nativeNames, namesOf, patternField, session, settled, stateOf, typePattern } from './session.mjs';
+import { LONG, nativeNames, namesOf, patternField, session, settled, stateOf, typePattern } from './session.mjs';
 
 const s = session();
 
-// Each draw reverses 16,000 nested levels again: a run of many seconds.
-// Every draw of it runs to the work limit, so that 1,000 draws take minutes
-// on any machine: a pattern that is merely long may end within a second.
-const DEEP = `(a|b)${'(!ß'.repeat(6000)}${')'.repeat(6000)}`;
+const DEEP = LONG;
 
 async function expectStale(p, what) {
   assert.equal(await p.locator('#results').getAttribute('data-stale'), 'true', what);
@@ -62,7 +59,7 @@ test('an edit during a long run is busy at once, and Escape stops it at any mome
 test('a bad Draws or Seed value is said at its field, and the names go stale', async () => {
   const p = await s.open(formatFragment({ pattern: 'BVCs', count: 20, seed: '5' }));
   const cases = [
-    { field: 'Draws', value: '0', note: '#count-error', text: /^Draws must be a whole number from 1 to 10,000\.$/ },
+    { field: 'Draws', value: '0', note: '#count-error', text: /^Draws must be a whole number from 1 to 1,000,000\.$/ },
     { field: 'Draws', value: '2.5', note: '#count-error', text: /^Draws must be/ },
     { field: 'Seed', value: '-1', note: '#seed-error', text: /^The seed must be a whole number from 0 to 18446744073709551615\.$/ },
   ];
@@ -159,6 +156,13 @@ test('recent patterns and kept names stay in the browser until cleared', async (
   assert.equal(await patternField(p).inputValue(), '(foo|bar)(x|y)');
 
   await p.getByRole('button', { name: 'Clear kept names' }).click();
+  // Recent patterns too come back with Undo, in their order.
+  const patterns = await recent.allTextContents();
+  await p.getByRole('button', { name: 'Clear recent patterns' }).click();
+  assert.equal(await recent.count(), 0);
+  assert.equal(await p.locator('#cleared-line').isVisible(), false, 'one Undo, for the latest clearing');
+  await p.getByRole('button', { name: 'Undo', exact: true }).click();
+  assert.deepEqual(await recent.allTextContents(), patterns);
   await p.getByRole('button', { name: 'Clear recent patterns' }).click();
   assert.equal(await p.locator('#kept li').count(), 0);
   assert.equal(await recent.count(), 0);
@@ -191,4 +195,109 @@ test('one name, and the link to the names, copy on their own', async () => {
   const again = await s.open(link);
   assert.deepEqual(await namesOf(again), nativeNames(run.pattern, run.count, run.seed));
   await again.close();
+});
+
+// Keeps the names at these places of the list, as a click on each one's
+// Keep does.
+async function keep(p, indexes) {
+  await p.evaluate((at) => {
+    const items = document.querySelectorAll('#names > li');
+    for (const i of at) {
+      items[i].focus();
+      items[i].querySelector('.keep-one').click();
+    }
+  }, indexes);
+}
+
+const keptOf = (p) => p.locator('#kept .name').allTextContents();
+
+test('kept names are shared by every tab, none lost when two keep at once, and none dropped', async () => {
+  const run = formatFragment({ pattern: 'BVCs', count: 400, seed: '11' });
+  const [a, b] = [await s.open(run), await s.open(run)];
+  const names = await namesOf(a);
+  // Both tabs keep at the same moment, each names of its own.
+  await Promise.all([keep(a, [0, 2, 4]), keep(b, [1, 3])]);
+  const all = [names[0], names[1], names[2], names[3], names[4]].sort();
+  for (const p of [a, b]) {
+    await p.waitForFunction((n) => document.querySelectorAll('#kept .name').length === n, all.length);
+    assert.deepEqual((await keptOf(p)).sort(), all);
+    // The other tab's are starred in the list too.
+    assert.equal(await p.locator('#names > li.kept').count(), all.length);
+  }
+  // Removed in one tab, gone in the other.
+  await b.locator('#kept li', { hasText: names[2] }).getByRole('button', { name: 'Remove' }).click();
+  await a.waitForFunction((n) => document.querySelectorAll('#kept .name').length === n, all.length - 1);
+  // 250 and more: every one kept, in this tab and after a reload.
+  await keep(a, Array.from({ length: 300 }, (_, i) => i + 5));
+  await a.reload();
+  await settled(a);
+  assert.equal((await keptOf(a)).length, 304);
+  assert.match(await a.locator('#kept-note').textContent(), /^304 kept names, every one kept\.$/);
+  await b.waitForFunction(() => document.querySelectorAll('#kept .name').length === 304);
+
+  // Cleared, and brought back by Undo, in both tabs.
+  const before = await keptOf(a);
+  await a.getByRole('button', { name: 'Clear kept names' }).click();
+  assert.equal(await a.locator('#kept li').count(), 0);
+  await b.waitForFunction(() => document.querySelectorAll('#kept .name').length === 0);
+  assert.match(await a.locator('#cleared-line').textContent(), /Cleared 304 kept names\./);
+  // A name kept meanwhile stays, and the cleared ones come after it.
+  await keep(b, [399]);
+  await a.waitForFunction(() => document.querySelectorAll('#kept .name').length === 1);
+  await a.getByRole('button', { name: 'Undo', exact: true }).click();
+  assert.deepEqual(await keptOf(a), [names[399], ...before]);
+  await b.waitForFunction(() => document.querySelectorAll('#kept .name').length === 305);
+  assert.equal(await a.locator('#cleared-line').isVisible(), false);
+  await a.getByRole('button', { name: 'Clear kept names' }).click();
+  await Promise.all([a.close(), b.close()]);
+});
+
+test('a full storage is said in words, and the kept names stay for the visit', async () => {
+  const p = await s.open(formatFragment({ pattern: 'BVCs', count: 50, seed: '12' }));
+  await p.evaluate(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('full', 'QuotaExceededError');
+    };
+  });
+  await keep(p, [0, 1]);
+  assert.equal((await keptOf(p)).length, 2);
+  assert.match(await p.locator('#kept-note').textContent(), /storage is full or refused.*kept in this tab only/);
+  await p.close();
+});
+
+test('an edit is one entry in the history however often typing pauses, and the next edit another', async () => {
+  const p = await s.open(formatFragment({ pattern: 'sv', count: 20, seed: '13' }));
+  const length = () => p.evaluate(() => history.length);
+  const start = await length();
+  await patternField(p).focus();
+  await patternField(p).press('End');
+  // Each key after a pause longer than the wait before a run.
+  for (const key of ['<', 'a', '|', 'b', '>']) {
+    await p.keyboard.type(key);
+    await p.waitForTimeout(400);
+    await settled(p);
+  }
+  assert.equal(await patternField(p).inputValue(), 'sv<a|b>');
+  assert.equal(await length(), start + 1);
+  assert.equal(await p.evaluate(() => decodeURIComponent(location.hash)), '#pattern=sv<a|b>&count=20&seed=13');
+  // Leaving the field ends the edit: the next is an entry of its own.
+  await p.getByLabel('Seed', { exact: true }).fill('14');
+  await settled(p);
+  assert.equal(await length(), start + 2);
+  await patternField(p).focus();
+  await patternField(p).press('End');
+  await p.keyboard.type('s');
+  await settled(p);
+  await p.keyboard.type('v');
+  await settled(p);
+  assert.equal(await length(), start + 3);
+  // Back goes to the edit before, not to a pause in it.
+  await p.goBack();
+  await p.waitForFunction(() => document.getElementById('pattern').value === 'sv<a|b>');
+  assert.equal(await settled(p), 'done');
+  assert.equal(await p.getByLabel('Seed', { exact: true }).inputValue(), '14');
+  await p.goBack();
+  await p.waitForFunction(() => document.getElementById('seed').value === '13');
+  assert.equal(await patternField(p).inputValue(), 'sv<a|b>');
+  await p.close();
 });

@@ -123,8 +123,10 @@ test('a Random saves where it stands, in the state form every skelwy library rea
     [TypeError, { state: saved }],
   ];
   for (const [type, state] of bad) {
-    assert.throws(() => rng.setState(state), type, String(state));
-    assert.throws(() => Random.fromState(state), type, String(state));
+    // A text that is no state says so, not that memory ran out.
+    const error = type === RangeError ? { name: 'RangeError', message: /^state must be what getState\(\) gives/ } : type;
+    assert.throws(() => rng.setState(state), error, String(state));
+    assert.throws(() => Random.fromState(state), error, String(state));
   }
   // A refused state leaves the generator as it was.
   assert.equal(rng.getState(), restored.getState());
@@ -572,6 +574,29 @@ test('more patterns alive than the engine keeps draw as they did', async () => {
   } finally {
     boundEngineMemory(64 << 20);
   }
+});
+
+test('patterns given the same letters as a plain object share one copy of them', async () => {
+  // Each pattern once copied the texts into the engine: a page passing one
+  // object of 10,000 words to 200 compiles held 200 copies, past the
+  // engine's bound, so every draw compiled again.
+  const { engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
+  const words = Array.from({ length: 10000 }, (_, i) => `w${i.toString(36)}`);
+  const letters = { x: words, y: ['ka', 'ri'] };
+  const alone = compile('xy', { dictionary: compileDictionary(letters) });
+  const before = engineMemory().used;
+  const patterns = Array.from({ length: 200 }, (_, i) =>
+    compile(i % 2 ? `x(${i})y` : `x${i}y`, { dictionary: i % 4 ? letters : new Map(Object.entries(letters)) }),
+  );
+  const grown = engineMemory().used - before;
+  assert.ok(grown < 8 << 20, `200 patterns took ${grown} bytes`);
+  assert.deepEqual(patterns[0].drawMany(50, new Random(4)), compile('x0y', { dictionary: letters }).drawMany(50, new Random(4)));
+  assert.deepEqual(compile('xy', { dictionary: letters }).drawMany(50, new Random(4)), alone.drawMany(50, new Random(4)));
+  assert.deepEqual(patterns[1].dictionary, letters);
+  // Letters changed after a compile are the new letters for the next.
+  letters.y = ['zu'];
+  assert.deepEqual(compile('y', { dictionary: letters }).drawMany(3, new Random(1)), ['zu', 'zu', 'zu']);
+  assert.deepEqual(patterns[1].dictionary.y, ['ka', 'ri']);
 });
 
 test('running out of memory throws a RangeError, and the engine starts again', () => {
