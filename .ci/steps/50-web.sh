@@ -51,7 +51,7 @@ import { PatternError, Random, compile, templates, version } from 'skelwy';
 const [native, pattern] = [process.argv[2], '!BVs<v|(dim)>'];
 const names = compile(pattern, { collapse: true }).distinctNames(40, new Random(2024n));
 assert.deepEqual(names, execFileSync(native, [pattern, '40', '2024'], { encoding: 'utf8' }).split('\n').slice(0, -1));
-assert.throws(() => compile('a|b'), (e) => e instanceof PatternError && e.message === 'pos: 1 error: invalid split');
+assert.throws(() => compile('a|b'), (e) => e instanceof PatternError && e.text === 'pos: 1 error: invalid split');
 console.log(`skelwy ${version}: ${names.slice(0, 3).join(' ')}; ${templates().length} templates`);
 EOF
 cat >"$work/empty/check.cjs" <<'EOF'

@@ -249,12 +249,15 @@ const MAX_U64 = (1n << 64n) - 1n;
 const MAX_I64 = (1n << 63n) - 1n;
 const MAX_ARRAY = 2n ** 32n - 1n;
 
-/** A compile error, with the text the command line shows for it. */
+/**
+ * A compile error: its message in words, with the engine's code and the
+ * text the command line shows for it beside them.
+ */
 export class PatternError extends Error {
-  constructor(message, code, position, openBracket = null, index = null, reason = message) {
-    super(message);
+  constructor(text, code, position, openBracket = null, index = null, reason = text) {
+    super(reason);
     this.name = 'PatternError';
-    this.text = message;
+    this.text = text;
     this.code = code;
     this.position = position;
     this.openBracket = openBracket;

@@ -28,13 +28,13 @@ export type PatternErrorCode = 'empty stack' | 'invalid split' | 'unbalanced gro
 
 /** A pattern that does not compile. */
 export declare class PatternError extends Error {
-  /** The command line's text: "pos: 1 error: invalid split", or "unbalanced group" with no position. */
+  /** What is wrong, in words: the same as `reason`. */
   readonly message: string;
   readonly name: 'PatternError';
   readonly code: PatternErrorCode;
   /**
    * The byte offset, in the UTF-8 of the pattern with its surrounding white
-   * space trimmed, of the character the error belongs to, as the message
+   * space trimmed, of the character the error belongs to, as `text`
    * gives it; null for an error of the whole pattern (an empty pattern, a
    * group left open).
    */
@@ -45,7 +45,7 @@ export declare class PatternError extends Error {
    * left open; null for every other error.
    */
   readonly openBracket: number | null;
-  /** The command line's text, as `message` gives it. */
+  /** The command line's text: "pos: 1 error: invalid split", or "unbalanced group" with no position. */
   readonly text: string;
   /**
    * What is wrong, in words, with the character at fault and its index:

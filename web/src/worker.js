@@ -81,8 +81,9 @@ function draw({ id, pattern, count, seed, cap, letters, collapse }) {
       return;
     }
     if (e instanceof PatternError || e instanceof WorkLimitError) {
-      const { code, message } = e;
-      postMessage({ type: 'error', id, codeText: code, position: e.position ?? null, openBracket: e.openBracket ?? null, text: message });
+      // The page words the error itself and shows the engine's exact text beside it.
+      const text = e instanceof PatternError ? e.text : e.message;
+      postMessage({ type: 'error', id, codeText: e.code, position: e.position ?? null, openBracket: e.openBracket ?? null, text });
       return;
     }
     // Out of memory: the page gives up on this request and on this worker.
@@ -100,7 +101,7 @@ function explain({ id, pattern, texts, seed, cap, samples, batch, letters, colla
     try {
       return compileFor(text, letters, collapse);
     } catch (e) {
-      if (e instanceof PatternError) return { error: e.message };
+      if (e instanceof PatternError) return { error: e.text };
       throw e;
     }
   };

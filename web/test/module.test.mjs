@@ -31,7 +31,7 @@ let error = null;
 try {
   compile('(a>');
 } catch (e) {
-  error = e instanceof PatternError && { message: e.message, position: e.position };
+  error = e instanceof PatternError && { text: e.text, position: e.position };
 }
 const worker = new Worker('./worker.js', { type: 'module' });
 // A message that comes while the worker's import is pending finds no
@@ -94,7 +94,7 @@ test('the package on a page and in a module worker gives the C++ library\'s name
   const expected = CASES.map(({ pattern, count, seed }) => nativeNames(pattern, count, seed));
   assert.deepEqual(result.names, expected);
   assert.deepEqual(result.worker, expected);
-  assert.deepEqual(result.error, { message: 'pos: 2 error: unbalanced group', position: 2 });
+  assert.deepEqual(result.error, { text: 'pos: 2 error: unbalanced group', position: 2 });
   assert.match(result.version, /^\d+\.\d+\.\d+$/);
   await page.close();
 });

@@ -77,6 +77,23 @@ test('names are the C++ library\'s for the same pattern, options and seed', () =
   assert.notDeepEqual(p.drawMany(20, new Random()), p.drawMany(20, new Random()));
 });
 
+test('a large batch is the same draws as one at a time', () => {
+  // Thousands of names cut from one block: empty ones, prefixes of each
+  // other, non-ASCII ones and repeats.
+  const cases = [
+    { pattern: '(a|b)(c|d)', count: 3000 },
+    { pattern: '(|a|aa|aaa)', count: 2000 },
+    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 2500 },
+    { pattern: findTemplate('Pokemon'), count: 6000 },
+  ];
+  for (const { pattern, count } of cases) {
+    const p = compile(pattern, { collapse: true });
+    const rng = new Random(31);
+    const single = Array.from({ length: count }, () => p.draw(rng));
+    assert.deepEqual(p.drawMany(count, new Random(31)), single, pattern);
+  }
+});
+
 test('a Random is the library\'s RandomSource, and draws take the same words from it', () => {
   // RandomSource(seed)'s first words, from the C++ library.
   const zero = new Random(0);
@@ -156,8 +173,8 @@ test('a pattern that does not compile throws the command line\'s error', () => {
       (e) => {
         assert.ok(e instanceof PatternError && e instanceof Error, what);
         assert.equal(e.name, 'PatternError', what);
-        assert.equal(e.message, nativeError(pattern), what);
-        assert.equal(e.message, position === null ? code : `pos: ${position} error: ${code}`, what);
+        assert.equal(e.text, nativeError(pattern), what);
+        assert.equal(e.text, position === null ? code : `pos: ${position} error: ${code}`, what);
         assert.equal(e.code, code, what);
         assert.equal(e.position, position, what);
         assert.equal(e.openBracket, openBracket, what);
@@ -191,9 +208,10 @@ test('a compile error says in words what is wrong, and where in the string', () 
         if (index !== null) assert.equal(pattern.codePointAt(index), e.reason.codePointAt(5), JSON.stringify(pattern));
         if (typeof reason === 'string') assert.equal(e.reason, reason);
         else assert.match(e.reason, reason);
-        // The command line's text and code stay beside the words.
+        // The message is the words; the command line's text stays beside them.
+        assert.equal(e.message, e.reason);
         assert.equal(e.text, nativeError(pattern));
-        assert.equal(e.message, e.text);
+        assert.notEqual(e.message, e.text);
         return true;
       },
     );
