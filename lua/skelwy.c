@@ -1,6 +1,5 @@
 /* skelwy for Lua 5.4: `local skelwy = require "skelwy"`, a module on the C
-   interface (skelwy/skelwy_c.h); the README's "C API" section shows how to
-   build it.
+   interface (skelwy/skelwy_c.h); docs/c-api.md shows how to build it.
 
      local p = skelwy.compile("!BVs<v|(dim)>", {collapse = true})
      local rng = skelwy.random(2024)

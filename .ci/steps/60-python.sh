@@ -3,9 +3,9 @@
 # runs its tests with the system's Python and pytest, and writes the Debian
 # package (cmake --workflow --preset python); then checks python3-skelwy's
 # files and fields, runs lintian on it, and uses the module from the
-# unpacked package as an installed one is used; type-checks the README's
-# Python and the examples with the stubs, and the stubs against the
-# module; and builds a wheel with pip,
+# unpacked package as an installed one is used; type-checks the Python of
+# README.md and docs/ and the examples with the stubs, and the stubs
+# against the module; and builds a wheel with pip,
 # offline on Debian's setuptools and pybind11, into a plain venv.
 source "$(dirname "$0")/../common.sh"
 
@@ -47,15 +47,18 @@ print("installed skelwy", skelwy.__version__, "draws", " ".join(names))
 ' "$work/deb/usr/lib/python3/dist-packages" "$version"
 cd "$src"
 
-echo "-- the README's Python and python/examples under mypy --strict"
+echo "-- the Python of README.md and docs/, and python/examples, under mypy --strict"
 /usr/bin/python3 - "$work/typed" <<'PY'
 import pathlib, re, sys
 out = pathlib.Path(sys.argv[1])
 out.mkdir()
-blocks = re.findall(r"```python\n(.*?)```", pathlib.Path("README.md").read_text(), re.S)
-assert blocks, "no Python in README.md"
-for i, block in enumerate(blocks):
-    (out / f"readme_{i}.py").write_text(block)
+# The Python of every page of the documentation, each block a module.
+pages = [pathlib.Path("README.md"), *sorted(pathlib.Path("docs").glob("*.md"))]
+blocks = [(page, block) for page in pages
+          for block in re.findall(r"```python\n(.*?)```", page.read_text(), re.S)]
+assert any(page.name == "python.md" for page, _ in blocks), "no Python in docs/python.md"
+for i, (page, block) in enumerate(blocks):
+    (out / f"{page.stem.replace('-', '_')}_{i}.py").write_text(block)
 PY
 MYPYPATH=python mypy --strict --no-incremental --cache-dir=/dev/null "$work"/typed/*.py python/examples/*.py
 echo "-- the stubs against the built module (stubtest)"
