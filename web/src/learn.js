@@ -2,18 +2,8 @@
 // whose pattern and letters then fill the pattern field and the Letters
 // view; the panel says how many of the pasted names the pattern makes and
 // how many new ones it can.
+import { element } from './dom.js';
 import { countOf } from './text.js';
-
-const element = (tag, props = {}, ...children) => {
-  const e = document.createElement(tag);
-  for (const [k, v] of Object.entries(props)) {
-    if (k === 'class') e.className = v;
-    else if (k in e && !k.includes('-')) e[k] = v;
-    else e.setAttribute(k, v);
-  }
-  e.append(...children);
-  return e;
-};
 
 // The names as pasted: one a line, blank lines and the blanks around each
 // name left out.

@@ -7,18 +7,8 @@
 // with those edits over it. The engine judges every letter and entry: a
 // refusal comes back from the worker and is marked at its letter, in the
 // engine's words.
+import { element } from './dom.js';
 import { StoredValue } from './store.js';
-
-const element = (tag, props = {}, ...children) => {
-  const e = document.createElement(tag);
-  for (const [k, v] of Object.entries(props)) {
-    if (k === 'class') e.className = v;
-    else if (k in e && !k.includes('-')) e[k] = v;
-    else e.setAttribute(k, v);
-  }
-  e.append(...children);
-  return e;
-};
 
 // A letter's entries as typed, one a line; a final line break ends the
 // last entry rather than starting an empty one.
