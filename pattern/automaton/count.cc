@@ -220,14 +220,6 @@ std::optional<std::uint64_t> CountDistinct(const TextGraph& g, Budget& budget) {
   return Counter(g, budget).Count();
 }
 
-namespace {
-
-bool AllValid(const TextGraph& g) {
-  return std::all_of(g.texts.begin(), g.texts.end(), IsValidUtf8);
-}
-
-}  // namespace
-
 NameCount CountNames(const Program& p, const CountOptions& limits) {
   NameCount out;
   Budget budget(limits.max_work / 4 * 3, limits.interrupt);
@@ -235,7 +227,7 @@ NameCount CountNames(const Program& p, const CountOptions& limits) {
     std::optional<TextGraph> g = GraphOf(p, budget);
     // The collapser decodes the whole name: texts that are not UTF-8 (only
     // the engine's tests bring them) may join into code points.
-    if (g && (!g->collapse || AllValid(*g))) {
+    if (g && (!g->collapse || g->AllValid())) {
       if (const std::optional<std::uint64_t> n = CountDistinct(*g, budget)) {
         out.work = budget.work();
         out.count = std::min(*n, limits.max_names);

@@ -13,6 +13,7 @@
 #include "pattern/interpreter/interpreter.h"
 #include "pattern/interpreter/output.h"
 #include "pattern/tree/tree.h"
+#include "unicode/utf8.h"
 
 namespace skelwy::internal {
 
@@ -54,6 +55,8 @@ std::vector<std::uint32_t> TextGraph::Order() const {
   }
   return order;
 }
+
+bool TextGraph::AllValid() const { return std::all_of(texts.begin(), texts.end(), IsValidUtf8); }
 
 namespace {
 

@@ -83,6 +83,9 @@ struct TextGraph {
   /// The nodes reachable from the start, each after every node with an
   /// edge into it.
   std::vector<std::uint32_t> Order() const;
+  /// Whether every text is valid UTF-8, which reading the collapsed names
+  /// code point by code point needs.
+  bool AllValid() const;
 };
 
 /// The graph of `p`'s names, or nothing when making it would take more

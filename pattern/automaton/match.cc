@@ -144,13 +144,6 @@ MatchResult::Answer Listed(const Program& p, std::string_view name, Budget& budg
   return walked.complete ? MatchResult::Answer::kNo : MatchResult::Answer::kUnknown;
 }
 
-bool AllValid(const TextGraph& g) {
-  for (const std::string_view t : g.texts) {
-    if (!IsValidUtf8(t)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 MatchResult CanMake(const Program& p, std::string_view name, const CountOptions& limits) {
@@ -159,7 +152,7 @@ MatchResult CanMake(const Program& p, std::string_view name, const CountOptions&
   if (budget.Spend(0)) {
     if (const std::optional<TextGraph> g = GraphOf(p, budget, name)) {
       result.answer =
-          !g->collapse || AllValid(*g) ? Match(*g, name, budget) : Listed(p, name, budget, limits);
+          !g->collapse || g->AllValid() ? Match(*g, name, budget) : Listed(p, name, budget, limits);
     }
   }
   result.work = budget.work();
