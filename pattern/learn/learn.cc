@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "pattern/learn/runs.h"
+#include "pattern/syntax/table.h"
 #include "skelwy/random.h"
 #include "unicode/utf8.h"
 
 namespace skelwy {
 namespace {
 
+using internal::CharacterOf;
 using internal::DecodeRune;
 using internal::NameRuns;
 using internal::Rune;
@@ -147,11 +149,13 @@ class Learner {
       std::string text;
       for (const char32_t letter : shape) internal::AppendRune(letter, text);
       for (std::size_t c = 0; c < copies; ++c, ++listed) {
-        if (listed > 0) pattern += '|';
+        if (listed > 0) pattern += CharacterOf(SyntaxRole::kSplit);
         pattern += text;
       }
     }
-    out.pattern = listed == 1 ? std::move(pattern) : '<' + pattern + '>';
+    out.pattern = listed == 1 ? std::move(pattern)
+                              : CharacterOf(SyntaxRole::kOpenSymbols) + pattern +
+                                    CharacterOf(SyntaxRole::kCloseSymbols);
     return out;
   }
 

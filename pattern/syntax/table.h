@@ -34,6 +34,14 @@ constexpr const SyntaxCharacter* SyntaxOf(char32_t c) noexcept {
   return &kSyntax[kSyntaxByByte[c] - 1];
 }
 
+// The character that plays `role`, for code that writes patterns.
+constexpr char CharacterOf(SyntaxRole role) noexcept {
+  for (const SyntaxCharacter& s : kSyntax) {
+    if (s.role == role) return s.character;
+  }
+  return '\0';
+}
+
 }  // namespace skelwy::internal
 
 #endif  // SKELWY_PATTERN_SYNTAX_TABLE_H_
