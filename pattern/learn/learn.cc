@@ -307,9 +307,7 @@ class Triples {
 // hold letter triples unseen in the names learned at most kMaxUnseenRatio
 // times as often as the held-back names do, over all folds, is taken, or
 // else the one nearest to that. The work is bounded whatever the list.
-template <typename Name>
-LearnUnits ChooseUnits(std::span<const Name> names, std::size_t max_syllables) {
-  const std::set<std::string_view> distinct(names.begin(), names.end());
+LearnUnits ChooseUnits(const std::set<std::string_view>& distinct, std::size_t max_syllables) {
   if (distinct.size() < kMinNames) return LearnUnits::kRuns;
   std::vector<std::pair<std::uint64_t, std::string_view>> hashed;
   for (const std::string_view name : distinct) hashed.emplace_back(Hash(name), name);
@@ -361,9 +359,7 @@ LearnUnits ChooseUnits(std::span<const Name> names, std::size_t max_syllables) {
 // Whether more than half the distinct names hold no vowel that runs
 // know: then the list is in a script they do not cut, and its names are
 // cut into characters instead, rather than each kept whole.
-template <typename Name>
-bool MostlyWithoutVowels(std::span<const Name> names) {
-  const std::set<std::string_view> distinct(names.begin(), names.end());
+bool MostlyWithoutVowels(const std::set<std::string_view>& distinct) {
   std::size_t without = 0;
   for (const std::string_view name : distinct) {
     const NameRuns split = internal::SplitRuns(name);
@@ -378,13 +374,14 @@ Result<Learned> LearnAll(std::span<const Name> names, const LearnOptions& option
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!IsLearnable(names[i])) return Error(ErrorCode::kInvalidText, i);
   }
-  if (MostlyWithoutVowels(names)) {
+  const std::set<std::string_view> distinct(names.begin(), names.end());
+  if (MostlyWithoutVowels(distinct)) {
     Learner learner(LearnUnits::kSyllables, options.max_syllables, true);
     for (const Name& name : names) learner.Add(name);
     return learner.Finish(names.size());
   }
   const LearnUnits units = options.units == LearnUnits::kAuto
-                               ? ChooseUnits(names, options.max_syllables)
+                               ? ChooseUnits(distinct, options.max_syllables)
                                : options.units;
   Learner learner(units, options.max_syllables);
   for (const Name& name : names) learner.Add(name);
