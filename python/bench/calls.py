@@ -23,22 +23,12 @@ that call alone, for timing a whole process from outside.
 
 import argparse
 import pathlib
-import statistics
 import subprocess
 import sys
-import time
+
+from timing import median_time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-
-
-def median_time(runs, work, then=lambda: None):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - start)
-        then()
-    return statistics.median(times)
 
 
 def main():

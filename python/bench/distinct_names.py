@@ -24,22 +24,13 @@ against the same four calls on one thread.
 import argparse
 import os
 import pathlib
-import statistics
 import subprocess
 import sys
 import threading
-import time
+
+from timing import median_time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-
-
-def median_time(runs, work):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def process(argv):

@@ -18,21 +18,12 @@ distinct_names(100000, rng) calls.
 import argparse
 import os
 import pathlib
-import statistics
 import sys
 import threading
-import time
+
+from timing import median_time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-
-
-def median_time(runs, work):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def main():
