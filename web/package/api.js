@@ -1,23 +1,6 @@
-// What the package exports, the same from every entry point: by name, and
-// as the default export for `import skelwy from 'skelwy'` and CommonJS.
-import {
-  CompiledDictionary,
-  Pattern,
-  PatternError,
-  Random,
-  WorkLimitError,
-  builtinDictionary,
-  compile,
-  compileDictionary,
-  findTemplate,
-  init,
-  learn,
-  symbols,
-  syntax,
-  templates,
-  version,
-} from './core.js';
-
+// What the package exports, the same from every entry point. Each entry
+// also gives these names as one object, its default export, for
+// `import skelwy from 'skelwy'` and CommonJS.
 export {
   CompiledDictionary,
   Pattern,
@@ -34,22 +17,4 @@ export {
   syntax,
   templates,
   version,
-};
-
-export default {
-  CompiledDictionary,
-  Pattern,
-  PatternError,
-  Random,
-  WorkLimitError,
-  builtinDictionary,
-  compile,
-  compileDictionary,
-  findTemplate,
-  init,
-  learn,
-  symbols,
-  syntax,
-  templates,
-  version,
-};
+} from './core.js';

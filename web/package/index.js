@@ -2,6 +2,7 @@
 // WebAssembly is inlined (engine-wasm.js, made at build time), so that no
 // bundler or server needs to be told where a .wasm file is; init(url)
 // loads one from elsewhere instead.
+import * as api from './api.js';
 import { configure } from './core.js';
 import { ENGINE_WASM } from './engine-wasm.js';
 
@@ -22,4 +23,4 @@ configure({
 });
 
 export * from './api.js';
-export { default } from './api.js';
+export default { ...api };

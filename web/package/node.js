@@ -6,6 +6,7 @@ import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import * as api from './api.js';
 import { configure } from './core.js';
 
 const ENGINE_WASM = new URL('./engine.wasm', import.meta.url);
@@ -22,4 +23,4 @@ configure({
 });
 
 export * from './api.js';
-export { default } from './api.js';
+export default { ...api };

@@ -1,6 +1,10 @@
 // The page's text handling that needs no DOM: the URL fragment, seeds and
 // counts as typed, and error positions. Shared by the page and its tests.
 
+// The brackets and the bar in error words are the engine's, as tokens.js
+// has them from its syntax table.
+import { syntax } from './tokens.js';
+
 export const MAX_SEED = (1n << 64n) - 1n;
 export const MAX_COUNT = 1_000_000;
 
@@ -164,16 +168,18 @@ export function errorWords(codeText, ch, character) {
     case 'empty stack':
       return ch ? `${the} closes no group: no group is open there.` : 'the pattern is empty.';
     case 'unbalanced group':
-      if (ch === '(' || ch === '<') {
-        return `${the} opens a group that is never closed: add ${ch === '(' ? ')' : '>'} where it should end.`;
+      if (ch in syntax.open) {
+        return `${the} opens a group that is never closed: add ${syntax.open[ch]} where it should end.`;
       }
-      if (ch === ')' || ch === '>') {
-        const wanted = ch === ')' ? '>' : ')';
+      if (ch in syntax.close) {
+        const wanted = Object.keys(syntax.close).find((c) => c !== ch);
         return `${the} stands where the open group needs ${wanted}: a group is closed by its own kind of bracket.`;
       }
       return 'a group is left open, or closed by the wrong kind of bracket.';
-    case 'invalid split':
-      return `${the || 'a |'} stands outside every group: alternatives go inside ( ) or < >.`;
+    case 'invalid split': {
+      const groups = Object.entries(syntax.open).map((pair) => pair.join(' '));
+      return `${the || `a ${syntax.split}`} stands outside every group: alternatives go inside ${groups.join(' or ')}.`;
+    }
     case 'work limit':
       return 'a name takes more work than a draw may (16 MiB): capitals nested around letters such as ß redo the whole text at every level.';
     default:
