@@ -58,19 +58,20 @@ struct Options {
   /// generator, and takes the same words from it.
   std::size_t table_budget = std::size_t{1} << 12;
 
-  /// The most work one draw may take, in bytes: those its texts write, and
-  /// those its wrappers and the collapser go over; 0 for no limit. Each
-  /// draw costs time linear in the pattern and its name but where
-  /// capitalizers nest around letters whose casing does not compose (such
-  /// as "ß", "ﬀ" or the Greek sigma): there the work grows with the depth
-  /// times the text. A draw that would go past the limit stops there,
-  /// having taken the generator's words of a whole draw: TryDraw returns
-  /// ErrorCode::kWorkLimit, Draw and AppendTo give an empty name, and a
-  /// batch (DrawBatch, DistinctNames) ends after the names drawn before it,
-  /// so that it spends the limit once; its Try form returns the error. A
-  /// table laid out for a group of groups (table_budget) holds the group's
-  /// texts made, so a draw that takes one costs the text's bytes alone.
-  /// The command line sets 64 MiB.
+  /// The most work one draw may take, in bytes: every byte its texts
+  /// write, and every byte its wrappers and the collapser read; 0 for no
+  /// limit. Each draw costs time linear in the pattern and its name but
+  /// where capitalizers nest around letters whose casing does not compose
+  /// (such as "ß", "ﬀ" or the Greek sigma): there the work grows with the
+  /// depth times the text. A draw that would go past the limit writes
+  /// nothing more and leaves no text, though it takes the generator's words
+  /// of a whole draw: TryDraw returns ErrorCode::kWorkLimit, Draw gives an
+  /// empty name and AppendTo appends nothing, and a batch (DrawBatch,
+  /// DistinctNames) ends at that draw, with the names drawn before it and
+  /// no empty name in its place, so that it spends the limit once; its Try
+  /// form returns the error. A table laid out for a group of groups
+  /// (table_budget) holds the group's texts made, so a draw that takes one
+  /// costs the text's bytes alone. The command line sets 64 MiB.
   std::uint64_t draw_work_limit = 0;
 };
 

@@ -77,10 +77,9 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
     std::size_t text_at = 0;   // where its text goes in out
     std::size_t bound_at = 0;  // where its bounds go
   };
-  // The bounds are made room for at once, as a batch on one thread does,
-  // and cut back to the draws made at the end.
+  // The bounds, made room for above, are taken at once, as a batch on one
+  // thread does, and cut back to the draws made at the end.
   try {
-    internal::ReserveBounds(out.bounds_, first + 2 * count);
     out.bounds_.resize(first + 2 * count);
   } catch (...) {
     restore();

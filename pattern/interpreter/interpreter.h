@@ -203,16 +203,18 @@ class Interpreter {
     if (!drawn) {
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t start = out.size();
-        if (p_.work_limit != 0) m_.work_left = p_.work_limit;
+        // An uncounted draw cannot reach the limit: it has none, or no
+        // wrapper and a walk within it (Program::count_work).
+        if constexpr (kCounted) m_.work_left = p_.work_limit;
         Execute(out, p_.steps.data());
         if constexpr (kCounted) {
           if (p_.collapse) Spend(m_, out.size() - start);
-        }
-        if (m_.over) [[unlikely]] {
-          out.Truncate(start);
-          m_.over = false;
-          made = i;
-          break;
+          if (m_.over) [[unlikely]] {
+            out.Truncate(start);
+            m_.over = false;
+            made = i;
+            break;
+          }
         }
         if (p_.collapse && !later) Collapse(start, out, m_.scratch);
         if (bounds != nullptr) {
