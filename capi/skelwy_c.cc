@@ -52,6 +52,7 @@ static_assert(SKELWY_ERROR_INVALID_TEXT == static_cast<int>(skelwy::ErrorCode::k
 static_assert(SKELWY_ERROR_UNKNOWN_TEMPLATE ==
               static_cast<int>(skelwy::ErrorCode::kUnknownTemplate));
 static_assert(SKELWY_DEFAULT_COUNT_WORK == skelwy::CountOptions::kDefaultWork);
+static_assert(SKELWY_DEFAULT_DRAW_WORK_LIMIT == skelwy::kDefaultDrawWorkLimit);
 
 void Set(skelwy_error* error, int code, std::string_view message) noexcept {
   if (error == nullptr) return;
@@ -159,7 +160,7 @@ const char* skelwy_version(void) {
 skelwy_options* skelwy_options_new(void) {
   return Guarded<skelwy_options*>(nullptr, nullptr, [] {
     auto* o = new skelwy_options;
-    o->options.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
+    o->options.draw_work_limit = skelwy::kDefaultDrawWorkLimit;
     return o;
   });
 }
@@ -172,6 +173,10 @@ void skelwy_options_set_collapse(skelwy_options* options, int collapse) {
 
 void skelwy_options_set_draw_work_limit(skelwy_options* options, uint64_t limit) {
   if (options != nullptr) options->options.draw_work_limit = limit;
+}
+
+uint64_t skelwy_options_get_draw_work_limit(const skelwy_options* options) {
+  return options != nullptr ? options->options.draw_work_limit : skelwy::kDefaultDrawWorkLimit;
 }
 
 void skelwy_options_set_table_budget(skelwy_options* options, size_t budget) {
@@ -215,7 +220,7 @@ skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_
   if (length != 0 && Missing(pattern, "pattern", error)) return nullptr;
   return Guarded<skelwy_pattern*>(error, nullptr, [&] {
     skelwy::Options o;
-    o.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
+    o.draw_work_limit = skelwy::kDefaultDrawWorkLimit;
     if (options != nullptr) o = options->options;
     const std::string_view text = pattern == nullptr ? std::string_view() : TextOf(pattern, length);
     return Wrap(skelwy::Pattern::Compile(text, o), error);

@@ -289,7 +289,11 @@ static void CheckWorkLimit(void) {
   skelwy_names* names;
   char before[SKELWY_RANDOM_STATE_SIZE], after[SKELWY_RANDOM_STATE_SIZE];
 
+  CHECK(skelwy_options_get_draw_work_limit(options) == SKELWY_DEFAULT_DRAW_WORK_LIMIT &&
+            skelwy_options_get_draw_work_limit(NULL) == SKELWY_DEFAULT_DRAW_WORK_LIMIT,
+        "new options and NULL: the default limit");
   skelwy_options_set_draw_work_limit(options, 1000);
+  CHECK(skelwy_options_get_draw_work_limit(options) == 1000, "the limit set");
   limited = skelwy_compile(costly, SKELWY_NUL_TERMINATED, options, &error);
   skelwy_options_set_draw_work_limit(options, 0);
   unlimited = skelwy_compile(costly, SKELWY_NUL_TERMINATED, options, &error);

@@ -105,15 +105,19 @@ static class SkelwyTest {
     }
     // A draw past the work limit fails, and leaves the generator as it was.
     string costly = "(a|b)" + string.Concat(Enumerable.Repeat("(!\u00DF", 200)) + new string(')', 200);
+    using (var fresh = new Options())
+      Check(fresh.DrawWorkLimit > 1000, "new options hold the engine's default limit");
     using (var options = new Options { DrawWorkLimit = 1000 })
     using (Pattern limited = Pattern.Compile(costly, options))
     using (var random = new RandomSource(5)) {
+      Check(options.DrawWorkLimit == 1000, "the limit read back");
       string before = random.SaveState();
       Check(Fails(() => limited.DrawMany(3, random), ErrorCode.WorkLimit, "work limit"), "a draw past the limit");
       Check(Fails(() => limited.DistinctNames(3, random), ErrorCode.WorkLimit, "work limit"),
             "distinct names past the limit");
       Check(random.SaveState() == before, "a failed draw moved the generator");
       options.DrawWorkLimit = 0;
+      Check(options.DrawWorkLimit == 0, "no limit read back");
       using (Pattern unlimited = Pattern.Compile(costly, options))
         Check(unlimited.Draw(random).Length > 400, "no limit");
     }

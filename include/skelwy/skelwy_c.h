@@ -83,7 +83,8 @@ enum skelwy_error_code {
 
 /** As a length: the text is NUL-terminated, and its length is strlen()'s. */
 #define SKELWY_NUL_TERMINATED ((size_t)-1)
-/** The draw work limit of skelwy_options_new() and of compiling without options. */
+/** The draw work limit of skelwy_options_new() and of compiling without options:
+    the C++ library's skelwy::kDefaultDrawWorkLimit. */
 #define SKELWY_DEFAULT_DRAW_WORK_LIMIT ((uint64_t)1 << 24)
 /** The work skelwy_count_names() does when asked for 0. */
 #define SKELWY_DEFAULT_COUNT_WORK ((uint64_t)1 << 22)
@@ -120,6 +121,13 @@ SKELWY_API void skelwy_options_set_collapse(skelwy_options* options, int collaps
  * holding a core for long. Ignored when `options` is NULL.
  */
 SKELWY_API void skelwy_options_set_draw_work_limit(skelwy_options* options, uint64_t limit);
+
+/**
+ * The draw work limit `options` compile with: the last one set, or
+ * #SKELWY_DEFAULT_DRAW_WORK_LIMIT; that default for NULL, as skelwy_compile()
+ * uses without options.
+ */
+SKELWY_API uint64_t skelwy_options_get_draw_work_limit(const skelwy_options* options);
 
 /**
  * How many 8-byte entries a compiled pattern may spend on tables that speed
