@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "pattern/wrappers/wrapper.h"
 #include "skelwy/pattern.h"
 
 namespace skelwy {
@@ -25,16 +27,21 @@ TEST(SyntaxTest, EveryOtherAsciiCharacterIsTextInALiteralGroup) {
 TEST(SyntaxTest, EachRoleActsAsItSays) {
   struct Case {
     SyntaxRole role;
-    const char* pattern;  // with the role's character in place of '@'
-    const char* name;     // drawn, or the error's text
+    std::string pattern;  // with the role's character in place of '@'
+    std::string name;     // drawn, or the error's text
   };
-  const Case cases[] = {
-      {SyntaxRole::kCapitalize, "@(ab)", "Ab"}, {SyntaxRole::kReverse, "@(ab)", "ba"},
-      {SyntaxRole::kOpenLiteral, "@s)", "s"},   {SyntaxRole::kOpenSymbols, "@(x)>", "x"},
-      {SyntaxRole::kCloseLiteral, "(x@", "x"},  {SyntaxRole::kCloseSymbols, "<(x)@", "x"},
+  std::vector<Case> cases = {
+      {SyntaxRole::kOpenLiteral, "@s)", "s"},  {SyntaxRole::kOpenSymbols, "@(x)>", "x"},
+      {SyntaxRole::kCloseLiteral, "(x@", "x"}, {SyntaxRole::kCloseSymbols, "<(x)@", "x"},
       {SyntaxRole::kSplit, "(x@x)", "x"},
   };
-  ASSERT_EQ(Syntax().size(), std::size(cases));
+  // A wrapper's character applies its kind to what follows it.
+  for (const internal::WrapperKind& kind : internal::kWrappers) {
+    std::string wrapped;
+    kind.apply("ab", wrapped);
+    cases.push_back({kind.role, "@(ab)", wrapped});
+  }
+  ASSERT_EQ(Syntax().size(), cases.size());
   for (const Case& c : cases) {
     const SyntaxCharacter* found = nullptr;
     for (const SyntaxCharacter& s : Syntax()) {
