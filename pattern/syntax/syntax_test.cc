@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pattern/wrappers/wrapper.h"
@@ -42,6 +46,7 @@ TEST(SyntaxTest, EachRoleActsAsItSays) {
     cases.push_back({kind.role, "@(ab)", wrapped});
   }
   ASSERT_EQ(Syntax().size(), cases.size());
+  std::set<std::string_view> names;
   for (const Case& c : cases) {
     const SyntaxCharacter* found = nullptr;
     for (const SyntaxCharacter& s : Syntax()) {
@@ -49,6 +54,12 @@ TEST(SyntaxTest, EachRoleActsAsItSays) {
     }
     ASSERT_NE(found, nullptr);
     EXPECT_FALSE(found->meaning.empty());
+    // The role's name is an identifier of its own for other languages.
+    EXPECT_TRUE(!found->role_name.empty() &&
+                std::all_of(found->role_name.begin(), found->role_name.end(),
+                            [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+        << found->character;
+    EXPECT_TRUE(names.insert(found->role_name).second) << found->role_name;
     std::string pattern = c.pattern;
     pattern[pattern.find('@')] = found->character;
     const Result<Pattern> p = Pattern::Compile(pattern);
