@@ -13,11 +13,27 @@ import pytest
 import skelwy
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
+GOLDEN = SOURCE.parent / "testing" / "golden" / "names.tsv"
 
 
-def test_templates_are_the_builtin_twenty_one_and_compile():
+def golden_templates():
+    """The templates testing/golden/names.tsv pins, name to pattern: each
+    "# name" heading before the edge patterns, and the pattern of its rows."""
+    out, name = {}, None
+    for line in GOLDEN.read_text(encoding="utf-8").splitlines():
+        if line == "# Edge patterns":
+            break
+        if line.startswith("# ") and not any(c in line[2:] for c in " \t"):
+            name = line[2:]
+        elif name and line and not line.startswith("#"):
+            out[name] = line.split("\t")[2]
+    return out
+
+
+@pytest.mark.skipif(not GOLDEN.exists(), reason="no testing/golden/names.tsv in this tree")
+def test_templates_are_those_the_golden_file_pins_and_compile():
     templates = skelwy.templates()
-    assert len(templates) == 21
+    assert templates == golden_templates()
     assert list(templates) == sorted(templates)
     assert {"MiddleEarth", "Pokemon", "JapaneseNamesDiverse"} <= templates.keys()
     for name, pattern in templates.items():
