@@ -92,11 +92,13 @@ static int SameNames(const skelwy_names* names, char* const* want, size_t first,
 
 /* Every row: the five names from one generator, drawn as one batch of five
    and as batches of two and three; the generator's next word after them; a
-   template's row again through its name. */
+   template's row again through its name. The file heads each template's
+   rows with "# " and its name, a word alone, so the templates it pins are
+   counted there rather than written into this test. */
 static void CheckGolden(const char* path) {
   char* text = ReadFile(path);
   struct Letter letters[kMaxLetters];
-  size_t n_letters = 0, rows = 0, template_rows = 0, dictionary_rows = 0;
+  size_t n_letters = 0, rows = 0, template_rows = 0, dictionary_rows = 0, headings = 0;
   char* line;
   char* save = NULL;
   CHECK(text != NULL, "cannot read %s", path);
@@ -110,6 +112,7 @@ static void CheckGolden(const char* path) {
     skelwy_names *all, *first, *rest;
     skelwy_error error;
     uint64_t seed, next;
+    if (strncmp(line, "# ", 2) == 0 && strpbrk(line + 2, " \t") == NULL) ++headings;
     if (line[0] == '#' || line[0] == '\0') continue;
     n = Split(line, f);
     if (strcmp(f[0], "letter") == 0) {
@@ -171,7 +174,10 @@ static void CheckGolden(const char* path) {
     skelwy_random_free(split);
     skelwy_pattern_free(pattern);
   }
-  /* Three seeds for every template, and the edge patterns. */
+  /* Every template the library has and no other, three seeds each, and the
+     edge patterns. */
+  CHECK(headings == skelwy_template_count(), "%zu templates in the file, %zu in the library",
+        headings, skelwy_template_count());
   CHECK(rows > 3 * skelwy_template_count() && template_rows == 3 * skelwy_template_count(),
         "%zu rows, %zu of templates", rows, template_rows);
   CHECK(n_letters > 0 && dictionary_rows > 0, "%zu letters, %zu rows with them", n_letters,
@@ -242,7 +248,7 @@ static void CheckCompileErrors(void) {
 static void CheckTemplates(void) {
   size_t i;
   skelwy_error error;
-  CHECK(skelwy_template_count() == 21, "%zu templates", skelwy_template_count());
+  CHECK(skelwy_template_count() > 0, "no templates");
   for (i = 0; i < skelwy_template_count(); ++i) {
     skelwy_pattern* p = skelwy_compile_template(skelwy_template_name(i), &error);
     CHECK(p != NULL && error.code == 0, "%s", skelwy_template_name(i));
