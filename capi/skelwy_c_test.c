@@ -696,6 +696,11 @@ struct Job {
   int errors;
 };
 
+struct Compiling {
+  const skelwy_options* options;
+  int drawn_x;
+};
+
 static uint64_t Hash(uint64_t h, const char* text, size_t length) {
   size_t i;
   for (i = 0; i < length; ++i) h = (h ^ (unsigned char)text[i]) * 0x100000001B3u;
@@ -725,8 +730,24 @@ static void* Run(void* arg) {
   return NULL;
 }
 
+/* Compiles "s" with options whose letters were set since they were last
+   compiled, as other threads do with the same options at once. */
+static void* CompileWith(void* arg) {
+  struct Compiling* c = arg;
+  skelwy_error error;
+  skelwy_pattern* p = skelwy_compile("s", SKELWY_NUL_TERMINATED, c->options, &error);
+  skelwy_random* random = skelwy_random_new(1);
+  skelwy_names* names = skelwy_draw(p, random, 1, &error);
+  c->drawn_x = names != NULL && strcmp(skelwy_names_at(names, 0, NULL), "x") == 0;
+  skelwy_names_free(names);
+  skelwy_random_free(random);
+  skelwy_pattern_free(p);
+  return NULL;
+}
+
 /* Eight threads draw from one pattern at once, and each gets the names that
-   its seed gives on one thread alone. */
+   its seed gives on one thread alone; eight compile with one options at
+   once, which settle the letters set before. */
 static void CheckThreads(void) {
   skelwy_error error;
   skelwy_pattern* pattern = skelwy_compile_template("MiddleEarth", &error);
@@ -749,6 +770,20 @@ static void CheckThreads(void) {
     CHECK(t == 0 || jobs[t].hash != jobs[t - 1].hash, "threads %d and %d drew alike", t - 1, t);
   }
   skelwy_pattern_free(pattern);
+  {
+    static const char* const x[] = {"x"};
+    struct Compiling compiling[kThreads];
+    skelwy_options* options = skelwy_options_new();
+    CHECK(skelwy_options_set_letter(options, 's', x, 1, &error) == 0, "%s", error.message);
+    for (t = 0; t < kThreads; ++t) {
+      compiling[t].options = options;
+      compiling[t].drawn_x = 0;
+      CHECK(pthread_create(&threads[t], NULL, CompileWith, &compiling[t]) == 0, "thread %d", t);
+    }
+    for (t = 0; t < kThreads; ++t) pthread_join(threads[t], NULL);
+    for (t = 0; t < kThreads; ++t) CHECK(compiling[t].drawn_x, "thread %d lacks the letter", t);
+    skelwy_options_free(options);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -140,6 +140,9 @@ SKELWY_API void skelwy_options_set_table_budget(skelwy_options* options, size_t 
  * `count` NUL-terminated UTF-8 texts `texts`, each drawn equally often (a
  * text listed twice twice as often); with `count` 0 the letter stands for
  * itself. Replaces what the letter stood for, a built-in letter included.
+ * The letter is checked here, and the letters are compiled together by the
+ * next skelwy_compile() with these options: setting n letters one by one
+ * costs their texts once, not n times.
  *
  * Returns 0, or -1 with `*error` set (when `error` is not NULL), leaving the
  * options as they were: #SKELWY_ERROR_INVALID_LETTER for a letter that is
