@@ -1,9 +1,12 @@
+#include "pattern/compiler/compile.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <set>
 #include <string>
 
+#include "pattern/tree/tree.h"
 #include "skelwy/pattern.h"
 
 namespace skelwy {
@@ -134,6 +137,59 @@ TEST(CompileTest, ErrorsAndPositions) {
   }
   EXPECT_EQ(ToString(ErrorCode::kInvalidSplit), "invalid split");
   EXPECT_NE(Error::GroupLeftOpen(3), Error(ErrorCode::kUnbalancedGroup, 3));
+}
+
+// The tree under `id` written out: kinds, texts and children.
+std::string Shape(const internal::Tree& tree, internal::NodeId id) {
+  using internal::NodeKind;
+  const internal::Node& n = tree.node(id);
+  switch (n.kind) {
+    case NodeKind::kEmpty:
+      return "()";
+    case NodeKind::kText:
+      return "'" + std::string(tree.text(n.first)) + "'";
+    case NodeKind::kList:
+      return "list";
+    case NodeKind::kWrap:
+      return "wrap" + Shape(tree, n.first);
+    case NodeKind::kSequence:
+    case NodeKind::kChoice: {
+      std::string s = n.kind == NodeKind::kSequence ? "seq[" : "choice[";
+      for (const internal::NodeId c : tree.children(n)) s += Shape(tree, c) + ",";
+      return s + "]";
+    }
+  }
+  return "?";
+}
+
+std::string ShapeOf(std::string_view pattern) {
+  internal::Tree tree;
+  const Result<internal::NodeId> root = internal::CompileTree(pattern, nullptr, tree);
+  EXPECT_TRUE(root.ok()) << pattern;
+  return root.ok() ? Shape(tree, *root) : "";
+}
+
+TEST(CompileTest, LetterRunsJoinAsLetterByLetter) {
+  // A literal group takes a run of letters at once; a symbol group, where
+  // these letters are no symbols, takes them one at a time. Both must make
+  // the same tree, the joins capped at 64 bytes included: whether a long
+  // alternative is one text or a sequence decides how a draw is picked.
+  for (const std::size_t n : {1, 2, 63, 64, 65, 66, 127, 128, 129, 130, 200}) {
+    std::string run;
+    for (std::size_t i = 0; i < n; ++i) run += "aeoxz"[i % 5];
+    for (const char* shape : {"(R)", "(x|R)", "(R|y)(z)", "a(R)b", "((R)(R))", "(x|R!)"}) {
+      std::string literal, symbols;
+      for (const char* c = shape; *c != '\0'; ++c) {
+        literal += *c == 'R' ? run : std::string(1, *c);
+        const char bracket = *c == '(' ? '<' : *c == ')' ? '>' : *c;
+        symbols += *c == 'R' ? run : std::string(1, bracket);
+      }
+      EXPECT_EQ(ShapeOf(literal), ShapeOf(symbols)) << literal;
+    }
+  }
+  const std::string a64(64, 'a');
+  EXPECT_EQ(ShapeOf("(x|" + a64 + "bc)"), "choice['x',seq['" + a64 + "','b','c',],]");
+  EXPECT_EQ(ShapeOf("(x|" + a64 + ")"), "choice['x','" + a64 + "',]");
 }
 
 // An index function that answers from a script and records every count.

@@ -31,7 +31,7 @@ std::optional<ErrorCode> Parser::OnGroupEnd(bool literal) {
   cur.Split(tree);
   NodeId node = cur.Close(tree);
   if (!top->is_group) node = top->ApplyWrappers(tree, node);
-  top->Add(node);
+  top->Add(tree, node);
   return std::nullopt;
 }
 
@@ -71,11 +71,22 @@ std::optional<ErrorCode> Parser::OnSymbol(char32_t r) {
   } else {
     std::string text;
     AppendRune(r, text);
+    // Text that no wrapper takes alone joins its neighbours' with no node
+    // of its own: most of a pattern is such letters.
+    if (top->is_group || top->wrappers.empty()) {
+      top->AddText(tree, text);
+      return std::nullopt;
+    }
     node = tree.Text(text);
   }
   if (!top->is_group) node = top->ApplyWrappers(tree, node);
-  top->Add(node);
+  top->Add(tree, node);
   return std::nullopt;
+}
+
+void Parser::OnLetters(std::string_view letters) {
+  // A literal level is a group, whose wrappers wait for its end.
+  stack.Top()->AddLetters(tree, letters);
 }
 
 std::optional<ErrorCode> Parser::Wrap(Wrapper w) {

@@ -1,13 +1,23 @@
 #include "pattern/tree/tree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
 namespace skelwy::internal {
 
-std::uint32_t Index(std::size_t i) {
-  if (i >= UINT32_MAX) throw std::bad_alloc();
-  return static_cast<std::uint32_t>(i);
+void IndexOverflow() { throw std::bad_alloc(); }
+
+void Tree::Reserve(std::size_t bytes) {
+  // A node, a text and a child for every few bytes, and the bytes
+  // themselves in the pool, less the syntax. Past a few pages the arrays'
+  // own doubling costs little next to the compile, and a pattern of long
+  // texts fills far less.
+  bytes = std::min<std::size_t>(bytes, std::size_t{1} << 14);
+  nodes_.reserve(bytes / 2 + 4);
+  kids_.reserve(bytes / 2 + 4);
+  texts_.reserve(bytes / 2 + 4);
+  pool_.reserve(bytes);
 }
 
 NodeId Tree::Add(Node n) {
@@ -48,45 +58,95 @@ NodeId Tree::List(std::uint32_t list) {
   return Add({NodeKind::kList, {}, list, 0, static_cast<std::uint64_t>(list_size(list))});
 }
 
+namespace {
+
 // Joined texts stay short: a joined text can be joined again one level up,
 // and deep nesting would otherwise copy ever longer texts at every level.
 constexpr std::size_t kLongestJoin = 64;
 
+}  // namespace
+
 NodeId Tree::Sequence(std::span<const NodeId> children) {
-  // Fixed texts side by side are joined into one, so that a literal group
-  // such as "(bil)" is copied at once rather than letter by letter.
+  Joining j;
   std::vector<NodeId> kept;
   kept.reserve(children.size());
-  std::string joined;
-  bool joining = false;
-  std::uint64_t ways = 1;
-  const auto flush = [&] {
-    if (joining) kept.push_back(Text(joined));
-    joined.clear();
-    joining = false;
-  };
-  for (const NodeId c : children) {
-    const Node n = nodes_[c];  // a copy: flushing adds nodes
-    if (n.kind == NodeKind::kEmpty) continue;
-    if (n.kind == NodeKind::kText && joined.size() + text(n.first).size() <= kLongestJoin) {
-      joined.append(text(n.first));
-      joining = true;
-      continue;
+  for (const NodeId c : children) Join(j, kept, c);
+  return EndJoin(j, kept, 0);
+}
+
+// Fixed texts side by side are joined into one, so that a literal group
+// such as "(bil)" is copied at once rather than letter by letter. A text
+// that would make the join too long is kept as it is, and joining starts
+// again after it.
+void Tree::Join(Joining& j, std::vector<NodeId>& kept, NodeId child) {
+  const Node& n = nodes_[child];
+  if (n.kind == NodeKind::kEmpty) return;
+  if (n.kind == NodeKind::kText) {
+    const std::string_view t = text(n.first);
+    if (j.text.size() + t.size() <= kLongestJoin) {
+      j.text.append(t);
+      j.joining = true;
+      return;
     }
-    if (n.kind == NodeKind::kText && !joining) {
-      kept.push_back(c);
-      continue;
+    if (!j.joining) {
+      kept.push_back(child);
+      return;
     }
-    flush();
-    kept.push_back(c);
-    ways = SaturatingMul(ways, n.ways);
   }
-  flush();
-  if (kept.empty()) return Empty();
-  if (kept.size() == 1) return kept[0];
-  const std::uint32_t first = Index(kids_.size());
-  kids_.insert(kids_.end(), kept.begin(), kept.end());
-  return Add({NodeKind::kSequence, {}, first, Index(kept.size()), ways});
+  const std::uint64_t ways = n.ways;  // before flushing adds nodes
+  if (j.joining) {
+    kept.push_back(Text(j.text));
+    j.text.clear();
+    j.joining = false;
+  }
+  kept.push_back(child);
+  j.ways = SaturatingMul(j.ways, ways);
+}
+
+void Tree::JoinText(Joining& j, std::vector<NodeId>& kept, std::string_view t) {
+  if (t.empty()) return;
+  if (j.text.size() + t.size() <= kLongestJoin) {
+    j.text.append(t);
+    j.joining = true;
+    return;
+  }
+  Join(j, kept, Text(t));
+}
+
+void Tree::JoinBytes(Joining& j, std::vector<NodeId>& kept, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = kLongestJoin - j.text.size();
+    if (room == 0) {
+      JoinText(j, kept, bytes.substr(0, 1));
+      bytes.remove_prefix(1);
+      continue;
+    }
+    const std::size_t k = std::min(room, bytes.size());
+    j.text.append(bytes.substr(0, k));
+    j.joining = true;
+    bytes.remove_prefix(k);
+  }
+}
+
+NodeId Tree::EndJoin(Joining& j, std::vector<NodeId>& kept, std::size_t from) {
+  if (j.joining) kept.push_back(Text(j.text));
+  const std::uint64_t ways = j.ways;
+  j.text.clear();
+  j.joining = false;
+  j.ways = 1;
+  const std::size_t size = kept.size() - from;
+  NodeId node;
+  if (size == 0) {
+    node = Empty();
+  } else if (size == 1) {
+    node = kept[from];
+  } else {
+    const std::uint32_t first = Index(kids_.size());
+    kids_.insert(kids_.end(), kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end());
+    node = Add({NodeKind::kSequence, {}, first, Index(size), ways});
+  }
+  kept.resize(from);
+  return node;
 }
 
 NodeId Tree::Choice(std::span<const NodeId> children) {

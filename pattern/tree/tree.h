@@ -47,12 +47,30 @@ class Tree {
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
 
+  /// Makes room for the tree of a pattern of `bytes` bytes, which most
+  /// patterns fill without growing an array again.
+  void Reserve(std::size_t bytes);
+
   NodeId Empty();
   NodeId Text(std::string_view text);
   /// A uniform choice over list `list`, which must not be empty.
   NodeId List(std::uint32_t list);
   /// The children's texts joined; a run of fixed texts becomes one text.
   NodeId Sequence(std::span<const NodeId> children);
+  /// The same, a child at a time: Join each child in turn, or JoinText a
+  /// text that has no node of its own, into `kept`, then EndJoin. The
+  /// sequence that Sequence would make of those children, whose own
+  /// children are kept[from...], which EndJoin then drops.
+  struct Joining {
+    std::string text;  // fixed texts side by side, not yet a node
+    bool joining = false;
+    std::uint64_t ways = 1;
+  };
+  void Join(Joining& j, std::vector<NodeId>& kept, NodeId child);
+  void JoinText(Joining& j, std::vector<NodeId>& kept, std::string_view text);
+  /// JoinText of each byte of `bytes` in turn, each a text of its own.
+  void JoinBytes(Joining& j, std::vector<NodeId>& kept, std::string_view bytes);
+  NodeId EndJoin(Joining& j, std::vector<NodeId>& kept, std::size_t from);
   /// A uniform choice among two or more children.
   NodeId Choice(std::span<const NodeId> children);
   NodeId Wrap(Wrapper wrapper, NodeId child);
@@ -79,6 +97,9 @@ class Tree {
     if (n.kind == NodeKind::kWrap) return std::span<const NodeId>(&n.first, 1);
     return {};
   }
+  /// The bytes of every text, and the number of texts.
+  std::size_t pool_size() const { return pool_.size(); }
+  std::size_t text_count() const { return texts_.size(); }
   std::string_view text(std::uint32_t t) const {
     return std::string_view(pool_).substr(texts_[t].offset, texts_[t].size);
   }
@@ -126,9 +147,16 @@ inline std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
   return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
 }
 
+/// Throws std::bad_alloc: an index past the 32-bit indices.
+[[noreturn]] void IndexOverflow();
+
 /// Checks an index against the 32-bit indices of the compiled forms: far
 /// beyond any pattern that fits in memory, and checked all the same.
-std::uint32_t Index(std::size_t i);
+inline std::uint32_t Index(std::size_t i) {
+  if (i >= UINT32_MAX) [[unlikely]]
+    IndexOverflow();
+  return static_cast<std::uint32_t>(i);
+}
 
 }  // namespace skelwy::internal
 
