@@ -66,25 +66,11 @@ namespace {
 Result<NodeId> CompileWith(std::string_view pattern, Parser& p) {
   pattern = TrimWhiteSpace(pattern);
   if (pattern.empty()) return Error(ErrorCode::kEmptyStack);
-  p.Reserve(pattern.size());
   for (std::size_t pos = 0; pos < pattern.size();) {
     const Rune r = DecodeRune(pattern, pos);
     std::optional<ErrorCode> err;
     const SyntaxCharacter* syntax = SyntaxOf(r.r);
     if (syntax == nullptr) {
-      // Most of a template is runs of ASCII letters in literal groups,
-      // which join as one text.
-      std::size_t end = pos + 1;
-      if (r.r < 0x80 && p.TakesLetters()) {
-        while (end < pattern.size() && static_cast<unsigned char>(pattern[end]) < 0x80 &&
-               SyntaxOf(static_cast<unsigned char>(pattern[end])) == nullptr)
-          ++end;
-      }
-      if (end > pos + 1) {
-        p.OnLetters(pattern.substr(pos, end - pos));
-        pos = end;
-        continue;
-      }
       err = p.OnSymbol(r.r);
     } else if (const WrapperKind* wrapper = WrapperFor(syntax->role)) {
       err = p.Wrap(wrapper->wrapper);

@@ -169,27 +169,28 @@ std::string ShapeOf(std::string_view pattern) {
   return root.ok() ? Shape(tree, *root) : "";
 }
 
-TEST(CompileTest, LetterRunsJoinAsLetterByLetter) {
-  // A literal group takes a run of letters at once; a symbol group, where
-  // these letters are no symbols, takes them one at a time. Both must make
-  // the same tree, the joins capped at 64 bytes included: whether a long
-  // alternative is one text or a sequence decides how a draw is picked.
-  for (const std::size_t n : {1, 2, 63, 64, 65, 66, 127, 128, 129, 130, 200}) {
-    std::string run;
-    for (std::size_t i = 0; i < n; ++i) run += "aeoxz"[i % 5];
-    for (const char* shape : {"(R)", "(x|R)", "(R|y)(z)", "a(R)b", "((R)(R))", "(x|R!)"}) {
-      std::string literal, symbols;
-      for (const char* c = shape; *c != '\0'; ++c) {
-        literal += *c == 'R' ? run : std::string(1, *c);
-        const char bracket = *c == '(' ? '<' : *c == ')' ? '>' : *c;
-        symbols += *c == 'R' ? run : std::string(1, bracket);
-      }
-      EXPECT_EQ(ShapeOf(literal), ShapeOf(symbols)) << literal;
-    }
-  }
-  const std::string a64(64, 'a');
-  EXPECT_EQ(ShapeOf("(x|" + a64 + "bc)"), "choice['x',seq['" + a64 + "','b','c',],]");
-  EXPECT_EQ(ShapeOf("(x|" + a64 + ")"), "choice['x','" + a64 + "',]");
+TEST(CompileTest, FixedTextsJoinUpTo64Bytes) {
+  // Side by side, fixed texts join as they are read, a join at most 64
+  // bytes long; the text that would make it longer stays alone, and a new
+  // join starts after it. Whether an alternative ends up one text or a
+  // sequence decides how a draw picks it, so the shapes must hold.
+  const std::string a63(63, 'a'), a64(64, 'a');
+  struct Case {
+    std::string pattern, shape;
+  };
+  const Case cases[] = {
+      {"(x|" + a63 + ")", "choice['x','" + a63 + "',]"},
+      {"(x|" + a64 + ")", "choice['x','" + a64 + "',]"},
+      {"(x|" + a64 + "bc)", "choice['x',seq['" + a64 + "','b','c',],]"},
+      {"(" + a64 + "b" + a63 + "cd)", "seq['" + a64 + "','b','" + a63 + "c','d',]"},
+      {"(a(b)c)", "'abc'"},
+      {"((ab)(cd)|e)", "choice['abcd','e',]"},
+      {"(|a)", "choice[(),'a',]"},
+      {"ab!xyz", "seq['ab',wrap'x','yz',]"},
+      {"(a!b)", "wrap'ab'"},
+      {"a<v>b", "seq['a',list,'b',]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShapeOf(c.pattern), c.shape) << c.pattern;
 }
 
 // An index function that answers from a script and records every count.

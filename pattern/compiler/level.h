@@ -24,8 +24,6 @@ struct Level {
   void Add(Tree& tree, NodeId g) { tree.Join(joining, items, g); }
   /// Adds a fixed text without making a node of it first.
   void AddText(Tree& tree, std::string_view text) { tree.JoinText(joining, items, text); }
-  /// AddText of each byte of `letters` in turn.
-  void AddLetters(Tree& tree, std::string_view letters) { tree.JoinBytes(joining, items, letters); }
   /// Closes the current alternative: afterwards items holds one node per
   /// closed alternative.
   void Split(Tree& tree);

@@ -20,7 +20,6 @@ class LevelStack {
   }
   /// The top level, or nullptr when the stack is empty.
   Level* Top() { return levels_.empty() ? nullptr : &levels_.back(); }
-  const Level* Top() const { return levels_.empty() ? nullptr : &levels_.back(); }
   std::size_t size() const { return levels_.size(); }
 
  private:

@@ -84,11 +84,6 @@ std::optional<ErrorCode> Parser::OnSymbol(char32_t r) {
   return std::nullopt;
 }
 
-void Parser::OnLetters(std::string_view letters) {
-  // A literal level is a group, whose wrappers wait for its end.
-  stack.Top()->AddLetters(tree, letters);
-}
-
 std::optional<ErrorCode> Parser::Wrap(Wrapper w) {
   Level* top = stack.Top();
   top->Wrap(w);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 
 #include "pattern/compiler/level_stack.h"
@@ -23,18 +22,11 @@ class Parser {
   /// whose texts the tree copies.
   Parser(Tree& tree, const Dictionary* dictionary, const CompiledDictionary* letters = nullptr);
 
-  /// Makes room for a pattern of `bytes` bytes.
-  void Reserve(std::size_t bytes) { tree.Reserve(bytes); }
   /// Opens a group at the bracket at byte `pos` of the pattern.
   void OnGroupStart(bool literal, std::size_t pos);
   std::optional<ErrorCode> OnGroupEnd(bool literal);
   std::optional<ErrorCode> OnGroupSplit();
   std::optional<ErrorCode> OnSymbol(char32_t r);
-  /// Whether OnLetters may take the characters that follow: inside a
-  /// literal group, where every letter stands for itself.
-  bool TakesLetters() const { return stack.Top()->is_literal; }
-  /// OnSymbol of each byte of `letters`, ASCII that is no syntax, at once.
-  void OnLetters(std::string_view letters);
   std::optional<ErrorCode> Wrap(Wrapper w);
   /// The finished tree's root.
   Result<NodeId> Build();

@@ -69,9 +69,6 @@ class Builder {
       p_.letters = &DictionaryAccess::LettersOf(*p_.letters_held);
     }
     p_.collapse = collapse;
-    // Every text of the tree is laid out once at most.
-    p_.pool.reserve(tree_.pool_size() + kTextSlack);
-    p_.table.reserve(tree_.text_count());
     bodies_.push_back(root);
     std::vector<std::uint32_t> body_start;
     for (std::size_t b = 0; b < bodies_.size(); ++b) {

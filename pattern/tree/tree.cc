@@ -1,23 +1,13 @@
 #include "pattern/tree/tree.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 
 namespace skelwy::internal {
 
-void IndexOverflow() { throw std::bad_alloc(); }
-
-void Tree::Reserve(std::size_t bytes) {
-  // A node, a text and a child for every few bytes, and the bytes
-  // themselves in the pool, less the syntax. Past a few pages the arrays'
-  // own doubling costs little next to the compile, and a pattern of long
-  // texts fills far less.
-  bytes = std::min<std::size_t>(bytes, std::size_t{1} << 14);
-  nodes_.reserve(bytes / 2 + 4);
-  kids_.reserve(bytes / 2 + 4);
-  texts_.reserve(bytes / 2 + 4);
-  pool_.reserve(bytes);
+std::uint32_t Index(std::size_t i) {
+  if (i >= UINT32_MAX) throw std::bad_alloc();
+  return static_cast<std::uint32_t>(i);
 }
 
 NodeId Tree::Add(Node n) {
@@ -111,21 +101,6 @@ void Tree::JoinText(Joining& j, std::vector<NodeId>& kept, std::string_view t) {
     return;
   }
   Join(j, kept, Text(t));
-}
-
-void Tree::JoinBytes(Joining& j, std::vector<NodeId>& kept, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t room = kLongestJoin - j.text.size();
-    if (room == 0) {
-      JoinText(j, kept, bytes.substr(0, 1));
-      bytes.remove_prefix(1);
-      continue;
-    }
-    const std::size_t k = std::min(room, bytes.size());
-    j.text.append(bytes.substr(0, k));
-    j.joining = true;
-    bytes.remove_prefix(k);
-  }
 }
 
 NodeId Tree::EndJoin(Joining& j, std::vector<NodeId>& kept, std::size_t from) {

@@ -47,10 +47,6 @@ class Tree {
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
 
-  /// Makes room for the tree of a pattern of `bytes` bytes, which most
-  /// patterns fill without growing an array again.
-  void Reserve(std::size_t bytes);
-
   NodeId Empty();
   NodeId Text(std::string_view text);
   /// A uniform choice over list `list`, which must not be empty.
@@ -68,8 +64,6 @@ class Tree {
   };
   void Join(Joining& j, std::vector<NodeId>& kept, NodeId child);
   void JoinText(Joining& j, std::vector<NodeId>& kept, std::string_view text);
-  /// JoinText of each byte of `bytes` in turn, each a text of its own.
-  void JoinBytes(Joining& j, std::vector<NodeId>& kept, std::string_view bytes);
   NodeId EndJoin(Joining& j, std::vector<NodeId>& kept, std::size_t from);
   /// A uniform choice among two or more children.
   NodeId Choice(std::span<const NodeId> children);
@@ -97,9 +91,6 @@ class Tree {
     if (n.kind == NodeKind::kWrap) return std::span<const NodeId>(&n.first, 1);
     return {};
   }
-  /// The bytes of every text, and the number of texts.
-  std::size_t pool_size() const { return pool_.size(); }
-  std::size_t text_count() const { return texts_.size(); }
   std::string_view text(std::uint32_t t) const {
     return std::string_view(pool_).substr(texts_[t].offset, texts_[t].size);
   }
@@ -147,16 +138,9 @@ inline std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
   return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
 }
 
-/// Throws std::bad_alloc: an index past the 32-bit indices.
-[[noreturn]] void IndexOverflow();
-
 /// Checks an index against the 32-bit indices of the compiled forms: far
 /// beyond any pattern that fits in memory, and checked all the same.
-inline std::uint32_t Index(std::size_t i) {
-  if (i >= UINT32_MAX) [[unlikely]]
-    IndexOverflow();
-  return static_cast<std::uint32_t>(i);
-}
+std::uint32_t Index(std::size_t i);
 
 }  // namespace skelwy::internal
 
