@@ -193,6 +193,57 @@ TEST(CompileTest, FixedTextsJoinUpTo64Bytes) {
   for (const Case& c : cases) EXPECT_EQ(ShapeOf(c.pattern), c.shape) << c.pattern;
 }
 
+// The same pattern with the first letter of every alternative of every
+// literal group put in a group of its own, which makes the same tree but
+// reads each of those groups letter by letter.
+std::string LetterByLetter(std::string_view pattern) {
+  std::string out;
+  bool first = false;
+  for (const char c : pattern) {
+    if (first && c != '|' && c != ')' && c != '(') {
+      out += std::string("(") + c + ")";
+    } else {
+      out += c;
+    }
+    first = c == '(' || c == '|';
+  }
+  return out;
+}
+
+TEST(CompileTest, PlainGroupsMakeTheTreeOfLetterByLetter) {
+  const std::string a64(64, 'a'), a65(65, 'a');
+  const std::string cases[] = {
+      "(bil|bal)(go|)(wen|dor)",
+      "(|x|)",
+      "()",
+      "(ab)",
+      "x(ab)y",
+      "!(ab|c)d",
+      "~!(ab|)",
+      "<v(ab|c)s>",
+      "<(ab|c)!(de)>",
+      "((ab|c)d|e)",
+      "(x|" + a64 + ")",
+      "(x|" + a65 + ")",
+      "(a b|1-2|\t)",
+  };
+  for (const std::string& c : cases) {
+    EXPECT_EQ(ShapeOf(c), ShapeOf(LetterByLetter(c))) << c << " against " << LetterByLetter(c);
+  }
+  // Only ASCII letters and splits up to a close, no alternative past the
+  // join's cap; anything else is read letter by letter.
+  struct End {
+    std::string pattern;
+    std::size_t end;
+  };
+  const End ends[] = {
+      {"(ab|c)", 5},        {"()", 1},         {"(|)x", 2},   {"(" + a64 + ")", 65},
+      {"(" + a65 + ")", 0}, {"(ab", 0},        {"(a(b))", 0}, {"(a<b>)", 0},
+      {"(a!b)", 0},         {"(\xC3\xA9)", 0}, {"(a>b)", 0},
+  };
+  for (const End& e : ends) EXPECT_EQ(internal::PlainGroupEnd(e.pattern, 0), e.end) << e.pattern;
+}
+
 // An index function that answers from a script and records every count.
 struct Script {
   std::deque<std::int64_t> answers;

@@ -48,14 +48,6 @@ NodeId Tree::List(std::uint32_t list) {
   return Add({NodeKind::kList, {}, list, 0, static_cast<std::uint64_t>(list_size(list))});
 }
 
-namespace {
-
-// Joined texts stay short: a joined text can be joined again one level up,
-// and deep nesting would otherwise copy ever longer texts at every level.
-constexpr std::size_t kLongestJoin = 64;
-
-}  // namespace
-
 NodeId Tree::Sequence(std::span<const NodeId> children) {
   Joining j;
   std::vector<NodeId> kept;
