@@ -3,7 +3,6 @@
 #define SKELWY_PATTERN_COMPILER_LEVEL_H_
 
 #include <cstddef>
-#include <string_view>
 #include <vector>
 
 #include "pattern/tree/tree.h"
@@ -11,19 +10,14 @@
 namespace skelwy::internal {
 
 struct Level {
-  // A group's closed alternatives, one node each, then the current
-  // alternative's nodes as they are joined (see Tree::Join).
   std::vector<NodeId> items;
-  Tree::Joining joining;
   std::vector<Wrapper> wrappers;  // pending, in the order filed
   std::size_t split_at = 0;
   bool is_literal = false;
   bool is_group = false;
   std::size_t opened_at = 0;  // a group's bracket, for the error when it is left open
 
-  void Add(Tree& tree, NodeId g) { tree.Join(joining, items, g); }
-  /// Adds a fixed text without making a node of it first.
-  void AddText(Tree& tree, std::string_view text) { tree.JoinText(joining, items, text); }
+  void Add(NodeId g) { items.push_back(g); }
   /// Closes the current alternative: afterwards items holds one node per
   /// closed alternative.
   void Split(Tree& tree);

@@ -32,7 +32,7 @@ std::optional<ErrorCode> Parser::OnGroupEnd(bool literal) {
   cur.Split(tree);
   NodeId node = cur.Close(tree);
   if (!top->is_group) node = top->ApplyWrappers(tree, node);
-  top->Add(tree, node);
+  top->Add(node);
   return std::nullopt;
 }
 
@@ -50,7 +50,7 @@ void Parser::OnPlainGroup(std::string_view alternatives) {
   NodeId node = plain_.size() == 1 ? plain_.front() : tree.Choice(plain_);
   Level* top = stack.Top();
   if (!top->is_group) node = top->ApplyWrappers(tree, node);
-  top->Add(tree, node);
+  top->Add(node);
 }
 
 std::optional<ErrorCode> Parser::OnGroupSplit() {
@@ -89,16 +89,10 @@ std::optional<ErrorCode> Parser::OnSymbol(char32_t r) {
   } else {
     std::string text;
     AppendRune(r, text);
-    // Text that no wrapper takes alone joins its neighbours' with no node
-    // of its own: most of a pattern is such letters.
-    if (top->is_group || top->wrappers.empty()) {
-      top->AddText(tree, text);
-      return std::nullopt;
-    }
     node = tree.Text(text);
   }
   if (!top->is_group) node = top->ApplyWrappers(tree, node);
-  top->Add(tree, node);
+  top->Add(node);
   return std::nullopt;
 }
 

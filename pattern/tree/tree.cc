@@ -49,71 +49,40 @@ NodeId Tree::List(std::uint32_t list) {
 }
 
 NodeId Tree::Sequence(std::span<const NodeId> children) {
-  Joining j;
+  // Fixed texts side by side are joined into one, so that a literal group
+  // such as "(bil)" is copied at once rather than letter by letter.
   std::vector<NodeId> kept;
   kept.reserve(children.size());
-  for (const NodeId c : children) Join(j, kept, c);
-  return EndJoin(j, kept, 0);
-}
-
-// Fixed texts side by side are joined into one, so that a literal group
-// such as "(bil)" is copied at once rather than letter by letter. A text
-// that would make the join too long is kept as it is, and joining starts
-// again after it.
-void Tree::Join(Joining& j, std::vector<NodeId>& kept, NodeId child) {
-  const Node& n = nodes_[child];
-  if (n.kind == NodeKind::kEmpty) return;
-  if (n.kind == NodeKind::kText) {
-    const std::string_view t = text(n.first);
-    if (j.text.size() + t.size() <= kLongestJoin) {
-      j.text.append(t);
-      j.joining = true;
-      return;
+  std::string joined;
+  bool joining = false;
+  std::uint64_t ways = 1;
+  const auto flush = [&] {
+    if (joining) kept.push_back(Text(joined));
+    joined.clear();
+    joining = false;
+  };
+  for (const NodeId c : children) {
+    const Node n = nodes_[c];  // a copy: flushing adds nodes
+    if (n.kind == NodeKind::kEmpty) continue;
+    if (n.kind == NodeKind::kText && joined.size() + text(n.first).size() <= kLongestJoin) {
+      joined.append(text(n.first));
+      joining = true;
+      continue;
     }
-    if (!j.joining) {
-      kept.push_back(child);
-      return;
+    if (n.kind == NodeKind::kText && !joining) {
+      kept.push_back(c);
+      continue;
     }
+    flush();
+    kept.push_back(c);
+    ways = SaturatingMul(ways, n.ways);
   }
-  const std::uint64_t ways = n.ways;  // before flushing adds nodes
-  if (j.joining) {
-    kept.push_back(Text(j.text));
-    j.text.clear();
-    j.joining = false;
-  }
-  kept.push_back(child);
-  j.ways = SaturatingMul(j.ways, ways);
-}
-
-void Tree::JoinText(Joining& j, std::vector<NodeId>& kept, std::string_view t) {
-  if (t.empty()) return;
-  if (j.text.size() + t.size() <= kLongestJoin) {
-    j.text.append(t);
-    j.joining = true;
-    return;
-  }
-  Join(j, kept, Text(t));
-}
-
-NodeId Tree::EndJoin(Joining& j, std::vector<NodeId>& kept, std::size_t from) {
-  if (j.joining) kept.push_back(Text(j.text));
-  const std::uint64_t ways = j.ways;
-  j.text.clear();
-  j.joining = false;
-  j.ways = 1;
-  const std::size_t size = kept.size() - from;
-  NodeId node;
-  if (size == 0) {
-    node = Empty();
-  } else if (size == 1) {
-    node = kept[from];
-  } else {
-    const std::uint32_t first = Index(kids_.size());
-    kids_.insert(kids_.end(), kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end());
-    node = Add({NodeKind::kSequence, {}, first, Index(size), ways});
-  }
-  kept.resize(from);
-  return node;
+  flush();
+  if (kept.empty()) return Empty();
+  if (kept.size() == 1) return kept[0];
+  const std::uint32_t first = Index(kids_.size());
+  kids_.insert(kids_.end(), kept.begin(), kept.end());
+  return Add({NodeKind::kSequence, {}, first, Index(kept.size()), ways});
 }
 
 NodeId Tree::Choice(std::span<const NodeId> children) {

@@ -58,18 +58,6 @@ class Tree {
   NodeId List(std::uint32_t list);
   /// The children's texts joined; a run of fixed texts becomes one text.
   NodeId Sequence(std::span<const NodeId> children);
-  /// The same, a child at a time: Join each child in turn, or JoinText a
-  /// text that has no node of its own, into `kept`, then EndJoin. The
-  /// sequence that Sequence would make of those children, whose own
-  /// children are kept[from...], which EndJoin then drops.
-  struct Joining {
-    std::string text;  // fixed texts side by side, not yet a node
-    bool joining = false;
-    std::uint64_t ways = 1;
-  };
-  void Join(Joining& j, std::vector<NodeId>& kept, NodeId child);
-  void JoinText(Joining& j, std::vector<NodeId>& kept, std::string_view text);
-  NodeId EndJoin(Joining& j, std::vector<NodeId>& kept, std::size_t from);
   /// A uniform choice among two or more children.
   NodeId Choice(std::span<const NodeId> children);
   NodeId Wrap(Wrapper wrapper, NodeId child);
