@@ -82,9 +82,16 @@ class NameSet {
   void WillOfferAtMost(std::uint64_t n) {
     most_names_ = n < UINT64_MAX - size_ ? size_ + n : UINT64_MAX;
   }
-  /// Starts loading the table slot where `key` is looked for, so that a
+  /// Starts loading the table slots where `key` is looked for, so that a
   /// batch of lookups overlaps its cache misses.
-  void Prefetch(const Key& key) const { __builtin_prefetch(slots_ + Home(key.hash)); }
+  void Prefetch(const Key& key) const {
+    // The home's line, and the next one when the home is in the second half
+    // of its line: about one lookup in ten goes on past its home's line,
+    // and waited there for memory more than at its home.
+    const Slot* const home = slots_ + Home(key.hash);
+    __builtin_prefetch(home);
+    __builtin_prefetch(home + 2);
+  }
 
   std::size_t size() const { return size_; }
   /// The table's slots, free and taken.
