@@ -242,13 +242,18 @@ void NameSet::Seal() {
   if (sealed_ || slots_ == nullptr) return;
   std::size_t n = 0;
   std::uint64_t high = 0;  // the high bits of every short name's bytes
+  std::uint64_t most = 0;  // the greatest length byte of a short name
+  // With no branch on whether a slot is taken, which about every other
+  // slot would mispredict: each slot is copied down, and the next one
+  // taken overwrites a free one. A free slot is all zero, which changes
+  // neither the length nor the high bits.
   for (std::size_t i = 0; i <= mask_; ++i) {
     const Slot slot = slots_[i];
-    if (slot.hi == 0) continue;
-    slots_[n++] = slot;
+    slots_[n] = slot;
+    n += slot.hi != 0;
     const std::uint64_t hi = LE(slot.hi);
     if (hi < kLong) [[likely]] {
-      longest_ = std::max<std::size_t>(longest_, (hi >> 56) - 1);
+      most = std::max(most, hi >> 56);
       // Zero-filled past the name; the length byte is below 0x80 too.
       high |= slot.lo | slot.hi;
     } else {
@@ -259,6 +264,7 @@ void NameSet::Seal() {
       for (; j < name.size(); ++j) high |= static_cast<unsigned char>(name[j]);
     }
   }
+  if (most > 0) longest_ = std::max<std::size_t>(longest_, most - 1);
   ascii_ = (high & 0x8080808080808080ULL) == 0;
   // The slot after the last name stays, free, as its padding.
   slots_[n] = Slot{0, 0};
