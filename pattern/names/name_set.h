@@ -76,6 +76,11 @@ class NameSet {
   /// holds them: for a caller that knows how many names will come. Only
   /// while the set is empty; never shrinks it.
   void Reserve(std::size_t n);
+  /// Grows the table at once to the size that `n` names would have grown
+  /// it to, for a caller that has come to expect that many: the names it
+  /// holds are moved once rather than at every doubling on the way. Never
+  /// shrinks it; not after Seal.
+  void GrowFor(std::size_t n);
   /// Tells the set that at most `n` more names will be offered: near the
   /// end of a batch the table then puts off a doubling that those names
   /// could not make worth it. Unless told, it doubles when half full.
@@ -183,6 +188,8 @@ class NameSet {
   static Slot* NewTable(std::size_t slots);
   static std::size_t TableBytes(std::size_t slots);
   void Grow();
+  // Makes the table `slots` slots, a power of two above its size.
+  void Widen(std::size_t slots);
 
   std::uint64_t seed_[2];
   Slot* slots_ = nullptr;
