@@ -118,7 +118,8 @@ inline std::uint64_t NamesToSizeFor(const Pattern& pattern, std::int64_t draws) 
 
 /// Draws `count` names with draw(n, batch), which appends n names to the
 /// batch and returns false when a draw went past the work limit, into
-/// `set`, calling added(name) for each name new to it, in the order drawn.
+/// `set`, calling added(name) for each name new to it, in the order drawn,
+/// the name followed by NameSet::kPadding readable bytes.
 /// Stops early once the set holds `all` names, for a caller that knows no
 /// others can come (Pattern::CountNamesFor): the set is then what the
 /// remaining draws would leave. Otherwise `names`, the pattern's number of
