@@ -4,7 +4,6 @@
 #define SKELWY_PATTERN_NAMES_DRAW_DISTINCT_H_
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -85,16 +84,26 @@ class Sizing {
     const double even = Repeats(drawn);
     const double repeats = static_cast<double>(drawn) - static_cast<double>(held);
     // Chance alone sways the repeats of even draws by about their square
-    // root; a pattern within a tenth of even is taken as even.
-    if (repeats > 1.1 * even + 3 * std::sqrt(even)) return 0;
+    // root; a pattern within a tenth of even, past three of those, is
+    // taken as even.
+    const double over = repeats - 1.1 * even;
+    if (over > 0 && over * over > 9 * even) return 0;
     return static_cast<std::uint64_t>(expected_);
   }
 
  private:
   static constexpr double kRepeats = 1000;
-  // Distinct names expected of `draws` even draws.
+  // Distinct names expected of `draws` even draws: names * (1 - q^draws)
+  // for q = 1 - 1 / names, q^draws found by squaring, each power kept as
+  // what it lacks of 1, which keeps its precision where q is near 1 (and
+  // needs nothing of the maths library, which the program would load).
   double Distinct(std::int64_t draws) const {
-    return -names_ * std::expm1(static_cast<double>(draws) * std::log1p(-1 / names_));
+    double lack = 0;
+    for (double q_lack = 1 / names_; draws > 0; draws >>= 1) {
+      if ((draws & 1) != 0) lack = lack + q_lack - lack * q_lack;
+      q_lack = 2 * q_lack - q_lack * q_lack;
+    }
+    return names_ * lack;
   }
   // Draws of a name drawn before, expected of `draws` even draws.
   double Repeats(std::int64_t draws) const { return static_cast<double>(draws) - Distinct(draws); }
