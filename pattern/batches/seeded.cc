@@ -238,32 +238,8 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
   internal::Shares shared;
   internal::DistinctOnThreads(pattern, count, seed, options, all, threads,
                               reinterpret_cast<std::uintptr_t>(&shared), true, shared);
-  std::vector<internal::Share>& shares = shared.shares;
-  const auto ran = static_cast<unsigned>(shares.size());
-
-  // Merged by the place each name was first drawn: a name's place in the
-  // list is the number of names, of every share, first drawn before it.
-  std::size_t total = 0;
-  for (unsigned v = 0; v < ran; ++v) total += shares[v].places.size();
-  std::vector<std::string> names;
-  names.reserve(total);
-  std::vector<std::size_t> next(ran, 0);
-  std::vector<internal::FirstDrawn::Reader> readers;
-  for (unsigned v = 0; v < ran; ++v) readers.emplace_back(shares[v].order);
-  for (std::size_t i = 0; i < total; ++i) {
-    unsigned best = ran;
-    std::uint64_t at = std::numeric_limits<std::uint64_t>::max();
-    for (unsigned v = 0; v < ran; ++v) {
-      if (next[v] < shares[v].places.size() && shares[v].places[next[v]] < at) {
-        at = shares[v].places[next[v]];
-        best = v;
-      }
-    }
-    ++next[best];
-    names.emplace_back(readers[best].Next());
-  }
   whole = shared.whole;
-  return names;
+  return internal::FirstDrawnOrder(pattern, seed, shared.shares);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST(SeededBatchTest, TheNamesDependOnTheSeedAndCountNeverOnTheThreads) {
       {bvcs, 5 * kChunk + 1234},  // more chunks than some of the thread counts
       {std::string(FindTemplate("MiddleEarth")->pattern), 3 * kChunk + 7},  // not one run
       {"!<s|v>~(ab|ß)", 2 * kChunk + 3},  // wrappers, text outside ASCII
+      {"ss<ss|sssss|(abcdefghijklmnop)>",
+       2 * kChunk + 5},  // names of 16 bytes and more among short ones
   };
   for (const Case& c : cases) {
     const Pattern p = testing::Compiled(c.pattern, {.collapse = true});
