@@ -25,6 +25,7 @@
 #include "pattern/names/draw_distinct.h"
 #include "pattern/names/first_drawn.h"
 #include "pattern/names/name_set.h"
+#include "pattern/names/slab.h"
 #include "pattern/pattern_impl.h"
 #include "skelwy/pattern.h"
 
@@ -133,7 +134,11 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
                                                1.1 * per_draw * static_cast<double>(count),
                                                static_cast<double>(out.text_.max_size() / 4))));
             }
+            const std::size_t had = out.text_.size();
             out.text_.resize(std::max(text + room, want));
+            // Fresh memory, first touched by the copies into place: in
+            // huge pages, a fault for every 2 MiB rather than every 4 KiB.
+            internal::slab::AdviseHuge(out.text_.data() + had, out.text_.size() - had);
           }
           bounds_used = bounds;
           out.used_ = text;
