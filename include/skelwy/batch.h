@@ -3,11 +3,8 @@
 #ifndef SKELWY_BATCH_H_
 #define SKELWY_BATCH_H_
 
-#include <compare>
 #include <cstddef>
-#include <memory>
 #include <new>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
