@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,8 +112,88 @@ std::uint32_t PublishBlock(const Names& names) {
   return static_cast<std::uint32_t>(names.size());
 }
 
-const skelwy::Pattern& PatternAt(std::uintptr_t pointer) {
-  return *reinterpret_cast<const skelwy::Pattern*>(pointer);
+bool IsAscii(const char* p, std::size_t bytes) {
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    high |= word;
+  }
+  for (; i < bytes; ++i) high |= static_cast<unsigned char>(p[i]);
+  return (high & 0x8080808080808080u) == 0;
+}
+
+// A batch's names as one block where they lie, when they lie one after
+// another, as they mostly do: copying them into `text` and counting each
+// one's units took longer than drawing them. An ASCII block's ends are its
+// byte offsets.
+std::uint32_t PublishBatch(const skelwy::Batch& names) {
+  if (names.empty()) return PublishBlock(names);
+  const char* const base = names[0].data();
+  ends.resize(names.size());
+  const char* at = base;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i];
+    if (name.data() != at) return PublishBlock(names);
+    at += name.size();
+    ends[i] = static_cast<std::uint32_t>(at - base);
+  }
+  const auto bytes = static_cast<std::size_t>(at - base);
+  std::uint32_t units = static_cast<std::uint32_t>(bytes);
+  if (!IsAscii(base, bytes)) {
+    units = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      units += Utf16Units(names[i]);
+      ends[i] = units;
+    }
+  }
+  out[kTextPointer] = reinterpret_cast<std::uintptr_t>(base);
+  out[kTextBytes] = static_cast<std::uint32_t>(bytes);
+  out[kEndsPointer] = reinterpret_cast<std::uintptr_t>(ends.data());
+  out[kUnits] = units;
+  return static_cast<std::uint32_t>(names.size());
+}
+
+// A compiled pattern as core.js holds it: what it was compiled from, so
+// that many draws may come from the same pattern compiled again with the
+// table budget the command line gives as many (the same names, in about
+// half the time), made when first needed and kept with it.
+struct Held {
+  skelwy::Pattern pattern;
+  std::string source;
+  skelwy::Options options;
+  std::optional<skelwy::Dictionary> own;  // options.dictionary's letters, if any
+  std::optional<skelwy::Pattern> large;
+  std::size_t large_budget = 0;
+  std::uint64_t draws = 0;  // single draws made
+};
+
+Held& HeldAt(std::uintptr_t pointer) { return *reinterpret_cast<Held*>(pointer); }
+
+const skelwy::Pattern& PatternAt(std::uintptr_t pointer) { return HeldAt(pointer).pattern; }
+
+// Batches this large, or single draws once this many were made, come from
+// the pattern compiled with a larger table budget.
+constexpr std::uint64_t kManyDraws = std::uint64_t{1} << 16;
+
+// The pattern to draw `draws` names from: the command line's budget for as
+// many, one entry per eight draws up to 2^20; compiled again only for twice
+// the budget of the one made before.
+const skelwy::Pattern& ForDraws(Held& held, std::uint64_t draws) {
+  if (draws < kManyDraws) return held.large ? *held.large : held.pattern;
+  const auto budget = static_cast<std::size_t>(std::min<std::uint64_t>(draws / 8, 1 << 20));
+  if (budget <= held.options.table_budget) return held.pattern;
+  if (!held.large || budget >= 2 * held.large_budget) {
+    skelwy::Options options = held.options;
+    options.table_budget = budget;
+    if (held.own) options.dictionary = &*held.own;
+    auto large = skelwy::Pattern::Compile(held.source, options);
+    if (!large.ok()) return held.pattern;  // it compiled once: never so
+    held.large.emplace(std::move(large).value());
+    held.large_budget = budget;
+  }
+  return *held.large;
 }
 
 // A Dictionary as [[code point, [texts]], ...].
@@ -191,7 +273,9 @@ val Compile(const std::string& pattern, bool collapse, double compiled_dictionar
   }
   auto compiled = skelwy::Pattern::Compile(pattern, options);
   if (!compiled.ok()) return ErrorValue(compiled.error());
-  auto* held = new skelwy::Pattern(std::move(compiled).value());
+  auto* held = new Held{std::move(compiled).value(), pattern, options, std::nullopt, std::nullopt};
+  if (options.dictionary != nullptr) held->own = std::move(own);
+  held->options.dictionary = nullptr;
   val result = val::object();
   result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
   return result;
@@ -363,7 +447,8 @@ EMSCRIPTEN_KEEPALIVE void skelwy_next() {
 // string each time; only an empty name, or none, needs TryDraw from the
 // same state, to tell a name that is empty from a draw past the limit.
 EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
-  const skelwy::Pattern& p = PatternAt(pattern);
+  Held& held = HeldAt(pattern);
+  const skelwy::Pattern& p = ForDraws(held, ++held.draws);
   skelwy::RandomSource gen = LoadState();
   batch.clear();
   p.DrawBatch(1, gen, batch);
@@ -385,22 +470,24 @@ EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_draw_batch(std::uintptr_t pattern, std::uint32_t count) {
   skelwy::RandomSource gen = LoadState();
   batch.clear();
-  const skelwy::Result<std::size_t> drawn = PatternAt(pattern).TryDrawBatch(count, gen, batch);
+  const skelwy::Result<std::size_t> drawn =
+      ForDraws(HeldAt(pattern), count).TryDrawBatch(count, gen, batch);
   StoreState(gen);
   out[kLimit] = !drawn.ok();
-  return PublishBlock(batch);
+  return PublishBatch(batch);
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern, std::uint32_t high,
                                                          std::uint32_t low) {
   skelwy::RandomSource gen = LoadState();
+  const auto count = static_cast<std::int64_t>(Join(high, low));
+  const skelwy::Pattern& p = ForDraws(HeldAt(pattern), static_cast<std::uint64_t>(count));
   // The names before a draw past the limit, as DistinctNames gives them.
   const skelwy::RandomSource start = gen;
-  auto names = PatternAt(pattern).TryDistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+  auto names = p.TryDistinctNames(count, gen);
   if (!names.ok()) {
     gen = start;
-    const std::vector<std::string> before =
-        PatternAt(pattern).DistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+    const std::vector<std::string> before = p.DistinctNames(count, gen);
     StoreState(gen);
     out[kLimit] = 1;
     return PublishBlock(before);
@@ -410,9 +497,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern,
   return PublishBlock(*names);
 }
 
-EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) {
-  delete reinterpret_cast<const skelwy::Pattern*>(pattern);
-}
+EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) { delete &HeldAt(pattern); }
 
 // Patterns compiled with the dictionary hold references of their own.
 EMSCRIPTEN_KEEPALIVE void skelwy_dictionary_free(std::uintptr_t dictionary) {

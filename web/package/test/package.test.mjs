@@ -79,18 +79,24 @@ test('names are the C++ library\'s for the same pattern, options and seed', () =
 
 test('a large batch is the same draws as one at a time', () => {
   // Thousands of names cut from one block: empty ones, prefixes of each
-  // other, non-ASCII ones and repeats.
+  // other, non-ASCII ones and repeats. Past 65,536 draws, batches and the
+  // single draws after that many come from the pattern compiled again
+  // with a larger table budget, which must change no name.
   const cases = [
     { pattern: '(a|b)(c|d)', count: 3000 },
-    { pattern: '(|a|aa|aaa)', count: 2000 },
-    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 2500 },
+    { pattern: '(|a|aa|aaa)', count: 70000 },
+    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 70000 },
     { pattern: findTemplate('Pokemon'), count: 6000 },
+    { pattern: findTemplate('JapaneseNamesDiverse'), count: 140000 },
   ];
   for (const { pattern, count } of cases) {
     const p = compile(pattern, { collapse: true });
     const rng = new Random(31);
     const single = Array.from({ length: count }, () => p.draw(rng));
-    assert.deepEqual(p.drawMany(count, new Random(31)), single, pattern);
+    const batch = new Random(31);
+    assert.deepEqual(p.drawMany(count, batch), single, pattern);
+    assert.equal(batch.nextUint64(), rng.nextUint64(), pattern);
+    assert.deepEqual(p.distinctNames(count, new Random(31)), [...new Set(single)], pattern);
   }
 });
 
