@@ -3,7 +3,7 @@
 // freeing. `await init()` loads the engine; without it, the first call
 // loads it at once where the platform allows (Node.js, Web Workers).
 
-import type { BuiltinLetter, SyntaxChar, TemplateName } from './builtins.js';
+import type { BuiltinLetter, SyntaxChar, TemplateName } from './builtin-names.js';
 
 export type { BuiltinLetter, SyntaxChar, TemplateName };
 

@@ -503,7 +503,7 @@ test('the package holds its declarations, licence and both entry points', () => 
   assert.equal(manifest.type, 'module');
   assert.equal(manifest.license, 'MIT');
   assert.equal(manifest.types, './index.d.ts');
-  const files = ['index.d.ts', 'builtins.d.ts', 'index.js', 'node.js', 'index.cjs', 'engine.wasm', 'LICENSE', 'README.md'];
+  const files = ['index.d.ts', 'builtin-names.d.ts', 'index.js', 'node.js', 'index.cjs', 'engine.wasm', 'LICENSE', 'README.md'];
   for (const file of files) {
     assert.ok(existsSync(join(PACKAGE_DIR, file)), file);
   }

@@ -1,10 +1,10 @@
-// Writes builtins.d.ts, the declarations of what the engine has built in:
+// Writes builtin-names.d.ts, the declarations of what the engine has built in:
 // TemplateName (the templates' names), BuiltinLetter (the symbol letters)
 // and SyntaxChar (the syntax characters), each a union of literals read
 // from the engine itself (the package built beside it), so that the
 // declarations name nothing the engine lacks and nothing is listed by hand.
 //
-//   node builtin_types.mjs PACKAGE_DIR OUTPUT
+//   node builtin_names.mjs PACKAGE_DIR OUTPUT
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
