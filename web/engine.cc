@@ -1,12 +1,12 @@
 // The one binding of the engine to JavaScript, used by the npm package
-// (web/package/core.js) and through it by the playground. core.js manages
+// (web/package/) and through it by the playground. The package manages
 // every pointer it hands out, so that no user of the package ever frees
 // anything.
 //
 // Two kinds of call. What a draw needs goes through plain exported C
 // functions on numbers and pointers, with the generator's state and the
-// names in WebAssembly memory that core.js reads directly: embind's values
-// cost far more per call than a draw does. What is called rarely (compile,
+// names in WebAssembly memory that the package reads directly: embind's
+// values cost far more per call than a draw does. What is called rarely (compile,
 // counts, the built-in lists) returns plain JS values through embind.
 //
 // 64-bit numbers cross as two 32-bit halves (high, low): a JS number holds
@@ -49,9 +49,9 @@ void SetHalves(val& out, std::uint64_t n) {
 
 val Text(std::string_view s) { return val(std::string(s)); }
 
-// What core.js reads and writes in place, at addresses it asks for once.
+// What the package reads and writes in place, at addresses it asks for once.
 //
-// The state of the generator of the call at hand: core.js copies a
+// The state of the generator of the call at hand: the package copies a
 // Random's eight 32-bit words in before the call and out after it, so that
 // a Random holds no engine memory to free and survives a restarted engine.
 // Each word is little-endian, as WebAssembly's memory is.
@@ -78,7 +78,7 @@ skelwy::RandomSource LoadState() {
 void StoreState(const skelwy::RandomSource& gen) { exchange_state = gen.state(); }
 
 // The UTF-16 code units of valid UTF-8: one per sequence, two for a
-// four-byte one. core.js checks the sum against what it decoded.
+// four-byte one. The package checks the sum against what it decoded.
 std::uint32_t Utf16Units(std::string_view s) {
   std::uint32_t units = 0;
   for (const char c : s) {
@@ -94,7 +94,7 @@ void PublishText() {
   out[kTextBytes] = static_cast<std::uint32_t>(text.size());
 }
 
-// Puts `names` into `text` and `ends`, for core.js to decode at once.
+// Puts `names` into `text` and `ends`, for the package to decode at once.
 template <typename Names>
 std::uint32_t PublishBlock(const Names& names) {
   text.clear();
@@ -112,6 +112,7 @@ std::uint32_t PublishBlock(const Names& names) {
   return static_cast<std::uint32_t>(names.size());
 }
 
+// Whether the `bytes` at `p` are all ASCII, read eight at a time.
 bool IsAscii(const char* p, std::size_t bytes) {
   std::uint64_t high = 0;
   std::size_t i = 0;
@@ -155,7 +156,7 @@ std::uint32_t PublishBatch(const skelwy::Batch& names) {
   return static_cast<std::uint32_t>(names.size());
 }
 
-// A compiled pattern as core.js holds it: what it was compiled from, so
+// A compiled pattern as the package holds it: what it was compiled from, so
 // that many draws may come from the same pattern compiled again with the
 // table budget the command line gives as many (the same names, in about
 // half the time), made when first needed and kept with it.
@@ -242,7 +243,7 @@ val ErrorValue(const skelwy::Error& error) {
   return result;
 }
 
-// {dictionary} (a pointer, which core.js frees with
+// {dictionary} (a pointer, which the package frees with
 // skelwy_dictionary_free), or an error as ErrorValue gives it.
 val CompileDictionary(const val& entries) {
   auto compiled = skelwy::CompiledDictionary::Compile(DictionaryOf(entries));
@@ -253,7 +254,7 @@ val CompileDictionary(const val& entries) {
   return result;
 }
 
-// {pattern} (a pointer, which core.js frees with skelwy_pattern_free) on
+// {pattern} (a pointer, which the package frees with skelwy_pattern_free) on
 // success, or an error as ErrorValue gives it. The letters are a compiled
 // dictionary's pointer, else `dictionary`: null for the built-in letters,
 // or an array of [code point, [texts]]. The draw work limit comes as its
