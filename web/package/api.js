@@ -1,3 +1,8 @@
+// skelwy's JavaScript face: the engine's WebAssembly build behind an API in
+// JavaScript's idiom. Everything goes through the one binding, engine.cc;
+// the modules below check arguments, turn results into plain values and
+// keep the engine's memory in hand, so that no caller ever frees anything.
+//
 // What the package exports, the same from every entry point. Each entry
 // also gives these names as one object, its default export, for
 // `import skelwy from 'skelwy'` and CommonJS.
