@@ -164,7 +164,6 @@ struct Held {
   skelwy::Pattern pattern;
   std::string source;
   skelwy::Options options;
-  std::optional<skelwy::Dictionary> own;  // options.dictionary's letters, if any
   std::optional<skelwy::Pattern> large;
   std::size_t large_budget = 0;
   std::uint64_t draws = 0;  // single draws made
@@ -188,7 +187,6 @@ const skelwy::Pattern& ForDraws(Held& held, std::uint64_t draws) {
   if (!held.large || budget >= 2 * held.large_budget) {
     skelwy::Options options = held.options;
     options.table_budget = budget;
-    if (held.own) options.dictionary = &*held.own;
     auto large = skelwy::Pattern::Compile(held.source, options);
     if (!large.ok()) return held.pattern;  // it compiled once: never so
     held.large.emplace(std::move(large).value());
@@ -256,27 +254,21 @@ val CompileDictionary(const val& entries) {
 
 // {pattern} (a pointer, which the package frees with skelwy_pattern_free) on
 // success, or an error as ErrorValue gives it. The letters are a compiled
-// dictionary's pointer, else `dictionary`: null for the built-in letters,
-// or an array of [code point, [texts]]. The draw work limit comes as its
-// two halves (0 for none).
+// dictionary's pointer, or 0 for the built-in ones: the package compiles
+// every dictionary once, for all the patterns given it. The draw work
+// limit comes as its two halves (0 for none).
 val Compile(const std::string& pattern, bool collapse, double compiled_dictionary,
-            const val& dictionary, double limit_high, double limit_low) {
+            double limit_high, double limit_low) {
   skelwy::Options options;
   options.collapse = collapse;
   options.draw_work_limit = Join(limit_high, limit_low);
-  skelwy::Dictionary own;
   if (compiled_dictionary != 0) {
     options.compiled_dictionary = *reinterpret_cast<const skelwy::CompiledDictionary*>(
         static_cast<std::uintptr_t>(compiled_dictionary));
-  } else if (!dictionary.isNull()) {
-    own = DictionaryOf(dictionary);
-    options.dictionary = &own;
   }
   auto compiled = skelwy::Pattern::Compile(pattern, options);
   if (!compiled.ok()) return ErrorValue(compiled.error());
-  auto* held = new Held{std::move(compiled).value(), pattern, options, std::nullopt, std::nullopt};
-  if (options.dictionary != nullptr) held->own = std::move(own);
-  held->options.dictionary = nullptr;
+  auto* held = new Held{std::move(compiled).value(), pattern, options, std::nullopt};
   val result = val::object();
   result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
   return result;

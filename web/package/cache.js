@@ -64,7 +64,7 @@ export function admit(slot, handle, owner) {
 export function compileIn(slot) {
   const [high, low] = slot.drawWorkLimit;
   const shared = slot.compiled ? dictionaryHandle(slot.compiled) : 0;
-  return run(() => engine.compile(slot.source, slot.collapse, shared, slot.dictionary, high, low));
+  return run(() => engine.compile(slot.source, slot.collapse, shared, high, low));
 }
 
 export function handleOf(slot, owner) {

@@ -69,7 +69,7 @@ export function readDictionary(dictionary) {
 }
 
 // [[code point, [texts]], ...] as {letter: [texts]}, copied.
-export const entriesObject = (entries) =>
+const entriesObject = (entries) =>
   Object.fromEntries(entries.map(([codePoint, texts]) => [String.fromCodePoint(codePoint), [...texts]]));
 
 // A compiled dictionary's texts live in the engine once, however many

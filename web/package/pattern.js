@@ -2,7 +2,7 @@
 import { engine, outOfMemory, run } from './load.js';
 import { admit, compileIn, handleOf } from './cache.js';
 import { MAX_ARRAY, MAX_I64, MAX_U64, TWO_32, halves, joined } from './counts.js';
-import { CompiledDictionary, entriesObject, letterError, readDictionary, sharedDictionary } from './dictionaries.js';
+import { CompiledDictionary, letterError, readDictionary, sharedDictionary } from './dictionaries.js';
 import { WorkLimitError, describe, patternError } from './errors.js';
 import { batchOut, textOut } from './names.js';
 import { stateIn, stateOf, stateOut } from './random.js';
@@ -20,7 +20,7 @@ const OPTIONS = new Set(['collapse', 'dictionary', 'drawWorkLimit']);
 
 function readOptions(options) {
   const defaultLimit = halves(DEFAULT_DRAW_WORK_LIMIT, 'drawWorkLimit', MAX_U64);
-  if (options === undefined) return { collapse: false, dictionary: null, bytes: 0, drawWorkLimit: defaultLimit };
+  if (options === undefined) return { collapse: false, compiled: null, drawWorkLimit: defaultLimit };
   if (typeof options !== 'object' || options === null || Array.isArray(options)) {
     throw new TypeError(`options must be an object, not ${describe(options)}`);
   }
@@ -34,10 +34,10 @@ function readOptions(options) {
     throw new TypeError(`options.collapse must be a boolean, not ${describe(collapse)}`);
   }
   const drawWorkLimit = limit === undefined ? defaultLimit : halves(limit, 'options.drawWorkLimit', MAX_U64);
-  if (dictionary === undefined || dictionary === null) return { collapse, dictionary: null, bytes: 0, drawWorkLimit };
-  if (dictionary instanceof CompiledDictionary) return { collapse, compiled: dictionary, dictionary: null, bytes: 0, drawWorkLimit };
+  if (dictionary === undefined || dictionary === null) return { collapse, compiled: null, drawWorkLimit };
+  if (dictionary instanceof CompiledDictionary) return { collapse, compiled: dictionary, drawWorkLimit };
   const { dictionary: entries, bytes } = readDictionary(dictionary);
-  return { collapse, compiled: sharedDictionary(entries, bytes), dictionary: null, bytes: 0, drawWorkLimit };
+  return { collapse, compiled: sharedDictionary(entries, bytes), drawWorkLimit };
 }
 
 /** A compiled pattern. Made by compile(); holds nothing that needs freeing. */
@@ -59,9 +59,8 @@ export class Pattern {
    * (a copy), or null for the built-in ones.
    */
   get dictionary() {
-    const { compiled, dictionary } = this.#slot;
-    if (compiled) return compiled.toObject();
-    return dictionary && entriesObject(dictionary);
+    const { compiled } = this.#slot;
+    return compiled ? compiled.toObject() : null;
   }
 
   /** One name; throws a WorkLimitError when the draw would pass the pattern's drawWorkLimit. */
@@ -152,22 +151,20 @@ export class Pattern {
   }
 }
 
-
 /** Compiles `pattern`; throws a PatternError when it does not compile. */
 export function compile(pattern, options) {
   checkText(pattern, 'pattern');
-  const { collapse, compiled: shared = null, dictionary, bytes, drawWorkLimit } = readOptions(options);
+  const { collapse, compiled, drawWorkLimit } = readOptions(options);
   const sourceBytes = utf8Length(pattern);
-  ensureRoom(sourceBytes + bytes);
+  ensureRoom(sourceBytes);
   const slot = {
     source: pattern,
     collapse,
-    compiled: shared, // a CompiledDictionary, whose texts the engine shares
-    dictionary,
+    compiled, // a CompiledDictionary, whose texts the engine shares, or null
     drawWorkLimit,
     // What the compiled program may hold at most, roughly: its tables'
     // budget, and a few times the text it was made from.
-    bytes: (32 << 10) + 8 * (sourceBytes + bytes),
+    bytes: (32 << 10) + 8 * sourceBytes,
     handle: 0,
     generation: 0,
     used: 0,
@@ -175,7 +172,7 @@ export function compile(pattern, options) {
   const result = compileIn(slot);
   if (result.letter !== undefined && result.letter !== null) throw letterError(result);
   if (!result.pattern) throw patternError(pattern, result);
-  const compiled = new Pattern(PRIVATE, slot);
-  admit(slot, result.pattern, compiled);
-  return compiled;
+  const made = new Pattern(PRIVATE, slot);
+  admit(slot, result.pattern, made);
+  return made;
 }
