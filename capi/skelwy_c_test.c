@@ -458,7 +458,7 @@ static void CheckCanMake(void) {
       {"(ab|cd)(e|)", "ab", SKELWY_NUL_TERMINATED, 1},
       {"(ab|cd)(e|)", "cde", SKELWY_NUL_TERMINATED, 1},
       {"(ab|cd)(e|)", "ce", SKELWY_NUL_TERMINATED, 0},
-      {"(ab|cd)(e|)", "abX", 2, 1},  /* its first two bytes */
+      {"(ab|cd)(e|)", "abX", 2, 1}, /* its first two bytes */
       {"(ab|cd)(e|)", "Ab", SKELWY_NUL_TERMINATED, 0},
       {"(ab|cd)(e|)", NULL, 0, 0},
       {"(a|)", NULL, 0, 1},
