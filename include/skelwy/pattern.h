@@ -336,7 +336,9 @@ class SKELWY_API Pattern {
   /// Calls `visit` once for every distinct name, in the order of the ways
   /// through the pattern, when there are at most `max_ways` ways; returns
   /// false, and visits nothing, when there are more. Its work is bounded by
-  /// `max_ways` walks, however many names there are.
+  /// `max_ways` walks, however many names there are. Each walk is held to
+  /// the draw work limit, as a draw is: a way past it makes no name, and
+  /// is left out.
   bool ForEachName(std::uint64_t max_ways, Visitor<void> visit) const;
 
   /// The same for every way, so a name that several ways make comes once
