@@ -293,9 +293,32 @@ val Symbols() {
   });
 }
 
+// A role as JavaScript names it. No default case: a role added to the
+// engine fails to compile here until it has its name.
+std::string_view RoleName(skelwy::SyntaxRole role) {
+  switch (role) {
+    case skelwy::SyntaxRole::kCapitalize:
+      return "capitalize";
+    case skelwy::SyntaxRole::kReverse:
+      return "reverse";
+    case skelwy::SyntaxRole::kOpenLiteral:
+      return "openLiteral";
+    case skelwy::SyntaxRole::kOpenSymbols:
+      return "openSymbols";
+    case skelwy::SyntaxRole::kCloseLiteral:
+      return "closeLiteral";
+    case skelwy::SyntaxRole::kCloseSymbols:
+      return "closeSymbols";
+    case skelwy::SyntaxRole::kSplit:
+      return "split";
+  }
+  return "";
+}
+
 val Syntax() {
   return ArrayOf(skelwy::Syntax(), [](val& entry, const skelwy::SyntaxCharacter& s) {
     entry.set("character", Text(std::string_view(&s.character, 1)));
+    entry.set("role", Text(RoleName(s.role)));
     entry.set("meaning", Text(s.meaning));
   });
 }

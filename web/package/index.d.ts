@@ -239,9 +239,21 @@ export declare function symbols(): SymbolLetter[];
 /** The built-in letters' texts, as a dictionary to read or to start one's own from. */
 export declare function builtinDictionary(): Record<string, string[]>;
 
+/** What a syntax character does, as the engine's SyntaxRole names it. */
+export type SyntaxRole =
+  | 'capitalize'
+  | 'reverse'
+  | 'openLiteral'
+  | 'openSymbols'
+  | 'closeLiteral'
+  | 'closeSymbols'
+  | 'split';
+
 export interface SyntaxCharacter {
   /** "!" */
   character: string;
+  /** "capitalize": what the character does, for code to tell them apart */
+  role: SyntaxRole;
   /** "capitalise the component it applies to" */
   meaning: string;
 }

@@ -4,9 +4,11 @@
 import { countOf, describeCount, roughly } from './text.js';
 import { syntax } from './tokens.js';
 
-// What a wrapper does to what it applies to, by its role in the engine's
-// table of syntax characters.
-const wrapWord = (w) => (w === syntax.roles.capitalize ? 'capitalised' : w === syntax.roles.reverse ? 'reversed' : syntax.meanings[w]);
+// What a wrapper did to what it applies to, by its role in the engine's
+// table of syntax characters: the capitalizer's and the reverser's words
+// read as a result; any other wrapper is said in the table's own words.
+const WRAPPED = { capitalize: 'capitalised', reverse: 'reversed' };
+const wrapWord = (w) => WRAPPED[syntax.roleOf[w]] ?? syntax.meanings[w];
 
 // Counts reach the page as doubles; a cap + 1 comes back past this.
 const MAX_WAYS = Number.MAX_SAFE_INTEGER;
@@ -163,3 +165,4 @@ export function markCurrent(list, at) {
     else li.removeAttribute('aria-current');
   }
 }
+
