@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -21,8 +22,14 @@
 
 // The letters are compiled once, in options.compiled_dictionary (none for
 // the built-in ones), and every pattern compiled with them shares them.
+// Letters set since are kept in `pending` and compiled at the next compile:
+// setting n letters one by one would otherwise compile all the letters n
+// times over. Compiling, which takes the options as const, may happen on
+// several threads at once: it settles the letters under the lock.
 struct skelwy_options {
-  skelwy::Options options;
+  mutable skelwy::Options options;
+  mutable std::optional<skelwy::Dictionary> pending;
+  mutable std::mutex compiling;
 };
 
 struct skelwy_pattern {
@@ -52,6 +59,7 @@ static_assert(SKELWY_ERROR_INVALID_TEXT == static_cast<int>(skelwy::ErrorCode::k
 static_assert(SKELWY_ERROR_UNKNOWN_TEMPLATE ==
               static_cast<int>(skelwy::ErrorCode::kUnknownTemplate));
 static_assert(SKELWY_DEFAULT_COUNT_WORK == skelwy::CountOptions::kDefaultWork);
+static_assert(SKELWY_DEFAULT_DRAW_WORK_LIMIT == skelwy::kDefaultDrawWorkLimit);
 
 void Set(skelwy_error* error, int code, std::string_view message) noexcept {
   if (error == nullptr) return;
@@ -139,6 +147,17 @@ skelwy_names* MakeNames(const Names& names) {
   return out;
 }
 
+// The options to compile with, the letters set since the last compile
+// compiled first (each of them was checked when it was set).
+skelwy::Options Settled(const skelwy_options& o) {
+  const std::lock_guard<std::mutex> lock(o.compiling);
+  if (o.pending) {
+    o.options.compiled_dictionary = skelwy::CompiledDictionary::Compile(*o.pending).value();
+    o.pending.reset();
+  }
+  return o.options;
+}
+
 }  // namespace
 
 extern "C" {
@@ -159,7 +178,7 @@ const char* skelwy_version(void) {
 skelwy_options* skelwy_options_new(void) {
   return Guarded<skelwy_options*>(nullptr, nullptr, [] {
     auto* o = new skelwy_options;
-    o->options.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
+    o->options.draw_work_limit = skelwy::kDefaultDrawWorkLimit;
     return o;
   });
 }
@@ -174,6 +193,10 @@ void skelwy_options_set_draw_work_limit(skelwy_options* options, uint64_t limit)
   if (options != nullptr) options->options.draw_work_limit = limit;
 }
 
+uint64_t skelwy_options_get_draw_work_limit(const skelwy_options* options) {
+  return options != nullptr ? options->options.draw_work_limit : skelwy::kDefaultDrawWorkLimit;
+}
+
 void skelwy_options_set_table_budget(skelwy_options* options, size_t budget) {
   if (options != nullptr) options->options.table_budget = budget;
 }
@@ -186,17 +209,28 @@ int skelwy_options_set_letter(skelwy_options* options, uint32_t letter, const ch
     if (Missing(texts[i], "a text", error)) return -1;
   }
   return Guarded(error, -1, [&] {
-    const std::optional<skelwy::CompiledDictionary>& now = options->options.compiled_dictionary;
-    skelwy::Dictionary letters = now ? now->ToDictionary() : skelwy::BuiltinDictionary();
-    letters[static_cast<char32_t>(letter)] = std::vector<std::string>(texts, texts + count);
-    // The other letters passed before, so an error is about this one.
-    skelwy::Result<skelwy::CompiledDictionary> compiled =
-        skelwy::CompiledDictionary::Compile(letters);
-    if (!compiled.ok()) {
-      Set(error, compiled.error());
-      return -1;
+    const char32_t key = static_cast<char32_t>(letter);
+    std::vector<std::string> list(texts, texts + count);
+    // Each letter is checked on its own, so checking this one alone is what
+    // compiling all of them would find; the others passed before.
+    {
+      skelwy::Dictionary one;
+      one.emplace(key, list);
+      const skelwy::Result<skelwy::CompiledDictionary> checked =
+          skelwy::CompiledDictionary::Compile(one);
+      if (!checked.ok()) {
+        Set(error, checked.error());
+        return -1;
+      }
     }
-    options->options.compiled_dictionary = std::move(compiled).value();
+    const std::lock_guard<std::mutex> lock(options->compiling);
+    if (!options->pending) {
+      const std::optional<skelwy::CompiledDictionary>& now = options->options.compiled_dictionary;
+      options->pending = now ? now->ToDictionary() : skelwy::BuiltinDictionary();
+    }
+    // Either the letter is replaced or, when memory runs out, the letters
+    // stay as they were.
+    options->pending->insert_or_assign(key, std::move(list));
     Clear(error);
     return 0;
   });
@@ -205,7 +239,10 @@ int skelwy_options_set_letter(skelwy_options* options, uint32_t letter, const ch
 int skelwy_options_clear_letters(skelwy_options* options) {
   if (options == nullptr) return -1;
   return Guarded(nullptr, -1, [&] {
-    options->options.compiled_dictionary = skelwy::CompiledDictionary::Compile({}).value();
+    skelwy::CompiledDictionary none = skelwy::CompiledDictionary::Compile({}).value();
+    const std::lock_guard<std::mutex> lock(options->compiling);
+    options->options.compiled_dictionary = std::move(none);
+    options->pending.reset();
     return 0;
   });
 }
@@ -215,8 +252,8 @@ skelwy_pattern* skelwy_compile(const char* pattern, size_t length, const skelwy_
   if (length != 0 && Missing(pattern, "pattern", error)) return nullptr;
   return Guarded<skelwy_pattern*>(error, nullptr, [&] {
     skelwy::Options o;
-    o.draw_work_limit = SKELWY_DEFAULT_DRAW_WORK_LIMIT;
-    if (options != nullptr) o = options->options;
+    o.draw_work_limit = skelwy::kDefaultDrawWorkLimit;
+    if (options != nullptr) o = Settled(*options);
     const std::string_view text = pattern == nullptr ? std::string_view() : TextOf(pattern, length);
     return Wrap(skelwy::Pattern::Compile(text, o), error);
   });

@@ -92,11 +92,13 @@ static int SameNames(const skelwy_names* names, char* const* want, size_t first,
 
 /* Every row: the five names from one generator, drawn as one batch of five
    and as batches of two and three; the generator's next word after them; a
-   template's row again through its name. */
+   template's row again through its name. The file heads each template's
+   rows with "# " and its name, a word alone, so the templates it pins are
+   counted there rather than written into this test. */
 static void CheckGolden(const char* path) {
   char* text = ReadFile(path);
   struct Letter letters[kMaxLetters];
-  size_t n_letters = 0, rows = 0, template_rows = 0, dictionary_rows = 0;
+  size_t n_letters = 0, rows = 0, template_rows = 0, dictionary_rows = 0, headings = 0;
   char* line;
   char* save = NULL;
   CHECK(text != NULL, "cannot read %s", path);
@@ -110,6 +112,7 @@ static void CheckGolden(const char* path) {
     skelwy_names *all, *first, *rest;
     skelwy_error error;
     uint64_t seed, next;
+    if (strncmp(line, "# ", 2) == 0 && strpbrk(line + 2, " \t") == NULL) ++headings;
     if (line[0] == '#' || line[0] == '\0') continue;
     n = Split(line, f);
     if (strcmp(f[0], "letter") == 0) {
@@ -171,7 +174,10 @@ static void CheckGolden(const char* path) {
     skelwy_random_free(split);
     skelwy_pattern_free(pattern);
   }
-  /* Three seeds for every template, and the edge patterns. */
+  /* Every template the library has and no other, three seeds each, and the
+     edge patterns. */
+  CHECK(headings == skelwy_template_count(), "%zu templates in the file, %zu in the library",
+        headings, skelwy_template_count());
   CHECK(rows > 3 * skelwy_template_count() && template_rows == 3 * skelwy_template_count(),
         "%zu rows, %zu of templates", rows, template_rows);
   CHECK(n_letters > 0 && dictionary_rows > 0, "%zu letters, %zu rows with them", n_letters,
@@ -242,7 +248,7 @@ static void CheckCompileErrors(void) {
 static void CheckTemplates(void) {
   size_t i;
   skelwy_error error;
-  CHECK(skelwy_template_count() == 21, "%zu templates", skelwy_template_count());
+  CHECK(skelwy_template_count() > 0, "no templates");
   for (i = 0; i < skelwy_template_count(); ++i) {
     skelwy_pattern* p = skelwy_compile_template(skelwy_template_name(i), &error);
     CHECK(p != NULL && error.code == 0, "%s", skelwy_template_name(i));
@@ -289,7 +295,11 @@ static void CheckWorkLimit(void) {
   skelwy_names* names;
   char before[SKELWY_RANDOM_STATE_SIZE], after[SKELWY_RANDOM_STATE_SIZE];
 
+  CHECK(skelwy_options_get_draw_work_limit(options) == SKELWY_DEFAULT_DRAW_WORK_LIMIT &&
+            skelwy_options_get_draw_work_limit(NULL) == SKELWY_DEFAULT_DRAW_WORK_LIMIT,
+        "new options and NULL: the default limit");
   skelwy_options_set_draw_work_limit(options, 1000);
+  CHECK(skelwy_options_get_draw_work_limit(options) == 1000, "the limit set");
   limited = skelwy_compile(costly, SKELWY_NUL_TERMINATED, options, &error);
   skelwy_options_set_draw_work_limit(options, 0);
   unlimited = skelwy_compile(costly, SKELWY_NUL_TERMINATED, options, &error);
@@ -686,6 +696,11 @@ struct Job {
   int errors;
 };
 
+struct Compiling {
+  const skelwy_options* options;
+  int drawn_x;
+};
+
 static uint64_t Hash(uint64_t h, const char* text, size_t length) {
   size_t i;
   for (i = 0; i < length; ++i) h = (h ^ (unsigned char)text[i]) * 0x100000001B3u;
@@ -715,8 +730,24 @@ static void* Run(void* arg) {
   return NULL;
 }
 
+/* Compiles "s" with options whose letters were set since they were last
+   compiled, as other threads do with the same options at once. */
+static void* CompileWith(void* arg) {
+  struct Compiling* c = arg;
+  skelwy_error error;
+  skelwy_pattern* p = skelwy_compile("s", SKELWY_NUL_TERMINATED, c->options, &error);
+  skelwy_random* random = skelwy_random_new(1);
+  skelwy_names* names = skelwy_draw(p, random, 1, &error);
+  c->drawn_x = names != NULL && strcmp(skelwy_names_at(names, 0, NULL), "x") == 0;
+  skelwy_names_free(names);
+  skelwy_random_free(random);
+  skelwy_pattern_free(p);
+  return NULL;
+}
+
 /* Eight threads draw from one pattern at once, and each gets the names that
-   its seed gives on one thread alone. */
+   its seed gives on one thread alone; eight compile with one options at
+   once, which settle the letters set before. */
 static void CheckThreads(void) {
   skelwy_error error;
   skelwy_pattern* pattern = skelwy_compile_template("MiddleEarth", &error);
@@ -739,6 +770,20 @@ static void CheckThreads(void) {
     CHECK(t == 0 || jobs[t].hash != jobs[t - 1].hash, "threads %d and %d drew alike", t - 1, t);
   }
   skelwy_pattern_free(pattern);
+  {
+    static const char* const x[] = {"x"};
+    struct Compiling compiling[kThreads];
+    skelwy_options* options = skelwy_options_new();
+    CHECK(skelwy_options_set_letter(options, 's', x, 1, &error) == 0, "%s", error.message);
+    for (t = 0; t < kThreads; ++t) {
+      compiling[t].options = options;
+      compiling[t].drawn_x = 0;
+      CHECK(pthread_create(&threads[t], NULL, CompileWith, &compiling[t]) == 0, "thread %d", t);
+    }
+    for (t = 0; t < kThreads; ++t) pthread_join(threads[t], NULL);
+    for (t = 0; t < kThreads; ++t) CHECK(compiling[t].drawn_x, "thread %d lacks the letter", t);
+    skelwy_options_free(options);
+  }
 }
 
 int main(int argc, char** argv) {

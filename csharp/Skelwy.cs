@@ -75,6 +75,7 @@ internal static class Native {
   [DllImport(Library)] internal static extern void skelwy_options_free(IntPtr options);
   [DllImport(Library)] internal static extern void skelwy_options_set_collapse(OptionsHandle options, int collapse);
   [DllImport(Library)] internal static extern void skelwy_options_set_draw_work_limit(OptionsHandle options, ulong limit);
+  [DllImport(Library)] internal static extern ulong skelwy_options_get_draw_work_limit(OptionsHandle options);
   [DllImport(Library)] internal static extern void skelwy_options_set_table_budget(OptionsHandle options, UIntPtr budget);
   [DllImport(Library)] internal static extern int skelwy_options_set_letter(OptionsHandle options, uint letter, IntPtr[] texts, UIntPtr count, out Error error);
   [DllImport(Library)] internal static extern int skelwy_options_clear_letters(OptionsHandle options);
@@ -168,11 +169,10 @@ public static class Library {
   }
 }
 
-/// <summary>How patterns are compiled: the built-in letters, no collapsing and a draw work limit of 2^24 at first.</summary>
+/// <summary>How patterns are compiled: the built-in letters, no collapsing and the engine's default draw work limit (SKELWY_DEFAULT_DRAW_WORK_LIMIT) at first.</summary>
 public sealed class Options : IDisposable {
   internal readonly OptionsHandle handle;
   bool collapse;
-  ulong drawWorkLimit = 1UL << 24;
 
   public Options() {
     handle = Native.skelwy_options_new();
@@ -187,8 +187,8 @@ public sealed class Options : IDisposable {
 
   /// <summary>The most work one draw may take (bytes the wrappers go over); 0 for no limit.</summary>
   public ulong DrawWorkLimit {
-    get { return drawWorkLimit; }
-    set { Native.skelwy_options_set_draw_work_limit(handle, value); drawWorkLimit = value; }
+    get { return Native.skelwy_options_get_draw_work_limit(handle); }
+    set { Native.skelwy_options_set_draw_work_limit(handle, value); }
   }
 
   /// <summary>Entries a pattern may spend on tables that speed up drawing; never changes a name.</summary>

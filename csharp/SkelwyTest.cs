@@ -39,8 +39,10 @@ static class SkelwyTest {
   static void Golden(string path) {
     var letters = new List<string[]>();
     var templates = Library.Templates.ToDictionary(t => t.Pattern, t => t.Name);
-    int rows = 0, templateRows = 0;
+    int rows = 0, templateRows = 0, headings = 0;
     foreach (string line in File.ReadAllLines(path, Encoding.UTF8)) {
+      // Each template's rows are headed by "# " and its name, a word alone.
+      if (line.StartsWith("# ") && line.IndexOfAny(new[] { ' ', '\t' }, 2) < 0) ++headings;
       if (line.Length == 0 || line[0] == '#') continue;
       string[] f = line.Split('\t');
       if (f[0] == "letter") {
@@ -76,7 +78,9 @@ static class SkelwyTest {
         ++templateRows;
       }
     }
-    Check(rows > 63 && templateRows == 63, rows + " rows, " + templateRows + " of templates");
+    int n = Library.Templates.Count;
+    Check(headings == n, headings + " templates in the file, " + n + " in the library");
+    Check(rows > 3 * n && templateRows == 3 * n, rows + " rows, " + templateRows + " of templates");
   }
 
   static void Errors() {
@@ -105,15 +109,19 @@ static class SkelwyTest {
     }
     // A draw past the work limit fails, and leaves the generator as it was.
     string costly = "(a|b)" + string.Concat(Enumerable.Repeat("(!\u00DF", 200)) + new string(')', 200);
+    using (var fresh = new Options())
+      Check(fresh.DrawWorkLimit > 1000, "new options hold the engine's default limit");
     using (var options = new Options { DrawWorkLimit = 1000 })
     using (Pattern limited = Pattern.Compile(costly, options))
     using (var random = new RandomSource(5)) {
+      Check(options.DrawWorkLimit == 1000, "the limit read back");
       string before = random.SaveState();
       Check(Fails(() => limited.DrawMany(3, random), ErrorCode.WorkLimit, "work limit"), "a draw past the limit");
       Check(Fails(() => limited.DistinctNames(3, random), ErrorCode.WorkLimit, "work limit"),
             "distinct names past the limit");
       Check(random.SaveState() == before, "a failed draw moved the generator");
       options.DrawWorkLimit = 0;
+      Check(options.DrawWorkLimit == 0, "no limit read back");
       using (Pattern unlimited = Pattern.Compile(costly, options))
         Check(unlimited.Draw(random).Length > 400, "no limit");
     }
@@ -172,7 +180,7 @@ static class SkelwyTest {
       NameCount n = p.CountNames(ulong.MaxValue, 1 << 16);
       Check(n.Count > 0 && n.Bound == Bound.AtLeast, "work ran out: " + n.Count + " " + n.Bound);
     }
-    Check(Library.Templates.Count == 21 && Library.Templates[0].Name == "ChineseNames", "templates");
+    Check(Library.Templates.Count > 0 && Library.Templates[0].Name == "ChineseNames", "templates");
     Check(Library.Version.Split('.').Length == 3, Library.Version);
   }
 

@@ -32,10 +32,12 @@ end
 -- draw_many; the generator's next word; a template's row through its name.
 do
   local file = assert(io.open(assert(arg[1], "usage: skelwy_test.lua names.tsv"), "rb"))
-  local letters, rows, template_rows = {}, 0, 0
+  local letters, rows, template_rows, headings = {}, 0, 0, 0
   local templates = {}
   for _, t in ipairs(skelwy.templates()) do templates[t.pattern] = t.name end
   for line in file:lines() do
+    -- Each template's rows are headed by "# " and its name, a word alone.
+    if line:match("^# [^ \t]+$") then headings = headings + 1 end
     if line ~= "" and line:sub(1, 1) ~= "#" then
       local f = split(line)
       if f[1] == "letter" then
@@ -66,7 +68,9 @@ do
     end
   end
   file:close()
-  check(rows > 63 and template_rows == 63, rows, "rows,", template_rows, "of templates")
+  local n = #skelwy.templates()
+  check(headings == n, headings, "templates in the file,", n, "in the library")
+  check(rows > 3 * n and template_rows == 3 * n, rows, "rows,", template_rows, "of templates")
 end
 
 -- Errors are Lua errors whose value is the engine's text.
@@ -182,7 +186,7 @@ do
   local names = p:distinct_names(1 << 40, skelwy.random(3))
   table.sort(names)
   check(table.concat(names, " ") == "ac ad bc bd", table.concat(names, " "))
-  check(#skelwy.templates() == 21 and skelwy.templates()[1].name == "ChineseNames", "templates")
+  check(#skelwy.templates() > 0 and skelwy.templates()[1].name == "ChineseNames", "templates")
   check(skelwy.version:match("^%d+%.%d+%.%d+$"), skelwy.version)
 end
 

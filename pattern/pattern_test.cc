@@ -249,48 +249,53 @@ TEST(PatternTest, TheWorkLimitEndsOnlyCostlyDraws) {
 
 // A batch stops at its first draw past the limit, with the names drawn
 // before it and the generator past that one draw: it spends the limit once,
-// and never gives an empty name for the draw it could not make.
+// and never gives an empty name for the draw it could not make. Holding
+// every name the other ways make does not end distinct names before that
+// draw, with the empty name one of them or not.
 TEST(PatternTest, ABatchStopsAtItsFirstDrawPastTheWorkLimit) {
-  std::string costly = "(x|y|z|(a|b)";
-  for (int i = 0; i < 200; ++i) costly += "(!\u00DF";
-  costly += std::string(201, ')');
   Options o;
   o.draw_work_limit = 8000;  // some 20 times the costly name's bytes
   o.table_budget = 0;        // which a table of the group's texts would not take
-  const Pattern p = *Pattern::Compile(costly, o);
-  for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
-    // What single draws give: the names up to the first that fails.
-    RandomSource singles(seed);
-    std::vector<std::string> before;
-    for (Result<std::string> r = p.TryDraw(singles); r.ok() && before.size() < 100;
-         r = p.TryDraw(singles)) {
-      before.push_back(*r);
+  for (const char* const start : {"(x|y|z|(a|b)", "(x||y|(a|b)"}) {
+    std::string costly = start;
+    for (int i = 0; i < 200; ++i) costly += "(!\u00DF";
+    costly += std::string(201, ')');
+    const Pattern p = *Pattern::Compile(costly, o);
+    for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+      SCOPED_TRACE(std::string(start) + " seed " + std::to_string(seed));
+      // What single draws give: the names up to the first that fails.
+      RandomSource singles(seed);
+      std::vector<std::string> before;
+      for (Result<std::string> r = p.TryDraw(singles); r.ok() && before.size() < 100;
+           r = p.TryDraw(singles)) {
+        before.push_back(*r);
+      }
+      const std::uint64_t next = singles();
+      ASSERT_LT(before.size(), 100u);
+
+      RandomSource gen(seed);
+      Batch batch;
+      const Result<std::size_t> drawn = p.TryDrawBatch(100, gen, batch);
+      ASSERT_FALSE(drawn.ok());
+      EXPECT_EQ(drawn.error().code(), ErrorCode::kWorkLimit);
+      EXPECT_EQ(std::vector<std::string>(batch.begin(), batch.end()), before);
+      EXPECT_EQ(gen(), next);
+
+      RandomSource plain(seed);
+      Batch again;
+      p.DrawBatch(100, plain, again);
+      EXPECT_EQ(std::vector<std::string>(again.begin(), again.end()), before);
+
+      std::vector<std::string> distinct;
+      for (const std::string& n : before) {
+        if (std::find(distinct.begin(), distinct.end(), n) == distinct.end()) distinct.push_back(n);
+      }
+      RandomSource d1(seed), d2(seed);
+      EXPECT_EQ(p.DistinctNames(100, d1), distinct);
+      const Result<std::vector<std::string>> tried = p.TryDistinctNames(100, d2);
+      ASSERT_FALSE(tried.ok());
+      EXPECT_EQ(tried.error().code(), ErrorCode::kWorkLimit);
     }
-    const std::uint64_t next = singles();
-    ASSERT_LT(before.size(), 100u) << seed;
-
-    RandomSource gen(seed);
-    Batch batch;
-    const Result<std::size_t> drawn = p.TryDrawBatch(100, gen, batch);
-    ASSERT_FALSE(drawn.ok()) << seed;
-    EXPECT_EQ(drawn.error().code(), ErrorCode::kWorkLimit);
-    EXPECT_EQ(std::vector<std::string>(batch.begin(), batch.end()), before) << seed;
-    EXPECT_EQ(gen(), next) << seed;
-
-    RandomSource plain(seed);
-    Batch again;
-    p.DrawBatch(100, plain, again);
-    EXPECT_EQ(std::vector<std::string>(again.begin(), again.end()), before) << seed;
-
-    std::vector<std::string> distinct;
-    for (const std::string& n : before) {
-      if (std::find(distinct.begin(), distinct.end(), n) == distinct.end()) distinct.push_back(n);
-    }
-    RandomSource d1(seed), d2(seed);
-    EXPECT_EQ(p.DistinctNames(100, d1), distinct) << seed;
-    const Result<std::vector<std::string>> tried = p.TryDistinctNames(100, d2);
-    ASSERT_FALSE(tried.ok()) << seed;
-    EXPECT_EQ(tried.error().code(), ErrorCode::kWorkLimit);
   }
   // Within the limit, the Try calls give what the others do.
   RandomSource a(9), b(9);
@@ -298,6 +303,30 @@ TEST(PatternTest, ABatchStopsAtItsFirstDrawPastTheWorkLimit) {
   const Result<std::vector<std::string>> names = plain.TryDistinctNames(50, a);
   ASSERT_TRUE(names.ok());
   EXPECT_EQ(*names, plain.DistinctNames(50, b));
+}
+
+// A way past the limit makes no name: the walks that count work leave it
+// out, rather than offer an empty name that no draw makes.
+TEST(PatternTest, WalksLeaveOutWaysPastTheWorkLimit) {
+  std::string costly = "(x|y|(a|b)";
+  for (int i = 0; i < 200; ++i) costly += "(!\u00DF";
+  costly += std::string(201, ')');
+  Options o;
+  o.draw_work_limit = 8000;
+  o.table_budget = 0;
+  const Pattern p = *Pattern::Compile(costly, o);
+  std::vector<std::string> names, ways;
+  ASSERT_TRUE(p.ForEachName(100, [&](std::string_view n) { names.emplace_back(n); }));
+  ASSERT_TRUE(p.ForEachWay(100, [&](std::string_view w) { ways.emplace_back(w); }));
+  EXPECT_EQ(names, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(ways, (std::vector<std::string>{"x", "y"}));
+  // Without the limit every way is walked, and makes its name.
+  o.draw_work_limit = 0;
+  ways.clear();
+  ASSERT_TRUE(Pattern::Compile(costly, o)->ForEachWay(
+      100, [&](std::string_view w) { ways.emplace_back(w); }));
+  ASSERT_EQ(ways.size(), 4u);
+  EXPECT_TRUE(ways[2][0] == 'a' && ways[3][0] == 'b' && ways[2].size() > 200) << ways[2];
 }
 
 // Every byte of a draw counts toward the limit, not only the wrappers':

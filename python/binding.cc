@@ -23,6 +23,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -598,11 +599,7 @@ py::dict DictOf(const skelwy::Dictionary& dictionary) {
   return out;
 }
 
-// Each draw of the bindings and the page may take this much work unless
-// told otherwise: some 16 MiB of text gone over by wrappers, a fraction of
-// a second, so that a pattern from a stranger cannot hold a core for
-// minutes. The command line sets none.
-constexpr std::uint64_t kDefaultDrawWorkLimit = std::uint64_t{1} << 24;
+using skelwy::kDefaultDrawWorkLimit;
 
 // Letters given as a mapping are compiled as Letters are, and patterns
 // compiled one after another with equal letters share that one copy: a
@@ -1233,6 +1230,80 @@ constexpr Signature kLettersInit{"Letters", {"mapping"}, 1, 1, 1};
 namespace {
 using namespace skelwy_python;  // NOLINT: the module's own namespace
 
+// The docstrings that name the engine's letters and defaults are made from
+// them when the module loads, and kept, as the methods are, for its life.
+const char* Kept(std::string text) {
+  static auto* kept = new std::vector<std::unique_ptr<std::string>>;  // never freed
+  return kept->emplace_back(std::make_unique<std::string>(std::move(text)))->c_str();
+}
+
+std::string Utf8Of(char32_t letter) { return Letter(letter).cast<std::string>(); }
+
+// The built-in letters, "s v V ...", in the engine's order.
+std::string LetterList() {
+  std::string out;
+  for (const skelwy::Symbol& s : skelwy::Symbols()) {
+    if (!out.empty()) out += ' ';
+    out += Utf8Of(s.letter);
+  }
+  return out;
+}
+
+// `text` with each mark in it ("{limit}") replaced by its value.
+std::string Filled(std::string text,
+                   std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  for (const auto& [mark, value] : values) {
+    for (std::size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
+static_assert(std::has_single_bit(kDefaultDrawWorkLimit),
+              "compile()'s docstring writes the default limit as a power of two");
+
+std::string CompileDoc() {
+  return Filled(
+      "compile($module, /, pattern, *, collapse=False, dictionary=None,\n"
+      "        table_budget=None, draw_work_limit={limit})\n--\n\n"
+      "Compiles pattern, its surrounding white space trimmed. collapse shortens\n"
+      "runs of repeated letters in every name as the command line does (runs of\n"
+      "a, h, i, j, q, u, v, w, x and y to one letter, others to two); off by\n"
+      "default, as in the C++ library: pass collapse=True for the command\n"
+      "line's names.\n"
+      "dictionary maps symbol letters (one character each) to lists of texts,\n"
+      "each drawn equally often, in place of the built-in letters; a letter\n"
+      "with an empty list stands for itself.\n"
+      "table_budget is how many 8-byte entries the pattern may spend on tables\n"
+      "that draw a small group of groups in one pick (None: the library's\n"
+      "default, {budget}): a speed-up for drawing many names, paid for once when\n"
+      "compiling, that never changes a name. The command line gives one entry\n"
+      "per eight draws, up to 2**20.\n"
+      "draw_work_limit is the most work one draw may take, in bytes its\n"
+      "wrappers go over (0: no limit; the default, 2**{power}, is a fraction of a\n"
+      "second). Only capitalizers nested around letters whose casing does not\n"
+      "compose (such as 'ß'), or reversers around dictionary texts that are\n"
+      "not valid UTF-8, cost more than the pattern and its name; past the\n"
+      "limit draw() raises WorkLimitError. The command line sets no limit.\n\n"
+      "Raises PatternError when the pattern does not compile.",
+      {{"{limit}", std::to_string(kDefaultDrawWorkLimit)},
+       {"{power}", std::to_string(std::countr_zero(kDefaultDrawWorkLimit))},
+       {"{budget}", std::to_string(skelwy::Options{}.table_budget)}});
+}
+
+std::string SymbolsDoc() {
+  const skelwy::Symbol& first = skelwy::Symbols().front();
+  return Filled(
+      "symbols($module, /)\n--\n\n"
+      "The built-in symbol letters, {letters}, with what each\n"
+      "stands for ('{first}': '{meaning}', ...).",
+      {{"{letters}", LetterList()},
+       {"{first}", Utf8Of(first.letter)},
+       {"{meaning}", std::string(first.meaning)}});
+}
+
 // The methods and functions, which must outlive the module.
 PyMethodDef pattern_methods[] = {
     Method<kDraw, Draw>("draw($self, /, rng=None)\n--\n\n"
@@ -1325,29 +1396,7 @@ PyMethodDef letters_methods[] = {
 };
 
 PyMethodDef functions[] = {
-    Method<kCompile, CompileCall>(
-        "compile($module, /, pattern, *, collapse=False, dictionary=None,\n"
-        "        table_budget=None, draw_work_limit=16777216)\n--\n\n"
-        "Compiles pattern, its surrounding white space trimmed. collapse shortens\n"
-        "runs of repeated letters in every name as the command line does (runs of\n"
-        "a, h, i, j, q, u, v, w, x and y to one letter, others to two); off by\n"
-        "default, as in the C++ library: pass collapse=True for the command\n"
-        "line's names.\n"
-        "dictionary maps symbol letters (one character each) to lists of texts,\n"
-        "each drawn equally often, in place of the built-in letters; a letter\n"
-        "with an empty list stands for itself.\n"
-        "table_budget is how many 8-byte entries the pattern may spend on tables\n"
-        "that draw a small group of groups in one pick (None: the library's\n"
-        "default, 4096): a speed-up for drawing many names, paid for once when\n"
-        "compiling, that never changes a name. The command line gives one entry\n"
-        "per eight draws, up to 2**20.\n"
-        "draw_work_limit is the most work one draw may take, in bytes its\n"
-        "wrappers go over (0: no limit; the default, 2**24, is a fraction of a\n"
-        "second). Only capitalizers nested around letters whose casing does not\n"
-        "compose (such as 'ß'), or reversers around dictionary texts that are\n"
-        "not valid UTF-8, cost more than the pattern and its name; past the\n"
-        "limit draw() raises WorkLimitError. The command line sets no limit.\n\n"
-        "Raises PatternError when the pattern does not compile."),
+    Method<kCompile, CompileCall>(nullptr),  // CompileDoc(), when the module loads
     Method<kTemplate, TemplateCall>(
         "template($module, /, name)\n--\n\n"
         "The pattern the command line uses for the built-in template named\n"
@@ -1371,10 +1420,7 @@ PyMethodDef functions[] = {
         "The built-in templates, name to pattern, in order of name: compile a\n"
         "template's pattern as any other, or get the command line's with\n"
         "template(name)."),
-    Method<kSymbols, SymbolsCall>(
-        "symbols($module, /)\n--\n\n"
-        "The built-in symbol letters, s v V c B C i m M D d, with what each\n"
-        "stands for ('s': 'generic syllable', ...)."),
+    Method<kSymbols, SymbolsCall>(nullptr),  // SymbolsDoc(), when the module loads
     Method<kBuiltinDictionary, BuiltinDictionaryCall>(
         "builtin_dictionary($module, /)\n--\n\n"
         "The texts of the built-in symbol letters: a start for a dictionary of\n"
@@ -1636,6 +1682,11 @@ PYBIND11_MODULE(_skelwy, m) {
   AddMethods(pattern, pattern_methods, std::size(pattern_methods));
   pattern_type = reinterpret_cast<PyTypeObject*>(pattern.ptr());
 
+  for (PyMethodDef& def : functions) {
+    const std::string_view name = def.ml_name;
+    if (name == "compile") def.ml_doc = Kept(CompileDoc());
+    if (name == "symbols") def.ml_doc = Kept(SymbolsDoc());
+  }
   AddFunctions(m, functions, std::size(functions));
   m.attr("__version__") = Str(skelwy::Version());
 

@@ -1,12 +1,12 @@
 // The one binding of the engine to JavaScript, used by the npm package
-// (web/package/core.js) and through it by the playground. core.js manages
+// (web/package/) and through it by the playground. The package manages
 // every pointer it hands out, so that no user of the package ever frees
 // anything.
 //
 // Two kinds of call. What a draw needs goes through plain exported C
 // functions on numbers and pointers, with the generator's state and the
-// names in WebAssembly memory that core.js reads directly: embind's values
-// cost far more per call than a draw does. What is called rarely (compile,
+// names in WebAssembly memory that the package reads directly: embind's
+// values cost far more per call than a draw does. What is called rarely (compile,
 // counts, the built-in lists) returns plain JS values through embind.
 //
 // 64-bit numbers cross as two 32-bit halves (high, low): a JS number holds
@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,9 +49,9 @@ void SetHalves(val& out, std::uint64_t n) {
 
 val Text(std::string_view s) { return val(std::string(s)); }
 
-// What core.js reads and writes in place, at addresses it asks for once.
+// What the package reads and writes in place, at addresses it asks for once.
 //
-// The state of the generator of the call at hand: core.js copies a
+// The state of the generator of the call at hand: the package copies a
 // Random's eight 32-bit words in before the call and out after it, so that
 // a Random holds no engine memory to free and survives a restarted engine.
 // Each word is little-endian, as WebAssembly's memory is.
@@ -76,7 +78,7 @@ skelwy::RandomSource LoadState() {
 void StoreState(const skelwy::RandomSource& gen) { exchange_state = gen.state(); }
 
 // The UTF-16 code units of valid UTF-8: one per sequence, two for a
-// four-byte one. core.js checks the sum against what it decoded.
+// four-byte one. The package checks the sum against what it decoded.
 std::uint32_t Utf16Units(std::string_view s) {
   std::uint32_t units = 0;
   for (const char c : s) {
@@ -92,7 +94,7 @@ void PublishText() {
   out[kTextBytes] = static_cast<std::uint32_t>(text.size());
 }
 
-// Puts `names` into `text` and `ends`, for core.js to decode at once.
+// Puts `names` into `text` and `ends`, for the package to decode at once.
 template <typename Names>
 std::uint32_t PublishBlock(const Names& names) {
   text.clear();
@@ -110,8 +112,87 @@ std::uint32_t PublishBlock(const Names& names) {
   return static_cast<std::uint32_t>(names.size());
 }
 
-const skelwy::Pattern& PatternAt(std::uintptr_t pointer) {
-  return *reinterpret_cast<const skelwy::Pattern*>(pointer);
+// Whether the `bytes` at `p` are all ASCII, read eight at a time.
+bool IsAscii(const char* p, std::size_t bytes) {
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    high |= word;
+  }
+  for (; i < bytes; ++i) high |= static_cast<unsigned char>(p[i]);
+  return (high & 0x8080808080808080u) == 0;
+}
+
+// A batch's names as one block where they lie, when they lie one after
+// another, as they mostly do: copying them into `text` and counting each
+// one's units took longer than drawing them. An ASCII block's ends are its
+// byte offsets.
+std::uint32_t PublishBatch(const skelwy::Batch& names) {
+  if (names.empty()) return PublishBlock(names);
+  const char* const base = names[0].data();
+  ends.resize(names.size());
+  const char* at = base;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i];
+    if (name.data() != at) return PublishBlock(names);
+    at += name.size();
+    ends[i] = static_cast<std::uint32_t>(at - base);
+  }
+  const auto bytes = static_cast<std::size_t>(at - base);
+  std::uint32_t units = static_cast<std::uint32_t>(bytes);
+  if (!IsAscii(base, bytes)) {
+    units = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      units += Utf16Units(names[i]);
+      ends[i] = units;
+    }
+  }
+  out[kTextPointer] = reinterpret_cast<std::uintptr_t>(base);
+  out[kTextBytes] = static_cast<std::uint32_t>(bytes);
+  out[kEndsPointer] = reinterpret_cast<std::uintptr_t>(ends.data());
+  out[kUnits] = units;
+  return static_cast<std::uint32_t>(names.size());
+}
+
+// A compiled pattern as the package holds it: what it was compiled from, so
+// that many draws may come from the same pattern compiled again with the
+// table budget the command line gives as many (the same names, in about
+// half the time), made when first needed and kept with it.
+struct Held {
+  skelwy::Pattern pattern;
+  std::string source;
+  skelwy::Options options;
+  std::optional<skelwy::Pattern> large;
+  std::size_t large_budget = 0;
+  std::uint64_t draws = 0;  // single draws made
+};
+
+Held& HeldAt(std::uintptr_t pointer) { return *reinterpret_cast<Held*>(pointer); }
+
+const skelwy::Pattern& PatternAt(std::uintptr_t pointer) { return HeldAt(pointer).pattern; }
+
+// Batches this large, or single draws once this many were made, come from
+// the pattern compiled with a larger table budget.
+constexpr std::uint64_t kManyDraws = std::uint64_t{1} << 16;
+
+// The pattern to draw `draws` names from: the command line's budget for as
+// many, one entry per eight draws up to 2^20; compiled again only for twice
+// the budget of the one made before.
+const skelwy::Pattern& ForDraws(Held& held, std::uint64_t draws) {
+  if (draws < kManyDraws) return held.large ? *held.large : held.pattern;
+  const auto budget = static_cast<std::size_t>(std::min<std::uint64_t>(draws / 8, 1 << 20));
+  if (budget <= held.options.table_budget) return held.pattern;
+  if (!held.large || budget >= 2 * held.large_budget) {
+    skelwy::Options options = held.options;
+    options.table_budget = budget;
+    auto large = skelwy::Pattern::Compile(held.source, options);
+    if (!large.ok()) return held.pattern;  // it compiled once: never so
+    held.large.emplace(std::move(large).value());
+    held.large_budget = budget;
+  }
+  return *held.large;
 }
 
 // A Dictionary as [[code point, [texts]], ...].
@@ -160,7 +241,7 @@ val ErrorValue(const skelwy::Error& error) {
   return result;
 }
 
-// {dictionary} (a pointer, which core.js frees with
+// {dictionary} (a pointer, which the package frees with
 // skelwy_dictionary_free), or an error as ErrorValue gives it.
 val CompileDictionary(const val& entries) {
   auto compiled = skelwy::CompiledDictionary::Compile(DictionaryOf(entries));
@@ -171,27 +252,23 @@ val CompileDictionary(const val& entries) {
   return result;
 }
 
-// {pattern} (a pointer, which core.js frees with skelwy_pattern_free) on
+// {pattern} (a pointer, which the package frees with skelwy_pattern_free) on
 // success, or an error as ErrorValue gives it. The letters are a compiled
-// dictionary's pointer, else `dictionary`: null for the built-in letters,
-// or an array of [code point, [texts]]. The draw work limit comes as its
-// two halves (0 for none).
+// dictionary's pointer, or 0 for the built-in ones: the package compiles
+// every dictionary once, for all the patterns given it. The draw work
+// limit comes as its two halves (0 for none).
 val Compile(const std::string& pattern, bool collapse, double compiled_dictionary,
-            const val& dictionary, double limit_high, double limit_low) {
+            double limit_high, double limit_low) {
   skelwy::Options options;
   options.collapse = collapse;
   options.draw_work_limit = Join(limit_high, limit_low);
-  skelwy::Dictionary own;
   if (compiled_dictionary != 0) {
     options.compiled_dictionary = *reinterpret_cast<const skelwy::CompiledDictionary*>(
         static_cast<std::uintptr_t>(compiled_dictionary));
-  } else if (!dictionary.isNull()) {
-    own = DictionaryOf(dictionary);
-    options.dictionary = &own;
   }
   auto compiled = skelwy::Pattern::Compile(pattern, options);
   if (!compiled.ok()) return ErrorValue(compiled.error());
-  auto* held = new skelwy::Pattern(std::move(compiled).value());
+  auto* held = new Held{std::move(compiled).value(), pattern, options, std::nullopt};
   val result = val::object();
   result.set("pattern", static_cast<double>(reinterpret_cast<std::uintptr_t>(held)));
   return result;
@@ -293,32 +370,10 @@ val Symbols() {
   });
 }
 
-// A role as JavaScript names it. No default case: a role added to the
-// engine fails to compile here until it has its name.
-std::string_view RoleName(skelwy::SyntaxRole role) {
-  switch (role) {
-    case skelwy::SyntaxRole::kCapitalize:
-      return "capitalize";
-    case skelwy::SyntaxRole::kReverse:
-      return "reverse";
-    case skelwy::SyntaxRole::kOpenLiteral:
-      return "openLiteral";
-    case skelwy::SyntaxRole::kOpenSymbols:
-      return "openSymbols";
-    case skelwy::SyntaxRole::kCloseLiteral:
-      return "closeLiteral";
-    case skelwy::SyntaxRole::kCloseSymbols:
-      return "closeSymbols";
-    case skelwy::SyntaxRole::kSplit:
-      return "split";
-  }
-  return "";
-}
-
 val Syntax() {
   return ArrayOf(skelwy::Syntax(), [](val& entry, const skelwy::SyntaxCharacter& s) {
     entry.set("character", Text(std::string_view(&s.character, 1)));
-    entry.set("role", Text(RoleName(s.role)));
+    entry.set("role", Text(s.role_name));
     entry.set("meaning", Text(s.meaning));
   });
 }
@@ -386,7 +441,8 @@ EMSCRIPTEN_KEEPALIVE void skelwy_next() {
 // string each time; only an empty name, or none, needs TryDraw from the
 // same state, to tell a name that is empty from a draw past the limit.
 EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
-  const skelwy::Pattern& p = PatternAt(pattern);
+  Held& held = HeldAt(pattern);
+  const skelwy::Pattern& p = ForDraws(held, ++held.draws);
   skelwy::RandomSource gen = LoadState();
   batch.clear();
   p.DrawBatch(1, gen, batch);
@@ -408,22 +464,24 @@ EMSCRIPTEN_KEEPALIVE bool skelwy_draw(std::uintptr_t pattern) {
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_draw_batch(std::uintptr_t pattern, std::uint32_t count) {
   skelwy::RandomSource gen = LoadState();
   batch.clear();
-  const skelwy::Result<std::size_t> drawn = PatternAt(pattern).TryDrawBatch(count, gen, batch);
+  const skelwy::Result<std::size_t> drawn =
+      ForDraws(HeldAt(pattern), count).TryDrawBatch(count, gen, batch);
   StoreState(gen);
   out[kLimit] = !drawn.ok();
-  return PublishBlock(batch);
+  return PublishBatch(batch);
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern, std::uint32_t high,
                                                          std::uint32_t low) {
   skelwy::RandomSource gen = LoadState();
+  const auto count = static_cast<std::int64_t>(Join(high, low));
+  const skelwy::Pattern& p = ForDraws(HeldAt(pattern), static_cast<std::uint64_t>(count));
   // The names before a draw past the limit, as DistinctNames gives them.
   const skelwy::RandomSource start = gen;
-  auto names = PatternAt(pattern).TryDistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+  auto names = p.TryDistinctNames(count, gen);
   if (!names.ok()) {
     gen = start;
-    const std::vector<std::string> before =
-        PatternAt(pattern).DistinctNames(static_cast<std::int64_t>(Join(high, low)), gen);
+    const std::vector<std::string> before = p.DistinctNames(count, gen);
     StoreState(gen);
     out[kLimit] = 1;
     return PublishBlock(before);
@@ -433,9 +491,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t skelwy_distinct_names(std::uintptr_t pattern,
   return PublishBlock(*names);
 }
 
-EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) {
-  delete reinterpret_cast<const skelwy::Pattern*>(pattern);
-}
+EMSCRIPTEN_KEEPALIVE void skelwy_pattern_free(std::uintptr_t pattern) { delete &HeldAt(pattern); }
 
 // Patterns compiled with the dictionary hold references of their own.
 EMSCRIPTEN_KEEPALIVE void skelwy_dictionary_free(std::uintptr_t dictionary) {

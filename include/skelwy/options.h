@@ -25,6 +25,13 @@ struct Interrupt {
   [[nodiscard]] bool Requested() const { return check != nullptr && check(context); }
 };
 
+/// The draw work limit (Options::draw_work_limit) the bindings compile
+/// with unless told otherwise:
+/// 16 MiB of text gone over by wrappers, a fraction of a second, so that a
+/// pattern from a stranger cannot hold a core for minutes. The library's
+/// own Options set none, as the command line's names ask.
+inline constexpr std::uint64_t kDefaultDrawWorkLimit = std::uint64_t{1} << 24;
+
 struct Options {
   /// Shorten runs of a repeated letter in every name, as the command line
   /// does: runs of a, h, i, j, q, u, v, w, x and y to one, others to two.

@@ -83,7 +83,8 @@ enum skelwy_error_code {
 
 /** As a length: the text is NUL-terminated, and its length is strlen()'s. */
 #define SKELWY_NUL_TERMINATED ((size_t)-1)
-/** The draw work limit of skelwy_options_new() and of compiling without options. */
+/** The draw work limit of skelwy_options_new() and of compiling without options:
+    the C++ library's skelwy::kDefaultDrawWorkLimit. */
 #define SKELWY_DEFAULT_DRAW_WORK_LIMIT ((uint64_t)1 << 24)
 /** The work skelwy_count_names() does when asked for 0. */
 #define SKELWY_DEFAULT_COUNT_WORK ((uint64_t)1 << 22)
@@ -122,6 +123,13 @@ SKELWY_API void skelwy_options_set_collapse(skelwy_options* options, int collaps
 SKELWY_API void skelwy_options_set_draw_work_limit(skelwy_options* options, uint64_t limit);
 
 /**
+ * The draw work limit `options` compile with: the last one set, or
+ * #SKELWY_DEFAULT_DRAW_WORK_LIMIT; that default for NULL, as skelwy_compile()
+ * uses without options.
+ */
+SKELWY_API uint64_t skelwy_options_get_draw_work_limit(const skelwy_options* options);
+
+/**
  * How many 8-byte entries a compiled pattern may spend on tables that speed
  * up drawing; it never changes a name. Ignored when `options` is NULL.
  */
@@ -132,6 +140,9 @@ SKELWY_API void skelwy_options_set_table_budget(skelwy_options* options, size_t 
  * `count` NUL-terminated UTF-8 texts `texts`, each drawn equally often (a
  * text listed twice twice as often); with `count` 0 the letter stands for
  * itself. Replaces what the letter stood for, a built-in letter included.
+ * The letter is checked here, and the letters are compiled together by the
+ * next skelwy_compile() with these options: setting n letters one by one
+ * costs their texts once, not n times.
  *
  * Returns 0, or -1 with `*error` set (when `error` is not NULL), leaving the
  * options as they were: #SKELWY_ERROR_INVALID_LETTER for a letter that is

@@ -29,6 +29,9 @@ struct SyntaxCharacter {
   char character;            // '!'
   SyntaxRole role;           // SyntaxRole::kCapitalize
   std::string_view meaning;  // "capitalise the component it applies to"
+  /// The role's name for code in other languages ("capitalize",
+  /// "openLiteral"), so that no binding keeps a list of the roles.
+  std::string_view role_name;
 };
 
 /// The seven syntax characters, ! ~ ( < ) > |, in that order. Every other

@@ -66,10 +66,14 @@ std::uint64_t Pattern::CountNamesFor(std::int64_t draws) const {
     // long each walk, and keeps no more than the names.
     // The set is made only here, where the ways are walked.
     internal::NameSet seen(SetSeed(&limit));
-    std::uint64_t names = 0;
-    const bool walked =
-        ForEachWay(limit, [&](std::string_view text) { names += seen.Insert(text); });
-    return walked ? names : 0;
+    std::uint64_t names = 0, ways = 0;
+    const bool walked = ForEachWay(limit, [&](std::string_view text) {
+      ++ways;
+      names += seen.Insert(text);
+    });
+    // The walk leaves out a way past the draw work limit; a draw of it ends
+    // the drawing, which stopping once every name is held must not hide.
+    return walked && ways == CountWays(limit) ? names : 0;
   }
   if (draws < kLeastDraws) return 0;  // fewer draws cost less than counting
   CountOptions limits;

@@ -30,7 +30,7 @@ namespace skelwy::internal {
 
 /// Makes room for `size` bounds of a batch, a large room in huge pages
 /// (draws.cc).
-void ReserveBounds(std::vector<std::size_t>& bounds, std::size_t size);
+void ReserveBounds(BatchBounds& bounds, std::size_t size);
 
 inline constexpr std::size_t kChunk = BatchOptions::kChunkDraws;
 

@@ -28,9 +28,9 @@ struct Drawn {
   std::size_t made;
 };
 
-template <bool kCounted, typename Chooser>
-Drawn RunDraws(const Program& p, Chooser& chooser, std::string& room, std::size_t used,
-               std::size_t count, std::size_t* bounds) {
+template <bool kCounted, typename Chooser, typename Room>
+Drawn RunDraws(const Program& p, Chooser& chooser, Room& room, std::size_t used, std::size_t count,
+               std::size_t* bounds) {
   Machine m;
   Output out(room, used);
   Interpreter<Chooser, kCounted> run(p, chooser, m);
@@ -41,9 +41,9 @@ Drawn RunDraws(const Program& p, Chooser& chooser, std::string& room, std::size_
 // Runs `count` draws of `p` into `room` from byte `used` on, with the
 // pattern's index function when it has one and `gen` otherwise, counting
 // every byte of a draw's work where the program asks for it.
-template <typename Gen>
-Drawn DrawInto(const Program& p, const IndexFunction& index, Gen& gen, std::string& room,
-               std::size_t used, std::size_t count, std::size_t* bounds) {
+template <typename Gen, typename Room>
+Drawn DrawInto(const Program& p, const IndexFunction& index, Gen& gen, Room& room, std::size_t used,
+               std::size_t count, std::size_t* bounds) {
   if (index) {
     internal::IndexChooser chooser(index);
     return p.count_work ? RunDraws<true>(p, chooser, room, used, count, bounds)
@@ -80,7 +80,7 @@ constexpr std::size_t kDrawsPerRun = std::size_t{1} << 16;
 
 namespace internal {
 
-void ReserveBounds(std::vector<std::size_t>& bounds, std::size_t size) {
+void ReserveBounds(BatchBounds& bounds, std::size_t size) {
   // A large batch's bounds are fresh memory that resizing first touches:
   // in huge pages, a fault for every 2 MiB rather than every 4 KiB.
   // Grown as the vector would grow itself, twice as large, so that a batch
@@ -101,8 +101,8 @@ using internal::ReserveBounds;
 // the work limit, which ends the batch after the draws before it.
 template <typename Gen>
 bool Batched(const Program& p, const IndexFunction& index, std::size_t count, Gen& gen,
-             std::size_t padding, std::string& text, std::size_t& used,
-             std::vector<std::size_t>& bounds) {
+             std::size_t padding, internal::BatchText& text, std::size_t& used,
+             internal::BatchBounds& bounds) {
   const std::size_t first = bounds.size();
   // Checked before 2 * count can wrap: bounds for that many texts could
   // never be held, which is running out of memory.

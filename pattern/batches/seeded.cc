@@ -25,6 +25,7 @@
 #include "pattern/names/draw_distinct.h"
 #include "pattern/names/first_drawn.h"
 #include "pattern/names/name_set.h"
+#include "pattern/names/slab.h"
 #include "pattern/pattern_impl.h"
 #include "skelwy/pattern.h"
 
@@ -133,7 +134,11 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
                                                1.1 * per_draw * static_cast<double>(count),
                                                static_cast<double>(out.text_.max_size() / 4))));
             }
+            const std::size_t had = out.text_.size();
             out.text_.resize(std::max(text + room, want));
+            // Fresh memory, first touched by the copies into place: in
+            // huge pages, a fault for every 2 MiB rather than every 4 KiB.
+            internal::slab::AdviseHuge(out.text_.data() + had, out.text_.size() - had);
           }
           bounds_used = bounds;
           out.used_ = text;
@@ -238,32 +243,8 @@ std::vector<std::string> SeededDistinct(const Pattern& pattern, std::int64_t cou
   internal::Shares shared;
   internal::DistinctOnThreads(pattern, count, seed, options, all, threads,
                               reinterpret_cast<std::uintptr_t>(&shared), true, shared);
-  std::vector<internal::Share>& shares = shared.shares;
-  const auto ran = static_cast<unsigned>(shares.size());
-
-  // Merged by the place each name was first drawn: a name's place in the
-  // list is the number of names, of every share, first drawn before it.
-  std::size_t total = 0;
-  for (unsigned v = 0; v < ran; ++v) total += shares[v].places.size();
-  std::vector<std::string> names;
-  names.reserve(total);
-  std::vector<std::size_t> next(ran, 0);
-  std::vector<internal::FirstDrawn::Reader> readers;
-  for (unsigned v = 0; v < ran; ++v) readers.emplace_back(shares[v].order);
-  for (std::size_t i = 0; i < total; ++i) {
-    unsigned best = ran;
-    std::uint64_t at = std::numeric_limits<std::uint64_t>::max();
-    for (unsigned v = 0; v < ran; ++v) {
-      if (next[v] < shares[v].places.size() && shares[v].places[next[v]] < at) {
-        at = shares[v].places[next[v]];
-        best = v;
-      }
-    }
-    ++next[best];
-    names.emplace_back(readers[best].Next());
-  }
   whole = shared.whole;
-  return names;
+  return internal::FirstDrawnOrder(pattern, seed, shared.shares);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "pattern/names/first_drawn.h"
 #include "pattern/names/name_set.h"
 #include "skelwy/pattern.h"
 
@@ -18,9 +18,13 @@ namespace skelwy::internal {
 
 /// One thread's share of the distinct names.
 struct Share {
-  std::optional<NameSet> set;         // its names, unless the order was kept
-  FirstDrawn order;                   // with the order kept: its names, first drawn first
-  std::vector<std::uint64_t> places;  // and the draw each of them came from
+  std::optional<NameSet> set;  // its names, unless the order was kept
+  // With the order kept, where each of its names was first drawn: how many
+  // of them each chunk gave, chunk by chunk, and the place of each in its
+  // chunk, in the order first drawn. The names are the chunks' draws at
+  // those places, drawn again: a draw costs less than keeping its name.
+  std::vector<std::uint32_t> per_chunk;
+  std::vector<std::uint16_t> at;
 };
 
 struct Shares {
@@ -38,13 +42,18 @@ unsigned BatchThreads(unsigned asked, std::size_t chunks, bool index);
 /// for each thread that ran, each share's names those whose hash (from
 /// `hash_seed`) falls in it. Stops once the shares hold `all` names, and
 /// where a draw goes past the work limit, after the draws before it. With
-/// `keep_order`, each share lists its names in the order first drawn with
-/// the places they were drawn at, and gives its set back; without, it
-/// keeps its set. Merged by place, the shares' lists are the same for any
-/// number of threads.
+/// `keep_order`, each share lists the places its names were first drawn at,
+/// and gives its set back; without, it keeps its set, sealed. Merged by
+/// place, the shares' places are the same for any number of threads.
 void DistinctOnThreads(const Pattern& pattern, std::int64_t count, std::uint64_t seed,
                        const BatchOptions& options, std::size_t all, unsigned threads,
                        std::uint64_t hash_seed, bool keep_order, Shares& out);
+
+/// The names of shares kept in order, in the order first drawn: the draws
+/// of the same stream at the places the shares hold, drawn again on a
+/// thread per share. Gives the shares' places back.
+std::vector<std::string> FirstDrawnOrder(const Pattern& pattern, std::uint64_t seed,
+                                         std::vector<Share>& shares);
 
 }  // namespace skelwy::internal
 

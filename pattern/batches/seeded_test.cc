@@ -78,6 +78,8 @@ TEST(SeededBatchTest, TheNamesDependOnTheSeedAndCountNeverOnTheThreads) {
       {bvcs, 5 * kChunk + 1234},  // more chunks than some of the thread counts
       {std::string(FindTemplate("MiddleEarth")->pattern), 3 * kChunk + 7},  // not one run
       {"!<s|v>~(ab|ß)", 2 * kChunk + 3},  // wrappers, text outside ASCII
+      {"ss<ss|sssss|(abcdefghijklmnop)>",
+       2 * kChunk + 5},  // names of 16 bytes and more among short ones
   };
   for (const Case& c : cases) {
     const Pattern p = testing::Compiled(c.pattern, {.collapse = true});
@@ -178,6 +180,18 @@ TEST(SeededBatchTest, AnInterruptStopsBetweenChunksAndItsThrowLeavesTheBatch) {
     ASSERT_LT(out.size(), all.size());
     EXPECT_EQ(out.size() % kChunk, 0u);
     EXPECT_EQ(Names(out), std::vector<std::string>(all.begin(), all.begin() + out.size()));
+    // And the distinct names of such a prefix, in the order first drawn
+    // (asked twice before its first chunk).
+    Asked distinct_later{.stop_at = 4};
+    const std::vector<std::string> distinct =
+        p.DistinctNames(10 * kChunk, 5, {threads, {check, &distinct_later}});
+    bool a_prefix = false;
+    for (std::size_t chunks = 1; chunks < 10 && !a_prefix; ++chunks) {
+      a_prefix =
+          distinct == FirstOccurrences(std::vector<std::string>(
+                          all.begin(), all.begin() + static_cast<std::ptrdiff_t>(chunks * kChunk)));
+    }
+    EXPECT_TRUE(a_prefix) << threads << ": " << distinct.size() << " names";
     // A throw passes out and leaves the batch as it was.
     Asked throws{.stop_at = 2, .throws = true};
     const std::vector<std::string> kept = Names(out);

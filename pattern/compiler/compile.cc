@@ -45,6 +45,22 @@ std::size_t LastRuneLength(std::string_view s, std::size_t end) {
 
 }  // namespace
 
+std::size_t PlainGroupEnd(std::string_view pattern, std::size_t open) {
+  std::size_t length = 0;  // of the alternative so far
+  for (std::size_t i = open + 1; i < pattern.size(); ++i) {
+    const auto b = static_cast<unsigned char>(pattern[i]);
+    if (b >= 0x80) return 0;
+    if (const SyntaxCharacter* syntax = SyntaxOf(b)) {
+      if (syntax->role == SyntaxRole::kCloseLiteral) return i;
+      if (syntax->role != SyntaxRole::kSplit) return 0;
+      length = 0;
+    } else if (++length > kLongestJoin) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
 std::string_view TrimWhiteSpace(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {
@@ -77,6 +93,12 @@ Result<NodeId> CompileWith(std::string_view pattern, Parser& p) {
     } else {
       switch (syntax->role) {
         case SyntaxRole::kOpenLiteral:
+          // Most of a template is such groups: each alternative one text.
+          if (const std::size_t close = PlainGroupEnd(pattern, pos); close != 0) {
+            p.OnPlainGroup(pattern.substr(pos + 1, close - pos - 1));
+            pos = close + 1;
+            continue;
+          }
           p.OnGroupStart(true, pos);
           break;
         case SyntaxRole::kOpenSymbols:

@@ -1,9 +1,12 @@
+#include "pattern/compiler/compile.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <set>
 #include <string>
 
+#include "pattern/tree/tree.h"
 #include "skelwy/pattern.h"
 
 namespace skelwy {
@@ -134,6 +137,111 @@ TEST(CompileTest, ErrorsAndPositions) {
   }
   EXPECT_EQ(ToString(ErrorCode::kInvalidSplit), "invalid split");
   EXPECT_NE(Error::GroupLeftOpen(3), Error(ErrorCode::kUnbalancedGroup, 3));
+}
+
+// The tree under `id` written out: kinds, texts and children.
+std::string Shape(const internal::Tree& tree, internal::NodeId id) {
+  using internal::NodeKind;
+  const internal::Node& n = tree.node(id);
+  switch (n.kind) {
+    case NodeKind::kEmpty:
+      return "()";
+    case NodeKind::kText:
+      return "'" + std::string(tree.text(n.first)) + "'";
+    case NodeKind::kList:
+      return "list";
+    case NodeKind::kWrap:
+      return "wrap" + Shape(tree, n.first);
+    case NodeKind::kSequence:
+    case NodeKind::kChoice: {
+      std::string s = n.kind == NodeKind::kSequence ? "seq[" : "choice[";
+      for (const internal::NodeId c : tree.children(n)) s += Shape(tree, c) + ",";
+      return s + "]";
+    }
+  }
+  return "?";
+}
+
+std::string ShapeOf(std::string_view pattern) {
+  internal::Tree tree;
+  const Result<internal::NodeId> root = internal::CompileTree(pattern, nullptr, tree);
+  EXPECT_TRUE(root.ok()) << pattern;
+  return root.ok() ? Shape(tree, *root) : "";
+}
+
+TEST(CompileTest, FixedTextsJoinUpTo64Bytes) {
+  // Side by side, fixed texts join as they are read, a join at most 64
+  // bytes long; the text that would make it longer stays alone, and a new
+  // join starts after it. Whether an alternative ends up one text or a
+  // sequence decides how a draw picks it, so the shapes must hold.
+  const std::string a63(63, 'a'), a64(64, 'a');
+  struct Case {
+    std::string pattern, shape;
+  };
+  const Case cases[] = {
+      {"(x|" + a63 + ")", "choice['x','" + a63 + "',]"},
+      {"(x|" + a64 + ")", "choice['x','" + a64 + "',]"},
+      {"(x|" + a64 + "bc)", "choice['x',seq['" + a64 + "','b','c',],]"},
+      {"(" + a64 + "b" + a63 + "cd)", "seq['" + a64 + "','b','" + a63 + "c','d',]"},
+      {"(a(b)c)", "'abc'"},
+      {"((ab)(cd)|e)", "choice['abcd','e',]"},
+      {"(|a)", "choice[(),'a',]"},
+      {"ab!xyz", "seq['ab',wrap'x','yz',]"},
+      {"(a!b)", "wrap'ab'"},
+      {"a<v>b", "seq['a',list,'b',]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShapeOf(c.pattern), c.shape) << c.pattern;
+}
+
+// The same pattern with the first letter of every alternative of every
+// literal group put in a group of its own, which makes the same tree but
+// reads each of those groups letter by letter.
+std::string LetterByLetter(std::string_view pattern) {
+  std::string out;
+  bool first = false;
+  for (const char c : pattern) {
+    if (first && c != '|' && c != ')' && c != '(') {
+      out += std::string("(") + c + ")";
+    } else {
+      out += c;
+    }
+    first = c == '(' || c == '|';
+  }
+  return out;
+}
+
+TEST(CompileTest, PlainGroupsMakeTheTreeOfLetterByLetter) {
+  const std::string a64(64, 'a'), a65(65, 'a');
+  const std::string cases[] = {
+      "(bil|bal)(go|)(wen|dor)",
+      "(|x|)",
+      "()",
+      "(ab)",
+      "x(ab)y",
+      "!(ab|c)d",
+      "~!(ab|)",
+      "<v(ab|c)s>",
+      "<(ab|c)!(de)>",
+      "((ab|c)d|e)",
+      "(x|" + a64 + ")",
+      "(x|" + a65 + ")",
+      "(a b|1-2|\t)",
+  };
+  for (const std::string& c : cases) {
+    EXPECT_EQ(ShapeOf(c), ShapeOf(LetterByLetter(c))) << c << " against " << LetterByLetter(c);
+  }
+  // Only ASCII letters and splits up to a close, no alternative past the
+  // join's cap; anything else is read letter by letter.
+  struct End {
+    std::string pattern;
+    std::size_t end;
+  };
+  const End ends[] = {
+      {"(ab|c)", 5},        {"()", 1},         {"(|)x", 2},   {"(" + a64 + ")", 65},
+      {"(" + a65 + ")", 0}, {"(ab", 0},        {"(a(b))", 0}, {"(a<b>)", 0},
+      {"(a!b)", 0},         {"(\xC3\xA9)", 0}, {"(a>b)", 0},
+  };
+  for (const End& e : ends) EXPECT_EQ(internal::PlainGroupEnd(e.pattern, 0), e.end) << e.pattern;
 }
 
 // An index function that answers from a script and records every count.

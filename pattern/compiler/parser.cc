@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pattern/dictionary/builtin.h"
+#include "pattern/syntax/table.h"
 #include "unicode/utf8.h"
 
 namespace skelwy::internal {
@@ -33,6 +34,23 @@ std::optional<ErrorCode> Parser::OnGroupEnd(bool literal) {
   if (!top->is_group) node = top->ApplyWrappers(tree, node);
   top->Add(node);
   return std::nullopt;
+}
+
+void Parser::OnPlainGroup(std::string_view alternatives) {
+  const char split = CharacterOf(SyntaxRole::kSplit);
+  plain_.clear();
+  for (;;) {
+    const std::size_t at = alternatives.find(split);
+    // An empty alternative is the Empty node, as a split with nothing
+    // before it makes.
+    plain_.push_back(tree.Text(alternatives.substr(0, at)));
+    if (at == std::string_view::npos) break;
+    alternatives.remove_prefix(at + 1);
+  }
+  NodeId node = plain_.size() == 1 ? plain_.front() : tree.Choice(plain_);
+  Level* top = stack.Top();
+  if (!top->is_group) node = top->ApplyWrappers(tree, node);
+  top->Add(node);
 }
 
 std::optional<ErrorCode> Parser::OnGroupSplit() {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "pattern/compiler/level_stack.h"
 #include "pattern/tree/tree.h"
@@ -27,6 +29,10 @@ class Parser {
   std::optional<ErrorCode> OnGroupEnd(bool literal);
   std::optional<ErrorCode> OnGroupSplit();
   std::optional<ErrorCode> OnSymbol(char32_t r);
+  /// The same as the literal group of `alternatives`, text split at the
+  /// split character, as PlainGroupEnd finds one, read letter by letter:
+  /// the same nodes, made without a level of its own.
+  void OnPlainGroup(std::string_view alternatives);
   std::optional<ErrorCode> Wrap(Wrapper w);
   /// The finished tree's root.
   Result<NodeId> Build();
@@ -40,6 +46,7 @@ class Parser {
   const CompiledDictionary* letters;
   std::unordered_map<char32_t, std::optional<std::uint32_t>> lists;
   LevelStack stack;
+  std::vector<NodeId> plain_;  // OnPlainGroup's alternatives, kept for the next
 };
 
 }  // namespace skelwy::internal

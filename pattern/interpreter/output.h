@@ -23,14 +23,17 @@ class Output {
  public:
   static constexpr std::size_t kSlack = 32;
 
-  Output(std::string& room, std::size_t size) : room_(room), size_(size) {
+  // `room` is a std::string, or a batch's room, which grows unfilled.
+  template <typename Room>
+  Output(Room& room, std::size_t size)
+      : room_(&room), resize_(&Resize<Room>), most_(room.max_size()), size_(size) {
     if (room.size() < size + kSlack) {
       // Past half of what a string can hold the sum below could pass it;
       // that rare case is sized apart, to keep this inline.
-      if (size <= room.max_size() / 2) [[likely]] {
+      if (size <= most_ / 2) [[likely]] {
         room.resize(std::max<std::size_t>(256, size + kSlack + size / 2));
       } else {
-        MakeRoomForHuge(room, size);
+        MakeRoomForHuge(size);
       }
     }
     data_ = room.data();
@@ -78,22 +81,29 @@ class Output {
  private:
   // Beyond what a string can hold is beyond memory: it ends as running out
   // of memory does, and no sum wraps.
-  [[gnu::noinline]] static void MakeRoomForHuge(std::string& room, std::size_t size) {
-    const std::size_t most = room.max_size();
-    if (size > most - kSlack) throw std::bad_alloc();
-    room.resize(size + kSlack + std::min(size / 2, most - size - kSlack));
+  [[gnu::noinline]] void MakeRoomForHuge(std::size_t size) {
+    if (size > most_ - kSlack) throw std::bad_alloc();
+    (void)resize_(room_, size + kSlack + std::min(size / 2, most_ - size - kSlack));
   }
 
   void Grow(std::size_t extra) {
-    const std::size_t most = room_.max_size();
+    const std::size_t most = most_;
     if (extra > most - kSlack - size_) throw std::bad_alloc();
     const std::size_t cap = std::max(cap_ > most / 2 ? most : cap_ * 2, size_ + extra + kSlack);
-    room_.resize(cap);
-    data_ = room_.data();
+    data_ = resize_(room_, cap);
     cap_ = cap;
   }
 
-  std::string& room_;
+  template <typename Room>
+  static char* Resize(void* room, std::size_t size) {
+    Room& r = *static_cast<Room*>(room);
+    r.resize(size);
+    return r.data();
+  }
+
+  void* room_;
+  char* (*resize_)(void* room, std::size_t size);
+  std::size_t most_;
   char* data_;
   std::size_t size_;
   std::size_t cap_;

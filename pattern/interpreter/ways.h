@@ -24,7 +24,9 @@ namespace skelwy::internal {
 /// without, as the pick it stands for. Stops when `each` returns false, and
 /// then returns false.
 /// Where the program counts a draw's work (Program::count_work), so does
-/// each walk, and a way past the limit gives an empty text.
+/// each walk, and a way of the whole draw past the limit is left out: its
+/// draw makes no name, and an empty text would be one the pattern may not
+/// make.
 template <bool Tables, bool kCounted, typename Each>
 bool ForEachWayCounted(const Program& p, const Step* entry, Each&& each) {
   Odometer<Tables> ways;
@@ -35,7 +37,7 @@ bool ForEachWayCounted(const Program& p, const Step* entry, Each&& each) {
     ways.Rewind();
     Output out(room, 0);
     if (entry == nullptr) {
-      run.Draw(out, 1, nullptr);
+      if (run.Draw(out, 1, nullptr) == 0) continue;
     } else {
       run.DrawStep(out, entry);
     }

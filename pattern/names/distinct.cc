@@ -33,7 +33,7 @@ std::vector<std::string> Distinct(const Pattern& pattern, std::int64_t count, Ge
     internal::NameSet set(SetSeed(&order));
     if (all != SIZE_MAX) set.Reserve(all);
     whole = internal::DrawDistinct(pattern, gen, count, all, set,
-                                   [&order](std::string_view name) { order.Add(name); });
+                                   [&order](std::string_view name) { order.AddPadded(name); });
     size = set.size();
   }
   return order.Take(size);

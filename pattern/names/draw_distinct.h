@@ -48,16 +48,96 @@ struct DrawnNames {
   }
 };
 
+/// Sizing the set once for a batch's names, where the pattern's names are
+/// known to be `names` and are drawn about evenly: a batch of `draws` then
+/// holds about names * (1 - (1 - 1 / names)^draws) distinct ones, and no
+/// way of drawing the same names holds more on average. Whether they are
+/// drawn evenly is seen in the first draws: a pattern that favours some
+/// names draws them again more often than even draws would. Only the
+/// table's size depends on it, never a name.
+class Sizing {
+ public:
+  /// Draws below which a batch is not sized: growing costs little there.
+  static constexpr std::int64_t kLeastDraws = std::int64_t{1} << 18;
+
+  /// `names` is the pattern's number of names, 0 when it is not known.
+  Sizing(std::uint64_t names, std::int64_t draws) : names_(static_cast<double>(names)) {
+    if (names < 2 || draws < kLeastDraws) return;
+    // Looked at once the draws an even pattern would repeat are enough to
+    // tell from chance, and still few next to the batch.
+    for (std::int64_t at = 1024; at <= draws / 4; at *= 2) {
+      if (Repeats(at) >= kRepeats) {
+        check_at_ = at;
+        expected_ = Distinct(draws);
+        break;
+      }
+    }
+  }
+
+  /// The draws after which SizeFor looks; 0 when it never does.
+  std::int64_t check_at() const { return check_at_; }
+  /// After `drawn` draws leave `held` names: the names to size the set for,
+  /// once, where the draws look even; 0 otherwise.
+  std::uint64_t SizeFor(std::int64_t drawn, std::size_t held) {
+    if (check_at_ == 0 || drawn < check_at_) return 0;
+    check_at_ = 0;
+    const double even = Repeats(drawn);
+    const double repeats = static_cast<double>(drawn) - static_cast<double>(held);
+    // Chance alone sways the repeats of even draws by about their square
+    // root; a pattern within a tenth of even, past three of those, is
+    // taken as even.
+    const double over = repeats - 1.1 * even;
+    if (over > 0 && over * over > 9 * even) return 0;
+    return static_cast<std::uint64_t>(expected_);
+  }
+
+ private:
+  static constexpr double kRepeats = 1000;
+  // Distinct names expected of `draws` even draws: names * (1 - q^draws)
+  // for q = 1 - 1 / names, q^draws found by squaring, each power kept as
+  // what it lacks of 1, which keeps its precision where q is near 1 (and
+  // needs nothing of the maths library, which the program would load).
+  double Distinct(std::int64_t draws) const {
+    double lack = 0;
+    for (double q_lack = 1 / names_; draws > 0; draws >>= 1) {
+      if ((draws & 1) != 0) lack = lack + q_lack - lack * q_lack;
+      q_lack = 2 * q_lack - q_lack * q_lack;
+    }
+    return names_ * lack;
+  }
+  // Draws of a name drawn before, expected of `draws` even draws.
+  double Repeats(std::int64_t draws) const { return static_cast<double>(draws) - Distinct(draws); }
+
+  double names_;
+  std::int64_t check_at_ = 0;  // 0: no check to make
+  double expected_ = 0;
+};
+
+/// The pattern's number of names, where counting them costs little next to
+/// `draws` draws; 0 otherwise.
+inline std::uint64_t NamesToSizeFor(const Pattern& pattern, std::int64_t draws) {
+  if (draws < Sizing::kLeastDraws) return 0;
+  CountOptions limits;
+  // A unit costs a few nanoseconds, a draw tens: at most about a fiftieth of
+  // the draws' time.
+  limits.max_work = static_cast<std::uint64_t>(draws / 16);
+  const NameCount n = pattern.CountNames(limits);
+  return n.bound == NameCount::Bound::kExact ? n.count : 0;
+}
+
 /// Draws `count` names with draw(n, batch), which appends n names to the
 /// batch and returns false when a draw went past the work limit, into
-/// `set`, calling added(name) for each name new to it, in the order drawn.
+/// `set`, calling added(name) for each name new to it, in the order drawn,
+/// the name followed by NameSet::kPadding readable bytes.
 /// Stops early once the set holds `all` names, for a caller that knows no
 /// others can come (Pattern::CountNamesFor): the set is then what the
-/// remaining draws would leave. Returns false when a draw went past the
-/// pattern's work limit, which ends the drawing after the names before it.
+/// remaining draws would leave. Otherwise `names`, the pattern's number of
+/// names when known (0 when not), may size the set (see Sizing). Returns
+/// false when a draw went past the pattern's work limit, which ends the
+/// drawing after the names before it.
 template <typename Drawer, typename Added>
 bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSet& set,
-                      Added&& added) {
+                      Added&& added, std::uint64_t names = 0) {
   if (count <= 0) return true;
   const auto insert = [&](const DrawnNames& d, std::size_t k) {
     if (set.Insert(d.name(k), d.keys[k])) added(d.name(k));
@@ -83,6 +163,8 @@ bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSe
   // batch: asked for all at once, they would wait on one another for the
   // few misses the processor keeps in flight.
   DrawnNames batches[2];
+  Sizing sizing(names, count);
+  std::int64_t looked_up = 0;
   std::int64_t left = count;
   std::int64_t per_batch = kDistinctBatch;
   const auto next = [&left, &per_batch] {
@@ -117,18 +199,27 @@ bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSe
       if (k < coming.size) set.Prefetch(coming.keys[k]);
       insert(ready, k);
     }
+    looked_up += static_cast<std::int64_t>(ready.size);
+    if (const std::uint64_t expected = sizing.SizeFor(looked_up, set.size())) [[unlikely]] {
+      set.GrowFor(static_cast<std::size_t>(std::min<std::uint64_t>(expected, SIZE_MAX / 4)));
+      // The coming batch's slots were asked for in the table before.
+      coming.Prefetch(set);
+    }
     if (!ready.whole) return false;
     if (coming.size == 0 && coming.whole) return true;
   }
 }
 
-/// The same, drawing from `pattern` with `gen`.
+/// The same, drawing from `pattern` with `gen`, the set sized from the
+/// pattern's names where they are counted at little cost.
 template <typename Gen, typename Added>
 bool DrawDistinct(const Pattern& pattern, Gen& gen, std::int64_t count, std::size_t all,
                   NameSet& set, Added&& added) {
+  const std::uint64_t names =
+      all == std::numeric_limits<std::size_t>::max() ? NamesToSizeFor(pattern, count) : 0;
   return DrawDistinctWith(
       [&](std::size_t n, Batch& batch) { return pattern.TryDrawBatch(n, gen, batch).ok(); }, count,
-      all, set, added);
+      all, set, added, names);
 }
 
 }  // namespace skelwy::internal

@@ -57,12 +57,37 @@ class FirstDrawn {
     used_ = static_cast<std::size_t>(p - data_) + name.size();
   }
 
+  /// The same, for a name followed by at least kPadded readable bytes: a
+  /// short one is copied in one move of a fixed size, with no call.
+  static constexpr std::size_t kPadded = 16;
+  void AddPadded(std::string_view name) {
+    if (name.size() >= kPadded) [[unlikely]] {
+      Add(name);
+      return;
+    }
+    if (bytes_ - used_ < kPadded + 1) Grow(kPadded + 1);
+    char* const p = data_ + used_;
+    p[0] = static_cast<char>(name.size());
+    std::memcpy(p + 1, name.data(), kPadded);
+    used_ += 1 + name.size();
+  }
+
   // The `n` names added, as strings, in order.
   std::vector<std::string> Take(std::size_t n) const {
     std::vector<std::string> names;
     names.reserve(n);
     slab::AdviseHuge(names.data(), n * sizeof(std::string));
-    ForEach([&names](std::string_view name) { names.emplace_back(name); });
+    const char* const end = data_ + bytes_;
+    ForEach([&names, end](std::string_view name) {
+      // A name that fits a string's own room is copied in a move of a
+      // fixed size, read from the bytes after it where the block has them,
+      // and then cut to its length.
+      if (name.size() < kShort && end - name.data() >= static_cast<std::ptrdiff_t>(kShort)) {
+        names.emplace_back(name.data(), kShort).resize(name.size());
+      } else {
+        names.emplace_back(name);
+      }
+    });
     return names;
   }
 
@@ -96,6 +121,10 @@ class FirstDrawn {
   }
 
  private:
+  // The longest string that std::string holds in itself on the usual
+  // libraries, and no longer than the padding any name is read with.
+  static constexpr std::size_t kShort = 15;
+
   void Grow(std::size_t need) {
     if (need > SIZE_MAX / 4 - used_) slab::OutOfMemory();
     const std::size_t bytes =

@@ -190,26 +190,37 @@ void NameSet::Reserve(std::size_t n) {
   grow_at_ = GrowAt(slots);
 }
 
+void NameSet::GrowFor(std::size_t n) {
+  if (sealed_ || slots_ == nullptr || n > Most(56)) return;
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * n, 1));
+  if (slots > mask_ + 1) Widen(slots);
+}
+
 void NameSet::Grow() {
-  // Doubled where it lies, so that only the added half is new memory: on
-  // some machines first touching a page costs more than the work on it.
-  // A slot's new home is twice its old one or one past, so walking the old
-  // slots from the top down, each is put back at or above where it was,
-  // in memory no slot still to be walked lies in. One whose new place
-  // would not be (a run that wrapped round the end, a slot far from its
-  // home at the very bottom, a new place past the end) is held aside and
-  // put back last.
   const std::size_t old_slots = mask_ + 1;
   if (size_ <= MostAt(old_slots) && most_names_ <= MostAt(old_slots)) {
     grow_at_ = MostAt(old_slots);
     return;
   }
-  const std::size_t slots = 2 * old_slots;
+  Widen(2 * (mask_ + 1));
+}
+
+void NameSet::Widen(std::size_t slots) {
+  // Widened where it lies, so that only the added part is new memory: on
+  // some machines first touching a page costs more than the work on it.
+  // A slot's new home is its old one times the factor, or up to the factor
+  // less one past, so walking the old slots from the top down, each is put
+  // back at or above where it was,
+  // in memory no slot still to be walked lies in. One whose new place
+  // would not be (a run that wrapped round the end, a slot far from its
+  // home at the very bottom, a new place past the end) is held aside and
+  // put back last.
+  const std::size_t old_slots = mask_ + 1;
   const std::size_t bytes = TableBytes(slots);
   slots_ = static_cast<Slot*>(slab::Grow(slots_, table_bytes_, bytes));
   table_bytes_ = bytes;
   mask_ = slots - 1;
-  --shift_;
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
   grow_at_ = GrowAt(slots);
   std::size_t free = 0;
   while (slots_[free].hi != 0) ++free;  // the table is never full
@@ -242,13 +253,18 @@ void NameSet::Seal() {
   if (sealed_ || slots_ == nullptr) return;
   std::size_t n = 0;
   std::uint64_t high = 0;  // the high bits of every short name's bytes
+  std::uint64_t most = 0;  // the greatest length byte of a short name
+  // With no branch on whether a slot is taken, which about every other
+  // slot would mispredict: each slot is copied down, and the next one
+  // taken overwrites a free one. A free slot is all zero, which changes
+  // neither the length nor the high bits.
   for (std::size_t i = 0; i <= mask_; ++i) {
     const Slot slot = slots_[i];
-    if (slot.hi == 0) continue;
-    slots_[n++] = slot;
+    slots_[n] = slot;
+    n += slot.hi != 0;
     const std::uint64_t hi = LE(slot.hi);
     if (hi < kLong) [[likely]] {
-      longest_ = std::max<std::size_t>(longest_, (hi >> 56) - 1);
+      most = std::max(most, hi >> 56);
       // Zero-filled past the name; the length byte is below 0x80 too.
       high |= slot.lo | slot.hi;
     } else {
@@ -259,6 +275,7 @@ void NameSet::Seal() {
       for (; j < name.size(); ++j) high |= static_cast<unsigned char>(name[j]);
     }
   }
+  if (most > 0) longest_ = std::max<std::size_t>(longest_, most - 1);
   ascii_ = (high & 0x8080808080808080ULL) == 0;
   // The slot after the last name stays, free, as its padding.
   slots_[n] = Slot{0, 0};

@@ -76,15 +76,27 @@ class NameSet {
   /// holds them: for a caller that knows how many names will come. Only
   /// while the set is empty; never shrinks it.
   void Reserve(std::size_t n);
+  /// Grows the table at once to the size that `n` names would have grown
+  /// it to, for a caller that has come to expect that many: the names it
+  /// holds are moved once rather than at every doubling on the way. Never
+  /// shrinks it; not after Seal.
+  void GrowFor(std::size_t n);
   /// Tells the set that at most `n` more names will be offered: near the
   /// end of a batch the table then puts off a doubling that those names
   /// could not make worth it. Unless told, it doubles when half full.
   void WillOfferAtMost(std::uint64_t n) {
     most_names_ = n < UINT64_MAX - size_ ? size_ + n : UINT64_MAX;
   }
-  /// Starts loading the table slot where `key` is looked for, so that a
+  /// Starts loading the table slots where `key` is looked for, so that a
   /// batch of lookups overlaps its cache misses.
-  void Prefetch(const Key& key) const { __builtin_prefetch(slots_ + Home(key.hash)); }
+  void Prefetch(const Key& key) const {
+    // The home's line, and the next one when the home is in the second half
+    // of its line: about one lookup in ten goes on past its home's line,
+    // and waited there for memory more than at its home.
+    const Slot* const home = slots_ + Home(key.hash);
+    __builtin_prefetch(home);
+    __builtin_prefetch(home + 2);
+  }
 
   std::size_t size() const { return size_; }
   /// The table's slots, free and taken.
@@ -176,6 +188,8 @@ class NameSet {
   static Slot* NewTable(std::size_t slots);
   static std::size_t TableBytes(std::size_t slots);
   void Grow();
+  // Makes the table `slots` slots, a power of two above its size.
+  void Widen(std::size_t slots);
 
   std::uint64_t seed_[2];
   Slot* slots_ = nullptr;

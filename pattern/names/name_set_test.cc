@@ -101,6 +101,43 @@ TEST(NameSetTest, PutsOffDoublingOnlyWhenTheNamesLeftCannotFillIt) {
   EXPECT_EQ(over.size(), 193u);
 }
 
+TEST(NameSetTest, GrowsOnceToTheSizeExpected) {
+  // Names of every length class, long ones too, in a table at about half
+  // full, so that runs wrap round its end; widened by various factors, or
+  // asked for no more room than it has.
+  struct Case {
+    int before;
+    std::size_t expected;
+    std::size_t slots;  // after GrowFor
+  };
+  for (const Case& c : {Case{100, 1000, 2048}, Case{120, 100000, 262144}, Case{128, 10, 256},
+                        Case{1000, 1500, 4096}, Case{0, 5000, 16384}}) {
+    RandomSource rng(static_cast<std::uint64_t>(c.before) + 5);
+    NameSet set(static_cast<std::uint64_t>(c.expected));
+    std::unordered_set<std::string> ref;
+    const auto add = [&] {
+      std::string name(rng() % 8 == 0 ? 20 + rng() % 20 : rng() % 16, 'x');
+      for (char& ch : name) ch = static_cast<char>('a' + rng() % 26);
+      ASSERT_EQ(set.Insert(name), ref.insert(name).second) << name;
+    };
+    while (ref.size() < static_cast<std::size_t>(c.before)) add();
+    const std::size_t slots_before = set.slots();
+    set.GrowFor(c.expected);
+    EXPECT_EQ(set.slots(), std::max(slots_before, c.slots)) << c.before << " " << c.expected;
+    for (const std::string& name : ref) ASSERT_FALSE(set.Insert(name)) << name;
+    // The names expected fit without another doubling.
+    const std::size_t slots = set.slots();
+    while (ref.size() < c.expected) add();
+    if (c.slots > slots_before) {
+      EXPECT_EQ(set.slots(), slots) << c.before << " " << c.expected;
+    }
+    for (const std::string& name : ref) ASSERT_FALSE(set.Insert(name)) << name;
+    const std::vector<std::string> walked = InOrder(set);
+    EXPECT_EQ(walked.size(), ref.size());
+    EXPECT_EQ(std::unordered_set<std::string>(walked.begin(), walked.end()), ref);
+  }
+}
+
 TEST(NameSetTest, PaddedKeyAgreesWithTheCopyingOne) {
   // Names followed by other bytes, as in a padded batch: here each by the
   // next one's (or the buffer's zeroed end), which the key must ignore.

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "pattern/wrappers/wrapper.h"
 #include "skelwy/pattern.h"
 
 namespace skelwy {
@@ -25,16 +31,22 @@ TEST(SyntaxTest, EveryOtherAsciiCharacterIsTextInALiteralGroup) {
 TEST(SyntaxTest, EachRoleActsAsItSays) {
   struct Case {
     SyntaxRole role;
-    const char* pattern;  // with the role's character in place of '@'
-    const char* name;     // drawn, or the error's text
+    std::string pattern;  // with the role's character in place of '@'
+    std::string name;     // drawn, or the error's text
   };
-  const Case cases[] = {
-      {SyntaxRole::kCapitalize, "@(ab)", "Ab"}, {SyntaxRole::kReverse, "@(ab)", "ba"},
-      {SyntaxRole::kOpenLiteral, "@s)", "s"},   {SyntaxRole::kOpenSymbols, "@(x)>", "x"},
-      {SyntaxRole::kCloseLiteral, "(x@", "x"},  {SyntaxRole::kCloseSymbols, "<(x)@", "x"},
+  std::vector<Case> cases = {
+      {SyntaxRole::kOpenLiteral, "@s)", "s"},  {SyntaxRole::kOpenSymbols, "@(x)>", "x"},
+      {SyntaxRole::kCloseLiteral, "(x@", "x"}, {SyntaxRole::kCloseSymbols, "<(x)@", "x"},
       {SyntaxRole::kSplit, "(x@x)", "x"},
   };
-  ASSERT_EQ(Syntax().size(), std::size(cases));
+  // A wrapper's character applies its kind to what follows it.
+  for (const internal::WrapperKind& kind : internal::kWrappers) {
+    std::string wrapped;
+    kind.apply("ab", wrapped);
+    cases.push_back({kind.role, "@(ab)", wrapped});
+  }
+  ASSERT_EQ(Syntax().size(), cases.size());
+  std::set<std::string_view> names;
   for (const Case& c : cases) {
     const SyntaxCharacter* found = nullptr;
     for (const SyntaxCharacter& s : Syntax()) {
@@ -42,6 +54,12 @@ TEST(SyntaxTest, EachRoleActsAsItSays) {
     }
     ASSERT_NE(found, nullptr);
     EXPECT_FALSE(found->meaning.empty());
+    // The role's name is an identifier of its own for other languages.
+    EXPECT_TRUE(!found->role_name.empty() &&
+                std::all_of(found->role_name.begin(), found->role_name.end(),
+                            [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+        << found->character;
+    EXPECT_TRUE(names.insert(found->role_name).second) << found->role_name;
     std::string pattern = c.pattern;
     pattern[pattern.find('@')] = found->character;
     const Result<Pattern> p = Pattern::Compile(pattern);

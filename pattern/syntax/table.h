@@ -10,13 +10,15 @@
 namespace skelwy::internal {
 
 inline constexpr SyntaxCharacter kSyntax[] = {
-    {'!', SyntaxRole::kCapitalize, "capitalise the component it applies to"},
-    {'~', SyntaxRole::kReverse, "reverse the component it applies to"},
-    {'(', SyntaxRole::kOpenLiteral, "open a literal group: symbol letters stand for themselves"},
-    {'<', SyntaxRole::kOpenSymbols, "open a symbol group: symbol letters are symbols again"},
-    {')', SyntaxRole::kCloseLiteral, "close a literal group"},
-    {'>', SyntaxRole::kCloseSymbols, "close a symbol group"},
-    {'|', SyntaxRole::kSplit, "separate a group's alternatives"},
+    {'!', SyntaxRole::kCapitalize, "capitalise the component it applies to", "capitalize"},
+    {'~', SyntaxRole::kReverse, "reverse the component it applies to", "reverse"},
+    {'(', SyntaxRole::kOpenLiteral, "open a literal group: symbol letters stand for themselves",
+     "openLiteral"},
+    {'<', SyntaxRole::kOpenSymbols, "open a symbol group: symbol letters are symbols again",
+     "openSymbols"},
+    {')', SyntaxRole::kCloseLiteral, "close a literal group", "closeLiteral"},
+    {'>', SyntaxRole::kCloseSymbols, "close a symbol group", "closeSymbols"},
+    {'|', SyntaxRole::kSplit, "separate a group's alternatives", "split"},
 };
 
 // Each ASCII character's place in kSyntax plus one, 0 for none: the

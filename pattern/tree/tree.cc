@@ -48,10 +48,6 @@ NodeId Tree::List(std::uint32_t list) {
   return Add({NodeKind::kList, {}, list, 0, static_cast<std::uint64_t>(list_size(list))});
 }
 
-// Joined texts stay short: a joined text can be joined again one level up,
-// and deep nesting would otherwise copy ever longer texts at every level.
-constexpr std::size_t kLongestJoin = 64;
-
 NodeId Tree::Sequence(std::span<const NodeId> children) {
   // Fixed texts side by side are joined into one, so that a literal group
   // such as "(bil)" is copied at once rather than letter by letter.

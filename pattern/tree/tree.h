@@ -41,6 +41,11 @@ struct Node {
   std::uint64_t ways;
 };
 
+/// The longest text that fixed texts side by side are joined into: a
+/// joined text can be joined again one level up, and deep nesting would
+/// otherwise copy ever longer texts at every level.
+inline constexpr std::size_t kLongestJoin = 64;
+
 class Tree {
  public:
   Tree() = default;

@@ -15,7 +15,7 @@ skelwy::RandomSource) and the web page, on every machine.
 
 Functions:
     compile(pattern, *, collapse=False, dictionary=None, table_budget=None,
-            draw_work_limit=2**24) -> Pattern
+            draw_work_limit={limit}) -> Pattern
     template(name) -> Pattern              a template as the command line draws it
     learn(names, *, units='auto') -> Pattern   a pattern learned from sample names
     templates() -> dict[str, str]          the built-in templates
@@ -33,7 +33,7 @@ Classes:
     WorkLimitError  raised by draw() past the pattern's draw_work_limit
     ErrorCode     why a pattern does not compile, or a draw gave no name
 
-The language: s v V c B C i m M D d stand for a random entry of a list
+The language: {letters} stand for a random entry of a list
 (see symbols()); any other character stands for itself. (...) is a literal
 group, <...> a symbol group, | separates a group's alternatives, ! title-cases
 and ~ reverses the component it applies to.
@@ -80,3 +80,9 @@ __all__ = [
     "template",
     "templates",
 ]
+
+# The letters and the default limit are the engine's, filled in as the
+# binding's own docstrings are (none to fill under python -OO).
+if __doc__ is not None:
+    __doc__ = __doc__.replace("{letters}", " ".join(symbols())).replace(
+        "{limit}", f"2**{compile('x').draw_work_limit.bit_length() - 1}")

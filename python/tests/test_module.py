@@ -13,11 +13,27 @@ import pytest
 import skelwy
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
+GOLDEN = SOURCE.parent / "testing" / "golden" / "names.tsv"
 
 
-def test_templates_are_the_builtin_twenty_one_and_compile():
+def golden_templates():
+    """The templates testing/golden/names.tsv pins, name to pattern: each
+    "# name" heading before the edge patterns, and the pattern of its rows."""
+    out, name = {}, None
+    for line in GOLDEN.read_text(encoding="utf-8").splitlines():
+        if line == "# Edge patterns":
+            break
+        if line.startswith("# ") and not any(c in line[2:] for c in " \t"):
+            name = line[2:]
+        elif name and line and not line.startswith("#"):
+            out[name] = line.split("\t")[2]
+    return out
+
+
+@pytest.mark.skipif(not GOLDEN.exists(), reason="no testing/golden/names.tsv in this tree")
+def test_templates_are_those_the_golden_file_pins_and_compile():
     templates = skelwy.templates()
-    assert len(templates) == 21
+    assert templates == golden_templates()
     assert list(templates) == sorted(templates)
     assert {"MiddleEarth", "Pokemon", "JapaneseNamesDiverse"} <= templates.keys()
     for name, pattern in templates.items():
@@ -28,13 +44,28 @@ def test_templates_are_the_builtin_twenty_one_and_compile():
 
 def test_symbols_and_the_builtin_dictionary_name_the_same_letters():
     symbols = skelwy.symbols()
-    assert "".join(symbols) == "svVcBCimMDd"
     assert symbols["s"] == "generic syllable" and symbols["v"] == "vowel"
+    assert all(len(letter) == 1 and meaning for letter, meaning in symbols.items())
     texts = skelwy.builtin_dictionary()
     assert set(texts) == set(symbols)
     assert all(texts[letter] and all(isinstance(t, str) for t in texts[letter]) for letter in texts)
-    # A letter draws only its own texts.
-    assert set(skelwy.compile("c", collapse=False).names()) == set(texts["c"])
+    # Each letter draws its own texts and no other.
+    for letter in symbols:
+        assert set(skelwy.compile(letter).names()) == set(texts[letter]), letter
+
+
+def test_the_docstrings_list_the_engines_letters_and_default_limit():
+    letters = " ".join(skelwy.symbols())
+    first, meaning = next(iter(skelwy.symbols().items()))
+    assert f"letters, {letters}, with" in skelwy.symbols.__doc__
+    assert f"('{first}': '{meaning}', ...)" in skelwy.symbols.__doc__
+    assert f"The language: {letters} stand for" in skelwy.__doc__
+    limit = skelwy.compile("x").draw_work_limit
+    power = f"2**{limit.bit_length() - 1}"
+    assert 2 ** (limit.bit_length() - 1) == limit
+    assert f"draw_work_limit={power})" in skelwy.__doc__
+    assert f"the default, {power}," in skelwy.compile.__doc__
+    assert "{" not in skelwy.__doc__ + skelwy.compile.__doc__ + skelwy.symbols.__doc__
 
 
 def test_the_version_is_the_programs():

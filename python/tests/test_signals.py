@@ -40,6 +40,9 @@ else:
         ("BVsss", "p.draw_many(2 * 10**8)"),
         ("ssssss", "p.distinct_names(2**40, rng, threads=2)"),
         ("BVsss", "p.draw_many(10**8, rng, threads=2)"),
+        # Every core; the batch's room for all its names is made up front.
+        ("ssssss", "p.distinct_names(2**40, rng, threads=0)"),
+        ("BVsss", "p.draw_many(10**8, rng, threads=0)"),
     ],
 )
 def test_ctrl_c_stops_a_long_call_and_leaves_the_generator_as_it_was(pattern, call):

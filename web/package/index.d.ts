@@ -3,9 +3,9 @@
 // freeing. `await init()` loads the engine; without it, the first call
 // loads it at once where the platform allows (Node.js, Web Workers).
 
-import type { TemplateName } from './templates.js';
+import type { BuiltinLetter, SyntaxChar, SyntaxRole, TemplateName } from './builtin-names.js';
 
-export type { TemplateName };
+export type { BuiltinLetter, SyntaxChar, SyntaxRole, TemplateName };
 
 /** The version of the engine, the program's: "0.0.1". */
 export declare const version: string;
@@ -228,30 +228,20 @@ export declare function findTemplate(name: string): string | null;
 
 export interface SymbolLetter {
   /** "s" */
-  letter: string;
+  letter: BuiltinLetter;
   /** "generic syllable" */
   meaning: string;
 }
 
-/** The eleven built-in symbol letters, s v V c B C i m M D d, in that order. */
+/** The built-in symbol letters with what each stands for, in the engine's order (see BuiltinLetter). */
 export declare function symbols(): SymbolLetter[];
 
 /** The built-in letters' texts, as a dictionary to read or to start one's own from. */
 export declare function builtinDictionary(): Record<string, string[]>;
 
-/** What a syntax character does, as the engine's SyntaxRole names it. */
-export type SyntaxRole =
-  | 'capitalize'
-  | 'reverse'
-  | 'openLiteral'
-  | 'openSymbols'
-  | 'closeLiteral'
-  | 'closeSymbols'
-  | 'split';
-
 export interface SyntaxCharacter {
   /** "!" */
-  character: string;
+  character: SyntaxChar;
   /** "capitalize": what the character does, for code to tell them apart */
   role: SyntaxRole;
   /** "capitalise the component it applies to" */
@@ -259,9 +249,9 @@ export interface SyntaxCharacter {
 }
 
 /**
- * The characters of the pattern language that are not text, ! ~ ( < ) > |,
- * in that order, from the table the engine's compiler reads. None of them
- * can be a dictionary's letter.
+ * The characters of the pattern language that are not text (see
+ * SyntaxChar), in the order of the table the engine's compiler reads. None
+ * of them can be a dictionary's letter.
  */
 export declare function syntax(): SyntaxCharacter[];
 

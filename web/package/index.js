@@ -3,7 +3,7 @@
 // bundler or server needs to be told where a .wasm file is; init(url)
 // loads one from elsewhere instead.
 import * as api from './api.js';
-import { configure } from './core.js';
+import { configure } from './load.js';
 import { ENGINE_WASM } from './engine-wasm.js';
 
 let bytes;

@@ -47,7 +47,7 @@ console.log(`import, median of ${IMPORTS} fresh processes:` +
   ` whole process ${median(withImport).toFixed(0)} ms against ${median(bare).toFixed(0)} ms for an empty one`);
 
 const { Random, compile, compileDictionary, findTemplate } = await import('skelwy');
-const { engineMemory } = await import(pathToFileURL(join(packageDir, 'core.js')));
+const { engineMemory } = await import(pathToFileURL(join(packageDir, 'cache.js')));
 
 // Every compile a new pattern, one name drawn from it, the pattern then
 // dropped: the engine's memory must stay flat however many there were.
@@ -121,7 +121,7 @@ console.log(`distinctNames(160) of MiddleEarth, the program's default job:` +
 {
   const code = `
     const { Random, compile, compileDictionary } = await import('skelwy');
-    const { engineMemory } = await import(${JSON.stringify(pathToFileURL(join(packageDir, 'core.js')).href)});
+    const { engineMemory } = await import(${JSON.stringify(pathToFileURL(join(packageDir, 'cache.js')).href)});
     compile('s').draw();
     globalThis.gc();
     const before = process.memoryUsage().rss;

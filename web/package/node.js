@@ -7,7 +7,7 @@ import { resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import * as api from './api.js';
-import { configure } from './core.js';
+import { configure } from './load.js';
 
 const ENGINE_WASM = new URL('./engine.wasm', import.meta.url);
 

@@ -48,10 +48,6 @@ test('tokens: symbols only outside literal groups; misplaced brackets and bars a
 test('syntax characters are known by their role in the engine\'s table, not by their place in it', async () => {
   const { wrapsText } = await import('../src/explain.js');
   const table = syntax();
-  assert.deepEqual(
-    table.map((s) => s.role).sort(),
-    ['capitalize', 'closeLiteral', 'closeSymbols', 'openLiteral', 'openSymbols', 'reverse', 'split'],
-  );
   const kinds = (p) => tokenize(p, LETTERS).map((t) => t.kind[0]).join('');
   try {
     setSyntax([...table].reverse());

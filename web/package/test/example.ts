@@ -3,6 +3,8 @@
 import skelwy, {
   type CompileOptions,
   type NameCount,
+  type BuiltinLetter,
+  type SyntaxChar,
   type TemplateName,
   Pattern,
   PatternError,
@@ -78,11 +80,17 @@ try {
 
 const names: string[] = templates().map((t) => t.name);
 const letters: string[] = symbols().map((s) => `${s.letter}: ${s.meaning}`);
+const builtIn: BuiltinLetter[] = symbols().map((s) => s.letter);
+const bar: SyntaxChar = '|';
 const pokemon: string | null = findTemplate('Pokemon');
 const dictionary: Record<string, string[]> = { ...builtinDictionary(), x: ['ka'] };
 const text: string = version;
 console.log(word, one, many, distinct, exactly, bound, ways, waysBig, source, names, letters, pokemon, dictionary, text);
 
+// @ts-expect-error: x is no built-in letter
+const notBuiltIn: BuiltinLetter = 'x';
+// @ts-expect-error: a letter is no syntax character
+const notSyntax: SyntaxChar = 's';
 // @ts-expect-error: a pattern is a string
 compile(42);
 // @ts-expect-error: collapse is a boolean

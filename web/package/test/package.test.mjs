@@ -79,18 +79,24 @@ test('names are the C++ library\'s for the same pattern, options and seed', () =
 
 test('a large batch is the same draws as one at a time', () => {
   // Thousands of names cut from one block: empty ones, prefixes of each
-  // other, non-ASCII ones and repeats.
+  // other, non-ASCII ones and repeats. Past 65,536 draws, batches and the
+  // single draws after that many come from the pattern compiled again
+  // with a larger table budget, which must change no name.
   const cases = [
     { pattern: '(a|b)(c|d)', count: 3000 },
-    { pattern: '(|a|aa|aaa)', count: 2000 },
-    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 2500 },
+    { pattern: '(|a|aa|aaa)', count: 70000 },
+    { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 70000 },
     { pattern: findTemplate('Pokemon'), count: 6000 },
+    { pattern: findTemplate('JapaneseNamesDiverse'), count: 140000 },
   ];
   for (const { pattern, count } of cases) {
     const p = compile(pattern, { collapse: true });
     const rng = new Random(31);
     const single = Array.from({ length: count }, () => p.draw(rng));
-    assert.deepEqual(p.drawMany(count, new Random(31)), single, pattern);
+    const batch = new Random(31);
+    assert.deepEqual(p.drawMany(count, batch), single, pattern);
+    assert.equal(batch.nextUint64(), rng.nextUint64(), pattern);
+    assert.deepEqual(p.distinctNames(count, new Random(31)), [...new Set(single)], pattern);
   }
 });
 
@@ -497,10 +503,25 @@ test('the package holds its declarations, licence and both entry points', () => 
   assert.equal(manifest.type, 'module');
   assert.equal(manifest.license, 'MIT');
   assert.equal(manifest.types, './index.d.ts');
-  const files = ['index.d.ts', 'index.js', 'node.js', 'core.js', 'engine.mjs', 'engine.wasm', 'LICENSE', 'README.md'];
+  const files = ['index.d.ts', 'builtin-names.d.ts', 'index.js', 'node.js', 'index.cjs', 'engine.wasm', 'LICENSE', 'README.md'];
   for (const file of files) {
     assert.ok(existsSync(join(PACKAGE_DIR, file)), file);
   }
+  // Every module the entry points import, and they import, is in the
+  // package as installed.
+  const seen = new Set();
+  const visit = (file) => {
+    if (seen.has(file)) return;
+    seen.add(file);
+    assert.ok(existsSync(join(PACKAGE_DIR, file)), `${file}, imported by the package, is not in it`);
+    if (!file.endsWith('.js')) return;
+    for (const [, imported] of readFileSync(join(PACKAGE_DIR, file), 'utf8').matchAll(/^(?:import|export)\b[^;]*?from '\.\/([^']+)'/gms)) {
+      visit(imported);
+    }
+  };
+  visit('index.js');
+  visit('node.js');
+  assert.ok(seen.has('engine.mjs') && seen.has('engine-wasm.js') && seen.size > 8, [...seen].join(' '));
   assert.deepEqual(Object.keys(manifest.exports['.']), ['types', 'node', 'default']);
 });
 
@@ -576,7 +597,7 @@ test('more patterns alive than the engine keeps draw as they did', async () => {
   // programs are dropped and compiled again when next used; their names
   // must not change. The bound is set to nothing here, so that every
   // reading of the memory drops all programs but the newest.
-  const { boundEngineMemory, engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
+  const { boundEngineMemory, engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'cache.js')));
   boundEngineMemory(0);
   try {
     const shared = compileDictionary({ w: ['ka', 'to', 'ri'] });
@@ -598,7 +619,7 @@ test('patterns given the same letters as a plain object share one copy of them',
   // Each pattern once copied the texts into the engine: a page passing one
   // object of 10,000 words to 200 compiles held 200 copies, past the
   // engine's bound, so every draw compiled again.
-  const { engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'core.js')));
+  const { engineMemory } = await import(pathToFileURL(join(PACKAGE_DIR, 'cache.js')));
   const words = Array.from({ length: 10000 }, (_, i) => `w${i.toString(36)}`);
   const letters = { x: words, y: ['ka', 'ri'] };
   const alone = compile('xy', { dictionary: compileDictionary(letters) });

@@ -8,6 +8,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
+import { symbols, syntax } from 'skelwy';
+
 const README = new URL('../README.md', import.meta.url);
 const WEB = new URL('../../', import.meta.url).pathname;
 
@@ -45,4 +47,19 @@ test('the README\'s examples type-check under tsc --strict', () => {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+test('the README\'s tables of letters and syntax characters are the engine\'s', () => {
+  const text = readFileSync(README, 'utf8');
+  const section = text.slice(text.indexOf('## The pattern language'), text.indexOf('## API'));
+  // Rows of two cells, the first a code span; a bar in a cell is escaped.
+  const rows = [...section.matchAll(/^\| `((?:\\\||[^`])+)` \| (.+) \|$/gm)].map(([, key, words]) => [
+    key.replace(/\\\|/g, '|'),
+    words,
+  ]);
+  const engine = [
+    ...symbols().map(({ letter, meaning }) => [letter, meaning]),
+    ...syntax().map(({ character, meaning }) => [character, meaning]),
+  ];
+  assert.deepEqual(rows, engine);
 });
