@@ -1123,7 +1123,8 @@ py::object TemplateCall(PyObject*, const Arguments& a) {
     throw py::error_already_set();
   }
   // What FromTemplate compiles with: the collapser, and the library's
-  // other defaults, which set no work limit, as the command line does.
+  // other defaults, which set no work limit (no template's draw comes near
+  // the command line's).
   const skelwy::Options options;
   return py::cast(CompiledPattern{
       std::move(pattern).value(),
