@@ -182,8 +182,9 @@ SKELWY_API skelwy_pattern* skelwy_compile(const char* pattern, size_t length,
 
 /**
  * The built-in template named exactly `name` (NUL-terminated; case and
- * blanks count), compiled as the command line compiles it: collapsed, with
- * no draw work limit. NULL with #SKELWY_ERROR_UNKNOWN_TEMPLATE for any
+ * blanks count), compiled collapsed, as the command line compiles it, with
+ * no draw work limit (no template's draw comes near the command line's).
+ * NULL with #SKELWY_ERROR_UNKNOWN_TEMPLATE for any
  * other name, or #SKELWY_ERROR_INVALID_ARGUMENT for a NULL one.
  */
 SKELWY_API skelwy_pattern* skelwy_compile_template(const char* name, skelwy_error* error);
