@@ -373,6 +373,7 @@ val Symbols() {
 val Syntax() {
   return ArrayOf(skelwy::Syntax(), [](val& entry, const skelwy::SyntaxCharacter& s) {
     entry.set("character", Text(std::string_view(&s.character, 1)));
+    entry.set("role", Text(s.role_name));
     entry.set("meaning", Text(s.meaning));
   });
 }
@@ -390,6 +391,14 @@ bool RestoreState(const std::string& saved) {
 }
 
 std::string Version() { return std::string(skelwy::Version()); }
+
+// {high, low}: the work limit of a draw that every binding sets unless told
+// otherwise.
+val DefaultDrawWorkLimit() {
+  val result = val::object();
+  SetHalves(result, skelwy::kDefaultDrawWorkLimit);
+  return result;
+}
 
 // Whether `bytes` could be had right now. Asked before a long string is
 // handed in: embind copies strings into memory it does not check it got.
@@ -521,6 +530,7 @@ EMSCRIPTEN_BINDINGS(skelwy) {
   emscripten::function("saveState", &SaveState);
   emscripten::function("restoreState", &RestoreState);
   emscripten::function("version", &Version);
+  emscripten::function("defaultDrawWorkLimit", &DefaultDrawWorkLimit);
   emscripten::function("canAllocate", &CanAllocate);
   emscripten::function("memory", &Memory);
 }

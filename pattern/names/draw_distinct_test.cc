@@ -116,5 +116,35 @@ TEST(SizingTest, SizingTheSetChangesNoName) {
   }
 }
 
+TEST(NewNamesTest, BoundsTheNewNamesByTheLastStretchsRate) {
+  NewNames fresh;
+  // Until a whole stretch is seen, any draw may bring a new name.
+  EXPECT_EQ(fresh.AtMost(1000000), 1000000u);
+  fresh.Saw(NewNames::kStretch - 1, 10);
+  EXPECT_EQ(fresh.AtMost(1000000), 1000000u);
+  struct Case {
+    std::size_t new_in_stretch;
+    std::uint64_t draws;
+    std::uint64_t least, most;  // what AtMost(draws) must lie within
+  };
+  constexpr auto kStretch = static_cast<std::size_t>(NewNames::kStretch);
+  for (const Case& c : {
+           // A tenth of the draws new: 100,000 at that rate, 110,000 with
+           // the tenth's room, and chance's.
+           Case{kStretch / 10, 1000000, 110000, 112000},
+           Case{0, 1000000, 64, 64},                   // none new: a little room
+           Case{kStretch, 1000000, 1000000, 1000000},  // all new: all the draws
+           Case{kStretch / 2, 100, 100, 100},          // never more than the draws
+       }) {
+    NewNames seen;
+    seen.Saw(NewNames::kStretch, 5000);
+    // The rate is that of the last stretch, not of every draw so far.
+    seen.Saw(2 * NewNames::kStretch, 5000 + c.new_in_stretch);
+    const std::uint64_t most = seen.AtMost(c.draws);
+    EXPECT_GE(most, c.least) << c.new_in_stretch << " " << c.draws;
+    EXPECT_LE(most, c.most) << c.new_in_stretch << " " << c.draws;
+  }
+}
+
 }  // namespace
 }  // namespace skelwy::internal

@@ -12,7 +12,7 @@ import { describe } from './errors.js';
 let wasm; // the compiled module, kept to make a fresh instance at once
 export let engine; // the instance in use
 export let generation = 0; // counts the instances; a pattern's handle belongs to one
-export let builtins; // what never changes: the templates, symbol letters and syntax
+export let builtins; // what never changes: the templates, symbol letters, syntax, default work limit
 export let statePointer; // where the engine reads and leaves a generator's state, in 32-bit words
 export let outPointer; // where it says what it gave back, in 32-bit words
 
@@ -56,6 +56,8 @@ function start(module) {
       meaning,
     })),
     syntax: engine.syntax(),
+    // As the halves the binding takes.
+    drawWorkLimit: ((limit) => [limit.high, limit.low])(engine.defaultDrawWorkLimit()),
   };
 }
 

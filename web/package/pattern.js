@@ -1,5 +1,5 @@
 // Patterns: compiled, and drawn from.
-import { engine, outOfMemory, run } from './load.js';
+import { builtins, engine, ensureEngine, outOfMemory, run } from './load.js';
 import { admit, compileIn, handleOf } from './cache.js';
 import { MAX_ARRAY, MAX_I64, MAX_U64, TWO_32, halves, joined } from './counts.js';
 import { CompiledDictionary, letterError, readDictionary, sharedDictionary } from './dictionaries.js';
@@ -10,16 +10,13 @@ import { checkText, ensureRoom, utf8Length } from './text.js';
 
 const PRIVATE = Symbol('skelwy.Pattern');
 
-// Each draw may take this much work unless told otherwise: some 16 MiB of
-// text gone over by wrappers, a fraction of a second, so that a pattern
-// from a stranger cannot hold the thread for minutes. The command line
-// sets none.
-const DEFAULT_DRAW_WORK_LIMIT = 1 << 24;
-
 const OPTIONS = new Set(['collapse', 'dictionary', 'drawWorkLimit']);
 
 function readOptions(options) {
-  const defaultLimit = halves(DEFAULT_DRAW_WORK_LIMIT, 'drawWorkLimit', MAX_U64);
+  // Each draw may take the engine's default work unless told otherwise, so
+  // that a pattern from a stranger cannot hold the thread for minutes.
+  ensureEngine();
+  const defaultLimit = builtins.drawWorkLimit;
   if (options === undefined) return { collapse: false, compiled: null, drawWorkLimit: defaultLimit };
   if (typeof options !== 'object' || options === null || Array.isArray(options)) {
     throw new TypeError(`options must be an object, not ${describe(options)}`);

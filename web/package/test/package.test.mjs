@@ -268,8 +268,12 @@ test('a draw past the work limit throws a WorkLimitError, in a batch with the na
   assert.throws(() => limited.drawMany(40, gen), isLimit(all.slice(0, first)));
   const seen = [...new Set(all.slice(0, first))];
   assert.throws(() => limited.distinctNames(40, new Random(11)), isLimit(seen));
-  // The default limit draws it.
+  // The default limit draws it, and stops a draw of more than 16 MiB of
+  // text (the engine's default, 2^24 bytes) but not one of 15 MiB.
   assert.equal(compile(COSTLY).draw(new Random(5)), name);
+  const dictionary = compileDictionary({ x: ['ab'.repeat(1 << 19)] });
+  assert.equal(compile('x'.repeat(15), { dictionary }).draw().length, 15 << 20);
+  assert.throws(() => compile('x'.repeat(17), { dictionary }).draw(), isLimit(undefined));
 });
 
 test('counting gives the library\'s counts and bounds, as numbers or BigInts as the cap was', () => {
