@@ -88,6 +88,8 @@ test('a large batch is the same draws as one at a time', () => {
     { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 70000 },
     { pattern: findTemplate('Pokemon'), count: 6000 },
     { pattern: findTemplate('JapaneseNamesDiverse'), count: 140000 },
+    // Repeats of short names among long ones, in and out of ASCII.
+    { pattern: '(x|é|abcdefghi|日本語の)(|y)', count: 70000 },
   ];
   for (const { pattern, count } of cases) {
     const p = compile(pattern, { collapse: true });
