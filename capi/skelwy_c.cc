@@ -58,6 +58,7 @@ static_assert(SKELWY_ERROR_INVALID_LETTER == static_cast<int>(skelwy::ErrorCode:
 static_assert(SKELWY_ERROR_INVALID_TEXT == static_cast<int>(skelwy::ErrorCode::kInvalidText));
 static_assert(SKELWY_ERROR_UNKNOWN_TEMPLATE ==
               static_cast<int>(skelwy::ErrorCode::kUnknownTemplate));
+static_assert(SKELWY_ERROR_NO_NAMES == static_cast<int>(skelwy::ErrorCode::kNoNames));
 static_assert(SKELWY_DEFAULT_COUNT_WORK == skelwy::CountOptions::kDefaultWork);
 static_assert(SKELWY_DEFAULT_DRAW_WORK_LIMIT == skelwy::kDefaultDrawWorkLimit);
 
@@ -380,6 +381,57 @@ int skelwy_count_names(const skelwy_pattern* pattern, uint64_t max_names, uint64
         return 2;
     }
     return 2;
+  });
+}
+
+int skelwy_can_make(const skelwy_pattern* pattern, const char* name, size_t length,
+                    uint64_t max_work) {
+  if (pattern == nullptr || (name == nullptr && length != 0)) return -1;
+  return Guarded(nullptr, -1, [&] {
+    skelwy::CountOptions limits;
+    if (max_work != 0) limits.max_work = max_work;
+    const std::string_view text = name == nullptr ? std::string_view() : TextOf(name, length);
+    const skelwy::MatchResult found = pattern->pattern.CanMake(text, limits);
+    return found.yes() ? 1 : found.no() ? 0 : 2;
+  });
+}
+
+skelwy_pattern* skelwy_learn(const char* const* names, size_t count, int units,
+                             skelwy_error* error) {
+  if (count > 0 && Missing(names, "names", error)) return nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Missing(names[i], "a name", error)) return nullptr;
+  }
+  skelwy::LearnOptions how;
+  switch (units) {
+    case SKELWY_LEARN_AUTO:
+      how.units = skelwy::LearnUnits::kAuto;
+      break;
+    case SKELWY_LEARN_RUNS:
+      how.units = skelwy::LearnUnits::kRuns;
+      break;
+    case SKELWY_LEARN_SYLLABLES:
+      how.units = skelwy::LearnUnits::kSyllables;
+      break;
+    case SKELWY_LEARN_SYLLABLES_AND_ENDINGS:
+      how.units = skelwy::LearnUnits::kSyllablesAndEndings;
+      break;
+    default:
+      Set(error, SKELWY_ERROR_INVALID_ARGUMENT, "invalid argument: units");
+      return nullptr;
+  }
+  return Guarded<skelwy_pattern*>(error, nullptr, [&]() -> skelwy_pattern* {
+    const std::vector<std::string_view> list(names, names + count);
+    skelwy::Result<skelwy::Learned> learned = skelwy::Learn(list, how);
+    if (!learned.ok()) {
+      Set(error, learned.error());
+      return nullptr;
+    }
+    // Compiled as it was learned: with its letters, not collapsed.
+    skelwy::Options o;
+    o.draw_work_limit = skelwy::kDefaultDrawWorkLimit;
+    o.dictionary = &learned->dictionary;
+    return Wrap(skelwy::Pattern::Compile(learned->pattern, o), error);
   });
 }
 

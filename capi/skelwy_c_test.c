@@ -155,6 +155,10 @@ static void CheckGolden(const char* path) {
           f[1]);
     CHECK(skelwy_random_next(one) == next && skelwy_random_next(split) == next,
           "%s seed %s: the next word", f[2], f[1]);
+    for (i = 4; i < 9; ++i) {
+      CHECK(skelwy_can_make(pattern, f[i], SKELWY_NUL_TERMINATED, 0) == 1, "%s cannot make '%s'",
+            f[2], f[i]);
+    }
     for (i = 0; i < skelwy_template_count(); ++i) {
       if (strcmp(f[0], "collapse") == 0 && strcmp(f[2], skelwy_template_pattern(i)) == 0) {
         skelwy_pattern* named = skelwy_compile_template(skelwy_template_name(i), &error);
@@ -439,6 +443,116 @@ static void CheckCounts(void) {
     CHECK(bound == ways[i].bound && count == ways[i].count, "%s: %d %" PRIu64, ways[i].pattern,
           bound, count);
     skelwy_pattern_free(p);
+  }
+}
+
+/* Whether a pattern can make a name: by its bytes, the length honoured, the
+   empty name one like any other, and "unknown" when the work runs out. */
+static void CheckCanMake(void) {
+  static const struct {
+    const char* pattern;
+    const char* name;
+    size_t length;
+    int answer;
+  } cases[] = {
+      {"(ab|cd)(e|)", "ab", SKELWY_NUL_TERMINATED, 1},
+      {"(ab|cd)(e|)", "cde", SKELWY_NUL_TERMINATED, 1},
+      {"(ab|cd)(e|)", "ce", SKELWY_NUL_TERMINATED, 0},
+      {"(ab|cd)(e|)", "abX", 2, 1}, /* its first two bytes */
+      {"(ab|cd)(e|)", "Ab", SKELWY_NUL_TERMINATED, 0},
+      {"(ab|cd)(e|)", NULL, 0, 0},
+      {"(a|)", NULL, 0, 1},
+      {"!(ab|cd)", "Cd", SKELWY_NUL_TERMINATED, 1},
+      {"~(ab|cd)", "dc", SKELWY_NUL_TERMINATED, 1},
+      {"(a\xC3\x9F|b)", "a\xC3\x9F", 3, 1}, /* aß */
+  };
+  size_t i;
+  skelwy_pattern* p;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    int answer;
+    p = skelwy_compile(cases[i].pattern, SKELWY_NUL_TERMINATED, NULL, NULL);
+    answer = skelwy_can_make(p, cases[i].name, cases[i].length, 0);
+    CHECK(answer == cases[i].answer, "%s making '%s': %d", cases[i].pattern,
+          cases[i].name == NULL ? "" : cases[i].name, answer);
+    skelwy_pattern_free(p);
+  }
+  /* The collapser's names, as the command line prints them. */
+  p = skelwy_compile_template("MiddleEarth", NULL);
+  CHECK(skelwy_can_make(p, "foswise", SKELWY_NUL_TERMINATED, 0) == 1, "a MiddleEarth name");
+  CHECK(skelwy_can_make(p, "foswisee", SKELWY_NUL_TERMINATED, 0) == 0, "one letter more");
+  skelwy_pattern_free(p);
+  p = skelwy_compile_template("JapaneseNamesDiverse", NULL);
+  CHECK(skelwy_can_make(p, "kawarumi", SKELWY_NUL_TERMINATED, 1) == 2, "one unit of work");
+  CHECK(skelwy_can_make(NULL, "a", 1, 0) == -1 && skelwy_can_make(p, NULL, 1, 0) == -1,
+        "NULL pattern or name");
+  skelwy_pattern_free(p);
+}
+
+/* A learned pattern makes each of its names and draws others in their
+   style, whatever their order; names that cannot be learned are named. */
+static void CheckLearn(void) {
+  static const char* const names[] = {"Marta", "Jonas", "Elin", "Aino", "Henrik", "Saara"};
+  static const char* const shuffled[] = {"Saara", "Elin", "Henrik", "Marta", "Aino", "Jonas"};
+  const size_t n = sizeof names / sizeof names[0];
+  skelwy_error error;
+  int units;
+  size_t i;
+  for (units = SKELWY_LEARN_AUTO; units <= SKELWY_LEARN_SYLLABLES_AND_ENDINGS; ++units) {
+    skelwy_pattern* p = skelwy_learn(names, n, units, &error);
+    skelwy_pattern* q = skelwy_learn(shuffled, n, units, &error);
+    skelwy_random* r1 = skelwy_random_new(11);
+    skelwy_random* r2 = skelwy_random_new(11);
+    skelwy_names *a, *b;
+    CHECK(p != NULL && q != NULL && error.code == 0, "units %d: %s", units, error.message);
+    if (p == NULL || q == NULL) continue;
+    for (i = 0; i < n; ++i) {
+      CHECK(skelwy_can_make(p, names[i], SKELWY_NUL_TERMINATED, 0) == 1, "units %d: %s", units,
+            names[i]);
+    }
+    a = skelwy_draw(p, r1, 20, &error);
+    b = skelwy_draw(q, r2, 20, &error);
+    CHECK(a != NULL && b != NULL, "%s", error.message);
+    for (i = 0; a != NULL && b != NULL && i < 20; ++i) {
+      CHECK(skelwy_names_at(a, i, NULL)[0] != '\0' &&
+                strcmp(skelwy_names_at(a, i, NULL), skelwy_names_at(b, i, NULL)) == 0,
+            "units %d: %s against %s", units, skelwy_names_at(a, i, NULL),
+            skelwy_names_at(b, i, NULL));
+    }
+    skelwy_names_free(a);
+    skelwy_names_free(b);
+    skelwy_random_free(r1);
+    skelwy_random_free(r2);
+    skelwy_pattern_free(p);
+    skelwy_pattern_free(q);
+  }
+  {
+    static const char* const empty[] = {"Marta", "Jonas", ""};
+    static const char* const control[] = {"Marta", "Jo\x01nas"};
+    static const char* const broken[] = {"Ma\xFFrta"};
+    static const char* const missing[] = {"Marta", NULL};
+    static const struct {
+      const char* const* names;
+      size_t count;
+      int units, code;
+      const char* message;
+    } refused[] = {
+        {names, 0, SKELWY_LEARN_AUTO, SKELWY_ERROR_NO_NAMES, "no names"},
+        {empty, 3, SKELWY_LEARN_AUTO, SKELWY_ERROR_INVALID_TEXT, "pos: 2 error: invalid text"},
+        {control, 2, SKELWY_LEARN_RUNS, SKELWY_ERROR_INVALID_TEXT, "pos: 1 error: invalid text"},
+        {broken, 1, SKELWY_LEARN_RUNS, SKELWY_ERROR_INVALID_TEXT, "pos: 0 error: invalid text"},
+        {missing, 2, SKELWY_LEARN_AUTO, SKELWY_ERROR_INVALID_ARGUMENT,
+         "invalid argument: a name is NULL"},
+        {NULL, 2, SKELWY_LEARN_AUTO, SKELWY_ERROR_INVALID_ARGUMENT,
+         "invalid argument: names is NULL"},
+        {names, n, 4, SKELWY_ERROR_INVALID_ARGUMENT, "invalid argument: units"},
+        {names, n, -1, SKELWY_ERROR_INVALID_ARGUMENT, "invalid argument: units"},
+    };
+    for (i = 0; i < sizeof refused / sizeof refused[0]; ++i) {
+      CHECK(skelwy_learn(refused[i].names, refused[i].count, refused[i].units, &error) == NULL &&
+                error.code == refused[i].code && strcmp(error.message, refused[i].message) == 0,
+            "case %zu: %d %s", i, error.code, error.message);
+    }
+    CHECK(skelwy_learn(names, 0, SKELWY_LEARN_AUTO, NULL) == NULL, "no names, no error given");
   }
 }
 
@@ -800,6 +914,8 @@ int main(int argc, char** argv) {
   CheckWorkLimit();
   CheckOutOfMemory();
   CheckCounts();
+  CheckCanMake();
+  CheckLearn();
   CheckDistinct();
   CheckLetters();
   CheckNull();

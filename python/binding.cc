@@ -187,6 +187,14 @@ class Unlocked {
 
   // As an engine's Interrupt: its check.
   static bool Check(void* self) { return static_cast<Unlocked*>(self)->Interrupted(); }
+  // The same, for a call whose result a raised signal throws away: it
+  // ends the call at once, with Stopped, rather than letting it finish
+  // the names drawn so far (a seeded batch's prefix).
+  struct Stopped {};
+  static bool CheckOrStop(void* self) {
+    if (static_cast<Unlocked*>(self)->Interrupted()) throw Stopped{};
+    return false;
+  }
 
  private:
   bool polls_;
@@ -751,10 +759,14 @@ py::object DrawMany(PyObject* self, const Arguments& a) {
         options.threads = *threads;
         skelwy::Batch batch(16);
         const std::uint64_t seed = gen();
-        const skelwy::Result<std::size_t> drawn = [&] {
+        const skelwy::Result<std::size_t> drawn = [&]() -> skelwy::Result<std::size_t> {
           Unlocked unlocked;
-          options.interrupt = {&Unlocked::Check, &unlocked};
-          return pattern.TryDrawBatch(static_cast<std::size_t>(count), seed, batch, options);
+          options.interrupt = {&Unlocked::CheckOrStop, &unlocked};
+          try {
+            return pattern.TryDrawBatch(static_cast<std::size_t>(count), seed, batch, options);
+          } catch (const Unlocked::Stopped&) {
+            return std::size_t{0};
+          }
         }();
         // What a signal handler raised, now that the GIL is back.
         if (PyErr_Occurred()) throw py::error_already_set();
@@ -812,10 +824,14 @@ py::object DistinctNames(PyObject* self, const Arguments& a) {
         skelwy::BatchOptions options;
         options.threads = *threads;
         const std::uint64_t seed = gen();
-        Names found = [&] {
+        Names found = [&]() -> Names {
           Unlocked unlocked;
-          options.interrupt = {&Unlocked::Check, &unlocked};
-          return pattern.TryDistinctNames(count, seed, options);
+          options.interrupt = {&Unlocked::CheckOrStop, &unlocked};
+          try {
+            return pattern.TryDistinctNames(count, seed, options);
+          } catch (const Unlocked::Stopped&) {
+            return std::vector<std::string>();
+          }
         }();
         // What a signal handler raised, now that the GIL is back.
         if (PyErr_Occurred()) throw py::error_already_set();

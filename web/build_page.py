@@ -2,7 +2,9 @@
 """Writes the playground's index.html: the page template with the man page's
 PATTERN LANGUAGE section, turned into HTML, in place of <!--reference-->.
 
-Usage: build_page.py TEMPLATE MAN_PAGE OUTPUT (MAN_PAGE: docs/skelwy.1.in)
+Usage: build_page.py TEMPLATE MAN_PAGE TABLES OUTPUT (MAN_PAGE: docs/skelwy.1.in;
+TABLES: the engine's symbol letters and syntax characters, as
+engine_tables.mjs writes them)
 
 The man page is the one description of the language; the page shows the same
 text. Only the few man macros and escapes that section uses are known here,
@@ -11,6 +13,7 @@ raw. The symbol letters' list is left out: the page fills it from the engine.
 """
 
 import html
+import json
 import re
 import sys
 
@@ -62,8 +65,7 @@ def section(man, name):
 
 
 def blocks(lines):
-    """The section as (kind, html) blocks: h, p, dt, dd, li and symbols; and
-    the symbol letters it lists."""
+    """The section as (kind, html) blocks: h, p, dt, dd, li and symbols."""
     out = []
     current = None
     term_next = False
@@ -117,28 +119,25 @@ def blocks(lines):
             continue
         if parts or kind == "h":
             items.append((kind, " ".join(parts)))
-    return items, symbol_letters(out)
+    return items
 
 
 # Bold text in the prose is a pattern or what one gives; the patterns load
-# into the field when clicked. A pattern shows itself by a character of the
-# language's own, or by symbol letters set apart by a blank ("s s"); a
+# into the field when clicked. A pattern shows itself by a syntax character
+# of the language, or by symbol letters set apart by a blank ("s s"); a
 # one-character one ("|", "!") is the character being described, and a
 # quoted error message is not a pattern.
-SPECIAL = set("()<>|!~")
-
-
-def is_example(text, letters):
+def is_example(text, tables):
     if len(text) < 2 or "error:" in text:
         return False
-    if SPECIAL & set(text):
+    if set(tables["syntax"]) & set(text):
         return True
-    return " " in text and all(c in letters or c == " " for c in text)
+    return " " in text and all(c in tables["letters"] or c == " " for c in text)
 
 
-def examples(text, letters):
+def examples(text, tables):
     def button(m):
-        if not is_example(html.unescape(m.group(1)), letters):
+        if not is_example(html.unescape(m.group(1)), tables):
             return m.group(0)
         return (f'<button type="button" class="example" title="Load this pattern">'
                 f"{m.group(1)}</button>")
@@ -146,19 +145,7 @@ def examples(text, letters):
     return re.sub(r"<b>([^<]*)</b>", button, text)
 
 
-def symbol_letters(items_raw):
-    """The letters the man page lists under its symbol letters."""
-    letters = set()
-    subsection = None
-    for kind, parts in items_raw:
-        if kind == "h":
-            subsection = parts[0]
-        elif subsection == SYMBOLS_SECTION and kind == "dt":
-            letters |= set(html.unescape(re.sub(r"<[^>]*>", "", " ".join(parts))).strip())
-    return letters
-
-
-def render(items, letters=frozenset()):
+def render(items, tables):
     """HTML for the blocks: each subsection a <details>, the first one open."""
     out = []
     open_list = None
@@ -181,7 +168,7 @@ def render(items, letters=frozenset()):
         elif kind == "dt":
             out.append(f"<dt>{text}</dt>")
         else:
-            out.append(f"<{kind}>{examples(text, letters)}</{kind}>")
+            out.append(f"<{kind}>{examples(text, tables)}</{kind}>")
     if open_list:
         out.append(f"</{open_list}>")
     if sections:
@@ -190,11 +177,13 @@ def render(items, letters=frozenset()):
 
 
 def main():
-    template_path, man_path, output_path = sys.argv[1:]
+    template_path, man_path, tables_path, output_path = sys.argv[1:]
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
     with open(man_path, encoding="utf-8") as f:
         man = f.read()
+    with open(tables_path, encoding="utf-8") as f:
+        tables = json.load(f)
     marker = "<!--reference-->"
     if template.count(marker) != 1:
         raise SystemExit(f"build_page.py: {template_path} needs one {marker}")
@@ -203,8 +192,7 @@ def main():
     # page has none to fill in.
     if any(re.search(r"@[A-Z_]+@", line) for line in lines):
         raise SystemExit("build_page.py: a value to fill in stands in the PATTERN LANGUAGE section")
-    items, letters = blocks(lines)
-    page = template.replace(marker, render(items, letters))
+    page = template.replace(marker, render(blocks(lines), tables))
     with open(output_path, "w", encoding="utf-8") as f:
         f.write(page)
 

@@ -373,6 +373,7 @@ val Symbols() {
 val Syntax() {
   return ArrayOf(skelwy::Syntax(), [](val& entry, const skelwy::SyntaxCharacter& s) {
     entry.set("character", Text(std::string_view(&s.character, 1)));
+    entry.set("role", Text(s.role_name));
     entry.set("meaning", Text(s.meaning));
   });
 }

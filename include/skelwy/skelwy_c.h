@@ -63,7 +63,7 @@ typedef struct skelwy_error {
 } skelwy_error;
 
 /**
- * The codes of #skelwy_error. Codes 1 to 7 are the C++ library's
+ * The codes of #skelwy_error. Codes 1 to 8 are the C++ library's
  * `skelwy::ErrorCode`, with the same values and messages; the others belong
  * to this interface.
  */
@@ -76,6 +76,7 @@ enum skelwy_error_code {
   SKELWY_ERROR_INVALID_LETTER = 5,   /**< "invalid letter U+XXXX": a letter that cannot be one */
   SKELWY_ERROR_INVALID_TEXT = 6,     /**< "invalid text for letter U+XXXX": a text not UTF-8 */
   SKELWY_ERROR_UNKNOWN_TEMPLATE = 7, /**< "unknown template" */
+  SKELWY_ERROR_NO_NAMES = 8,         /**< "no names": skelwy_learn() given none */
   SKELWY_ERROR_OUT_OF_MEMORY = 100,  /**< "out of memory", or a count too large for memory */
   SKELWY_ERROR_INVALID_ARGUMENT = 101, /**< "invalid argument: pattern is NULL" and the like */
   SKELWY_ERROR_INTERNAL = 102          /**< "internal error": a fault of the library, to report */
@@ -298,6 +299,49 @@ SKELWY_API int skelwy_count_names(const skelwy_pattern* pattern, uint64_t max_na
  * is NULL.
  */
 SKELWY_API int skelwy_count_ways(const skelwy_pattern* pattern, uint64_t cap, uint64_t* count);
+
+/**
+ * Whether some draw of `pattern` can make exactly `name` (`length` bytes,
+ * or #SKELWY_NUL_TERMINATED), byte for byte, collapsed when the pattern
+ * collapses, found within `max_work` units of work (0:
+ * #SKELWY_DEFAULT_COUNT_WORK), as the C++ library's `Pattern::CanMake`
+ * finds it: time about linear in the pattern times the name, whatever its
+ * number of ways. The draw work limit plays no part. Returns 1 when a draw
+ * can make it, 0 when none can, 2 when the work ran out first, and -1 when
+ * `pattern` is NULL, `name` is NULL with a length other than 0, or memory
+ * runs out.
+ */
+SKELWY_API int skelwy_can_make(const skelwy_pattern* pattern, const char* name, size_t length,
+                               uint64_t max_work);
+
+/* ---- Learning ------------------------------------------------------------------------- */
+
+/** What skelwy_learn() cuts names into: the C++ library's `LearnUnits`. */
+enum skelwy_learn_units {
+  SKELWY_LEARN_AUTO = 0,                 /**< one of the three below, measured on the names */
+  SKELWY_LEARN_RUNS = 1,                 /**< each run of vowels and of the rest: real names */
+  SKELWY_LEARN_SYLLABLES = 2,            /**< consonants with the vowels after them */
+  SKELWY_LEARN_SYLLABLES_AND_ENDINGS = 3 /**< syllables, the last one keeping its end */
+};
+
+/**
+ * A pattern learned from the `count` NUL-terminated UTF-8 names `names`,
+ * cut into `units` (a #skelwy_learn_units), compiled with letters of its
+ * own, without collapsing and with #SKELWY_DEFAULT_DRAW_WORK_LIMIT: it
+ * makes every one of the names exactly (skelwy_can_make() says 1, given
+ * the work its texts take) and new names in their style. The same names in
+ * any order give the same pattern; time and memory grow with the names'
+ * total length. Free it with skelwy_pattern_free().
+ *
+ * NULL with `*error` set (when `error` is not NULL):
+ * #SKELWY_ERROR_NO_NAMES when `count` is 0; #SKELWY_ERROR_INVALID_TEXT
+ * ("pos: I error: invalid text") when name I (from 0) is empty, not valid
+ * UTF-8 or holds a control character; #SKELWY_ERROR_INVALID_ARGUMENT when
+ * `names` or one of its first `count` entries is NULL, or `units` is none
+ * of #skelwy_learn_units; #SKELWY_ERROR_OUT_OF_MEMORY.
+ */
+SKELWY_API skelwy_pattern* skelwy_learn(const char* const* names, size_t count, int units,
+                                        skelwy_error* error);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -161,7 +161,9 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
           to[i] = mine.batch.bounds_[i] - base + shift;
         }
       }
-      sync.arrive_and_wait();
+      // No wait here: the first thread moves the text, or writes the next
+      // places, only after the next round's wait, which every thread
+      // reaches once its copy is done.
       if (stop) return;
     }
   };

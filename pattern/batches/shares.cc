@@ -57,7 +57,7 @@ std::string_view NameOf(const Sent& s, const std::string& longs) {
   return std::string_view(longs.data() + s.lo + sizeof n, n);
 }
 
-// Draws chunk `k`'s `draws` names with `gen`, a piece at a time into
+// Draws a chunk's `draws` names with `gen`, a piece at a time into
 // `piece`, and sends each to its share.
 void DrawAndSend(const Pattern& pattern, std::size_t draws, RandomSource& gen, const NameSet& keys,
                  unsigned n, bool keep_order, Batch& piece, Chunk& c) {

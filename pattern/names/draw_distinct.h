@@ -113,17 +113,61 @@ class Sizing {
   double expected_ = 0;
 };
 
+/// The least work a batch's count of names may take: BVCs, for one, takes
+/// 347,119 units, as much as 694,238 draws may spend.
+inline constexpr std::uint64_t kSmallBatchWork = std::uint64_t{1} << 19;
+
 /// The pattern's number of names, where counting them costs little next to
 /// `draws` draws; 0 otherwise.
 inline std::uint64_t NamesToSizeFor(const Pattern& pattern, std::int64_t draws) {
   if (draws < Sizing::kLeastDraws) return 0;
   CountOptions limits;
   // A unit costs a few nanoseconds, a draw tens: at most about a fiftieth of
-  // the draws' time.
-  limits.max_work = static_cast<std::uint64_t>(draws / 16);
+  // the draws' time, but up to a twentieth of it for batches of under a
+  // million draws, where a table sized at once saves more than a third of
+  // the time.
+  const auto d = static_cast<std::uint64_t>(draws);
+  limits.max_work = std::max(d / 16, std::min(d / 2, kSmallBatchWork));
   const NameCount n = pattern.CountNames(limits);
   return n.bound == NameCount::Bound::kExact ? n.count : 0;
 }
+
+/// How many new names the draws still to come may bring: each draw is new
+/// less often as the set fills, so at most about as often as the draws of
+/// the last stretch were, with room for chance.
+class NewNames {
+ public:
+  /// The stretch of draws the rate is taken over.
+  static constexpr std::int64_t kStretch = std::int64_t{1} << 16;
+
+  /// After `drawn` draws leave `held` names.
+  void Saw(std::int64_t drawn, std::size_t held) {
+    if (drawn - drawn_ < kStretch) return;
+    rate_ = static_cast<double>(held - held_) / static_cast<double>(drawn - drawn_);
+    drawn_ = drawn;
+    held_ = held;
+  }
+  /// The most that `draws` more draws are taken to bring.
+  std::uint64_t AtMost(std::uint64_t draws) const {
+    const double mean = rate_ * static_cast<double>(draws);
+    // Chance sways a count by about its square root: four of those over a
+    // tenth more than the rate gives, and never more than the draws.
+    const double most = 1.1 * mean + 4 * Root(mean) + 64;
+    return most >= static_cast<double>(draws) ? draws : static_cast<std::uint64_t>(most);
+  }
+
+ private:
+  // A square root within a part in a thousand, without the maths library.
+  static double Root(double x) {
+    double r = x > 1 ? x : 1;
+    for (int i = 0; i < 64 && r * r > x * 1.001; ++i) r = (r + x / r) / 2;
+    return r;
+  }
+
+  std::int64_t drawn_ = 0;
+  std::size_t held_ = 0;
+  double rate_ = 1;  // until a stretch is seen, every draw may be new
+};
 
 /// Draws `count` names with draw(n, batch), which appends n names to the
 /// batch and returns false when a draw went past the work limit, into
@@ -165,6 +209,7 @@ bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSe
   DrawnNames batches[2];
   Sizing sizing(names, count);
   std::int64_t looked_up = 0;
+  NewNames new_names;
   std::int64_t left = count;
   std::int64_t per_batch = kDistinctBatch;
   const auto next = [&left, &per_batch] {
@@ -194,12 +239,14 @@ bool DrawDistinctWith(Drawer&& draw, std::int64_t count, std::size_t all, NameSe
       fit(coming);
       if (!coming.whole) left = 0;
     }
-    set.WillOfferAtMost(static_cast<std::uint64_t>(left) + ready.size + coming.size);
+    set.WillOfferAtMost(
+        new_names.AtMost(static_cast<std::uint64_t>(left) + ready.size + coming.size));
     for (std::size_t k = 0; k < ready.size; ++k) {
       if (k < coming.size) set.Prefetch(coming.keys[k]);
       insert(ready, k);
     }
     looked_up += static_cast<std::int64_t>(ready.size);
+    new_names.Saw(looked_up, set.size());
     if (const std::uint64_t expected = sizing.SizeFor(looked_up, set.size())) [[unlikely]] {
       set.GrowFor(static_cast<std::size_t>(std::min<std::uint64_t>(expected, SIZE_MAX / 4)));
       // The coming batch's slots were asked for in the table before.

@@ -68,14 +68,22 @@ TEST(SizingTest, SizesOnceAndOnlyForEvenDraws) {
 }
 
 TEST(SizingTest, NamesAreCountedWithinAFractionOfTheDraws) {
+  // Four groups of 26 letters take about 240,000 units to count: more than
+  // 2^18 draws allow, within what 2^20 do. Fewer than kLeastDraws draws
+  // count nothing, however cheap.
   const std::string letters = "(a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|z)";
-  const Pattern p = skelwy::testing::Compiled(letters + letters + letters, {.collapse = true});
+  const Pattern p =
+      skelwy::testing::Compiled(letters + letters + letters + letters, {.collapse = true});
   const NameCount all = p.CountNames(CountOptions{});
   ASSERT_EQ(all.bound, NameCount::Bound::kExact);
-  ASSERT_GT(all.work, (std::uint64_t{1} << 18) / 16);  // more than 2^18 draws pay for
+  ASSERT_GT(all.work, (std::uint64_t{1} << 18) / 2);
+  ASSERT_LT(all.work, kSmallBatchWork);
   EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 18), 0u);
-  EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 21), all.count);
-  EXPECT_EQ(NamesToSizeFor(p, Sizing::kLeastDraws - 1), 0u);
+  EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 20), all.count);
+  EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 24), all.count);
+  const Pattern cheap = skelwy::testing::Compiled("(a|b)(c|d)", {.collapse = true});
+  EXPECT_EQ(NamesToSizeFor(cheap, Sizing::kLeastDraws), 4u);
+  EXPECT_EQ(NamesToSizeFor(cheap, Sizing::kLeastDraws - 1), 0u);
 }
 
 TEST(SizingTest, SizingTheSetChangesNoName) {
@@ -113,6 +121,36 @@ TEST(SizingTest, SizingTheSetChangesNoName) {
       EXPECT_EQ(sized.slots(), plain.slots());
       EXPECT_LE(sized.slots(), 65536u);
     }
+  }
+}
+
+TEST(NewNamesTest, BoundsTheNewNamesByTheLastStretchsRate) {
+  NewNames fresh;
+  // Until a whole stretch is seen, any draw may bring a new name.
+  EXPECT_EQ(fresh.AtMost(1000000), 1000000u);
+  fresh.Saw(NewNames::kStretch - 1, 10);
+  EXPECT_EQ(fresh.AtMost(1000000), 1000000u);
+  struct Case {
+    std::size_t new_in_stretch;
+    std::uint64_t draws;
+    std::uint64_t least, most;  // what AtMost(draws) must lie within
+  };
+  constexpr auto kStretch = static_cast<std::size_t>(NewNames::kStretch);
+  for (const Case& c : {
+           // A tenth of the draws new: 100,000 at that rate, 110,000 with
+           // the tenth's room, and chance's.
+           Case{kStretch / 10, 1000000, 110000, 112000},
+           Case{0, 1000000, 64, 64},                   // none new: a little room
+           Case{kStretch, 1000000, 1000000, 1000000},  // all new: all the draws
+           Case{kStretch / 2, 100, 100, 100},          // never more than the draws
+       }) {
+    NewNames seen;
+    seen.Saw(NewNames::kStretch, 5000);
+    // The rate is that of the last stretch, not of every draw so far.
+    seen.Saw(2 * NewNames::kStretch, 5000 + c.new_in_stretch);
+    const std::uint64_t most = seen.AtMost(c.draws);
+    EXPECT_GE(most, c.least) << c.new_in_stretch << " " << c.draws;
+    EXPECT_LE(most, c.most) << c.new_in_stretch << " " << c.draws;
   }
 }
 

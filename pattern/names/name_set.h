@@ -81,9 +81,11 @@ class NameSet {
   /// holds are moved once rather than at every doubling on the way. Never
   /// shrinks it; not after Seal.
   void GrowFor(std::size_t n);
-  /// Tells the set that at most `n` more names will be offered: near the
-  /// end of a batch the table then puts off a doubling that those names
-  /// could not make worth it. Unless told, it doubles when half full.
+  /// Tells the set that at most `n` more new names are to come, as far as
+  /// the caller can tell: near the end of a batch the table then puts off
+  /// a doubling that those names could not make worth it. Unless told, it
+  /// doubles when half full; past three quarters it doubles whatever it
+  /// was told.
   void WillOfferAtMost(std::uint64_t n) {
     most_names_ = n < UINT64_MAX - size_ ? size_ + n : UINT64_MAX;
   }

@@ -1,8 +1,9 @@
 // Writes builtin-names.d.ts, the declarations of what the engine has built in:
-// TemplateName (the templates' names), BuiltinLetter (the symbol letters)
-// and SyntaxChar (the syntax characters), each a union of literals read
-// from the engine itself (the package built beside it), so that the
-// declarations name nothing the engine lacks and nothing is listed by hand.
+// TemplateName (the templates' names), BuiltinLetter (the symbol letters),
+// SyntaxChar (the syntax characters) and SyntaxRole (what each does), each
+// a union of literals read from the engine itself (the package built
+// beside it), so that the declarations name nothing the engine lacks and
+// nothing is listed by hand.
 //
 //   node builtin_names.mjs PACKAGE_DIR OUTPUT
 import { writeFileSync } from 'node:fs';
@@ -31,5 +32,9 @@ ${union(symbols().map(({ letter, meaning }) => ({ value: letter, words: meaning 
 /** A character of the pattern language that is not text, in the engine's order: see syntax(). */
 export type SyntaxChar =
 ${union(syntax().map(({ character, meaning }) => ({ value: character, words: meaning })))};
+
+/** What a syntax character does, as the engine's SyntaxRole names it: see syntax(). */
+export type SyntaxRole =
+${union(syntax().map(({ role, character }) => ({ value: role, words: character })))};
 `,
 );

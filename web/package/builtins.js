@@ -21,10 +21,10 @@ export function symbols() {
   return builtins.symbols.map(({ letter, meaning }) => ({ letter, meaning }));
 }
 
-/** The characters of the pattern language that are not text, ! ~ ( < ) > |, with what each does. */
+/** The characters of the pattern language that are not text, ! ~ ( < ) > |, with the role and words of what each does. */
 export function syntax() {
   ensureEngine();
-  return builtins.syntax.map(({ character, meaning }) => ({ character, meaning }));
+  return builtins.syntax.map(({ character, role, meaning }) => ({ character, role, meaning }));
 }
 
 /** The built-in letters' texts, as a dictionary to read or to start one's own from. */

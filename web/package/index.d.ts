@@ -3,9 +3,9 @@
 // freeing. `await init()` loads the engine; without it, the first call
 // loads it at once where the platform allows (Node.js, Web Workers).
 
-import type { BuiltinLetter, SyntaxChar, TemplateName } from './builtin-names.js';
+import type { BuiltinLetter, SyntaxChar, SyntaxRole, TemplateName } from './builtin-names.js';
 
-export type { BuiltinLetter, SyntaxChar, TemplateName };
+export type { BuiltinLetter, SyntaxChar, SyntaxRole, TemplateName };
 
 /** The version of the engine, the program's: "0.0.1". */
 export declare const version: string;
@@ -242,6 +242,8 @@ export declare function builtinDictionary(): Record<string, string[]>;
 export interface SyntaxCharacter {
   /** "!" */
   character: SyntaxChar;
+  /** "capitalize": what the character does, for code to tell them apart */
+  role: SyntaxRole;
   /** "capitalise the component it applies to" */
   meaning: string;
 }

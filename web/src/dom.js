@@ -14,3 +14,15 @@ export const element = (tag, props = {}, ...children) => {
   e.append(...children);
   return e;
 };
+
+// A small button whose face the style sheet draws, so that an item beside
+// it holds its text as its only text (what a screen reader or a copy of a
+// list gets).
+export function miniButton(className, label, describedBy) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = `mini ${className}`;
+  b.setAttribute('aria-label', label);
+  if (describedBy) b.setAttribute('aria-describedby', describedBy);
+  return b;
+}

@@ -2,11 +2,13 @@
 // from the engine, how many ways it has, how many distinct texts it makes
 // and a few of them; then how many names the whole pattern makes.
 import { countOf, describeCount, roughly } from './text.js';
-import { syntax } from './tokens.js';
+import { partsOf, syntax } from './tokens.js';
 
-// What a wrapper does to what it applies to, by its role in the engine's
-// table of syntax characters.
-const wrapWord = (w) => (w === syntax.roles.capitalize ? 'capitalised' : w === syntax.roles.reverse ? 'reversed' : syntax.meanings[w]);
+// What a wrapper did to what it applies to, by its role in the engine's
+// table of syntax characters: the capitalizer's and the reverser's words
+// read as a result; any other wrapper is said in the table's own words.
+const WRAPPED = { capitalize: 'capitalised', reverse: 'reversed' };
+const wrapWord = (w) => WRAPPED[syntax.roleOf[w]] ?? syntax.meanings[w];
 
 // Counts reach the page as doubles; a cap + 1 comes back past this.
 const MAX_WAYS = Number.MAX_SAFE_INTEGER;
@@ -15,7 +17,7 @@ function waysText(ways) {
   return ways > MAX_WAYS ? `more than ${roughly(MAX_WAYS)} ways` : countOf(ways, 'way');
 }
 
-function wrapsText(wraps) {
+export function wrapsText(wraps) {
   // Applied in the order written.
   return [...wraps].map(wrapWord).join(', then ');
 }
@@ -161,5 +163,86 @@ export function markCurrent(list, at) {
     li.classList.toggle('current', li === found);
     if (li === found) li.setAttribute('aria-current', 'true');
     else li.removeAttribute('aria-current');
+  }
+}
+
+// More parts than this are left out of the view: each costs the engine a
+// compile and a count.
+const MAX_PARTS = 60;
+// The view counts each part up to this, and estimates the whole pattern's
+// names from two batches of this many draws.
+const PART_CAP = 10_000;
+const ESTIMATE_BATCH = 10_000;
+const SAMPLES = 8;
+
+export class ExplainView {
+  // `meanings`: the engine's words for its letters (Map letter -> words);
+  // `letters`: the Letters view; `onPick(part)` when a part is chosen.
+  constructor({ meanings, letters, onPick }) {
+    Object.assign(this, { meanings, letters, onPick });
+    this.view = document.getElementById('explain');
+    this.list = document.getElementById('parts');
+    this.summary = document.getElementById('explain-summary');
+    this.split = null; // the parts of the pattern last asked about
+    this.explained = null; // the pattern the view shows
+  }
+
+  // What to ask the engine about `pattern` and its parts, or null when
+  // it has none to list (a bracket or bar out of place).
+  request(pattern) {
+    const split = partsOf(pattern, this.letters.letters);
+    this.split = split;
+    if (!split) return null;
+    split.left = Math.max(0, split.parts.length - MAX_PARTS);
+    split.parts = split.parts.slice(0, MAX_PARTS);
+    return {
+      pattern,
+      texts: split.parts.map((p) => ({ text: p.text, alternatives: (p.alternatives ?? []).map((a) => a.text) })),
+      cap: PART_CAP,
+      samples: SAMPLES,
+      batch: ESTIMATE_BATCH,
+    };
+  }
+
+  // The engine's answer for the names on screen, `shown`.
+  show(data, shown) {
+    // The count the names line gives is the one the summary starts from.
+    const whole = { ...data.whole, ...shown.counted };
+    renderExplain({ list: this.list, summary: this.summary }, this.split, { ...data, whole }, this.letterMeanings(), this.onPick);
+    this.explained = shown.pattern;
+  }
+
+  clear() {
+    this.explained = null;
+    this.list.replaceChildren();
+    this.summary.textContent = '';
+  }
+
+  nothingToExplain() {
+    this.summary.textContent = 'Nothing to explain until the pattern compiles.';
+  }
+
+  // The parts of a pattern since edited point at the wrong characters.
+  setStale(stale) {
+    if (stale) this.view.dataset.stale = 'true';
+    else delete this.view.dataset.stale;
+    for (const b of this.list.querySelectorAll('.pick')) b.disabled = stale;
+  }
+
+  // The part at the field's caret.
+  markCurrent(at) {
+    markCurrent(this.list, at);
+  }
+
+  // What each letter means: the engine's words for a built-in letter the
+  // user has not changed.
+  letterMeanings() {
+    const { meanings, letters } = this;
+    const out = new Map();
+    for (const letter of letters.letters) {
+      const edited = letter in letters.edits;
+      out.set(letter, meanings.has(letter) && !edited ? meanings.get(letter) : edited && meanings.has(letter) ? `${meanings.get(letter)}, with your entries` : 'your own letter');
+    }
+    return out;
   }
 }

@@ -8,22 +8,26 @@ import { WHITE_SPACE } from './text.js';
 
 // The symbol letters are the engine's; the page passes their list in. So
 // are the syntax characters: the engine's table (the package's syntax())
-// lists them in the order of what they do, which names them here.
-const ROLES = ['capitalize', 'reverse', 'openLiteral', 'openSymbols', 'closeLiteral', 'closeSymbols', 'split'];
+// gives each one's role, which names it here.
+const GROUP_MARKS = ['openLiteral', 'openSymbols', 'closeLiteral', 'closeSymbols', 'split'];
 
-// What each syntax character does, once the table is set: the roles by
-// character, brackets by their pairs, and the wrappers.
-export const syntax = { roles: {}, open: {}, close: {}, wrappers: '', split: '' };
+// What each syntax character does, once the table is set: the characters
+// by role, brackets by their pairs, the wrappers (every role that marks no
+// group, so a wrapper the engine adds is one here too) and the engine's
+// words for each character.
+export const syntax = { roles: {}, open: {}, close: {}, wrappers: '', split: '', roleOf: {}, meanings: {} };
 
 export function setSyntax(table) {
-  if (table.length !== ROLES.length) throw new Error(`the engine lists ${table.length} syntax characters, not ${ROLES.length}`);
-  const c = Object.fromEntries(table.map(({ character }, i) => [ROLES[i], character]));
+  const c = Object.fromEntries(table.map(({ character, role }) => [role, character]));
+  const missing = GROUP_MARKS.filter((role) => !(role in c));
+  if (missing.length) throw new Error(`the engine's syntax table has no ${missing.join(', ')}`);
   syntax.roles = c;
   syntax.open = { [c.openLiteral]: c.closeLiteral, [c.openSymbols]: c.closeSymbols };
   syntax.close = { [c.closeLiteral]: c.openLiteral, [c.closeSymbols]: c.openSymbols };
-  syntax.wrappers = c.capitalize + c.reverse;
+  syntax.wrappers = table.filter(({ role }) => !GROUP_MARKS.includes(role)).map(({ character }) => character).join('');
   syntax.split = c.split;
   syntax.literal = c.openLiteral;
+  syntax.roleOf = Object.fromEntries(table.map(({ character, role }) => [character, role]));
   syntax.meanings = Object.fromEntries(table.map(({ character, meaning }) => [character, meaning]));
 }
 

@@ -1,6 +1,7 @@
 // Runs the engine off the page's thread, so that a pattern that takes long
 // never freezes the page: the page ends this worker to stop it. The engine
-// is the skelwy package, beside the page in skelwy/.
+// is the skelwy package's browser build, which the page's build bundles
+// into this worker.
 import {
   PatternError,
   Random,
@@ -12,7 +13,7 @@ import {
   syntax,
   templates,
   version,
-} from './skelwy/index.js';
+} from 'skelwy';
 import { wellFormed } from './text.js';
 
 const BUILTIN = builtinDictionary();

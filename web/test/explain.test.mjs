@@ -67,7 +67,9 @@ test('the parts agree with the engine: their ways multiply to the pattern\'s, al
 test('each part says what it is, how many ways and names it has, and shows some', async () => {
   const { parts, summary } = await explain('!BVs<v|(dim)>');
   assert.deepEqual(parts.map((x) => x.source), ['!B', 'V', 's', '<v|(dim)>']);
-  assert.match(parts[0].text, /^!B symbol letter: consonant or consonant combination suitable for beginning a word; capitalised/);
+  const { symbols } = await import('skelwy');
+  const b = symbols().find((x) => x.letter === 'B').meaning;
+  assert.ok(parts[0].text.startsWith(`!B symbol letter: ${b}; capitalised`), parts[0].text);
   assert.match(parts[0].text, /\d+ ways, \d+ distinct entries.*Such as [A-Z]/);
   assert.match(parts[3].text, /symbol group, one of 2 alternatives each time/);
   assert.deepEqual(parts[3].alternatives, [6, 1]);

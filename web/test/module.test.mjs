@@ -1,6 +1,6 @@
 // The npm package in headless Chromium, as a page of one's own uses it: a
 // plain <script type="module"> and a module Web Worker importing the
-// package's files served beside them, and a bundle of the package installed
+// package's installed files served beside them, and a bundle of the package installed
 // in web/node_modules made by Debian's esbuild; compared with what the C++
 // library draws (native_names, built by .ci/steps/50-web.sh).
 import assert from 'node:assert/strict';
@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { WEB_DIR, launchChromium, serve } from './harness.mjs';
+import { launchChromium, serve } from './harness.mjs';
 import { nativeNames } from './session.mjs';
 
 const CASES = [
@@ -62,10 +62,11 @@ let browser;
 
 before(async () => {
   dir = mkdtempSync(join(tmpdir(), 'skelwy-module-'));
-  cpSync(join(WEB_DIR, 'skelwy'), join(dir, 'skelwy'), { recursive: true });
+  const web = fileURLToPath(new URL('..', import.meta.url));
+  // The package's files as installed, served as they are.
+  cpSync(join(web, 'node_modules/skelwy'), join(dir, 'skelwy'), { recursive: true });
   writeFileSync(join(dir, 'index.html'), PAGE);
   writeFileSync(join(dir, 'worker.js'), WORKER);
-  const web = fileURLToPath(new URL('..', import.meta.url));
   const args = ['--bundle', '--format=esm', '--platform=browser', `--outfile=${join(dir, 'bundle.js')}`];
   execFileSync('esbuild', args, { cwd: web, input: BUNDLED, stdio: ['pipe', 'ignore', 'pipe'] });
   cpSync(join(web, 'node_modules/skelwy/engine.wasm'), join(dir, 'engine.wasm'));

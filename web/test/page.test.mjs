@@ -6,6 +6,8 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
+import { symbols } from 'skelwy';
+
 import { formatFragment } from '../src/text.js';
 import { launchChromium, serve } from './harness.mjs';
 import { LONG, SHOTS, nativeNames, settled as settledOn } from './session.mjs';
@@ -395,10 +397,9 @@ test('the reference is the man page\'s, with the engine\'s symbol letters', asyn
   const subsections = [...language.matchAll(/^\.SS (.*)$/gm)].map((m) => m[1]);
   const reference = page.getByRole('complementary', { name: 'The pattern language' });
   assert.deepEqual(await reference.locator('summary').allTextContents(), subsections);
-  assert.deepEqual(await reference.locator('#symbols dt').allTextContents(), [
-    's', 'v', 'V', 'c', 'B', 'C', 'i', 'm', 'M', 'D', 'd',
-  ]);
-  assert.equal(await reference.locator('#symbols dd').first().textContent(), 'generic syllable');
+  // Every letter of the engine's table, in its order, with its words.
+  assert.deepEqual(await reference.locator('#symbols dt').allTextContents(), symbols().map((s) => s.letter));
+  assert.deepEqual(await reference.locator('#symbols dd').allTextContents(), symbols().map((s) => s.meaning));
 });
 
 test('the controls follow one another from the keyboard', async () => {

@@ -44,3 +44,24 @@ test('tokens: symbols only outside literal groups; misplaced brackets and bars a
   assert.deepEqual(bad('a|b'), [1]);
   assert.equal(partsOf('a|b', LETTERS), null);
 });
+
+test('syntax characters are known by their role in the engine\'s table, not by their place in it', async () => {
+  const { wrapsText } = await import('../src/explain.js');
+  const table = syntax();
+  const kinds = (p) => tokenize(p, LETTERS).map((t) => t.kind[0]).join('');
+  try {
+    setSyntax([...table].reverse());
+    assert.equal(kinds('!s(s|<s>)~'), 'wsolbosccw');
+    assert.equal(partsOf('(a|b)!', LETTERS).whole.wraps, '!');
+    // A wrapper the page has never heard of: any role that marks no group
+    // is one, explained in the table's words.
+    setSyntax([...table, { character: '^', role: 'upper', meaning: 'upper-case the component it applies to' }]);
+    assert.equal(kinds('^s!v'), 'wsws');
+    assert.deepEqual(partsOf('^s', LETTERS).parts.map((p) => p.wraps), ['^']);
+    assert.equal(wrapsText('!^~'), 'capitalised, then upper-case the component it applies to, then reversed');
+    // Without a bracket's role the pattern cannot be read at all.
+    assert.throws(() => setSyntax(table.filter((s) => s.role !== 'closeSymbols')), /closeSymbols/);
+  } finally {
+    setSyntax(table);
+  }
+});
