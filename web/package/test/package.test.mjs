@@ -88,6 +88,8 @@ test('a large batch is the same draws as one at a time', () => {
     { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 70000 },
     { pattern: findTemplate('Pokemon'), count: 6000 },
     { pattern: findTemplate('JapaneseNamesDiverse'), count: 140000 },
+    // Repeats of short names among long ones, in and out of ASCII.
+    { pattern: '(x|é|abcdefghi|日本語の)(|y)', count: 70000 },
   ];
   for (const { pattern, count } of cases) {
     const p = compile(pattern, { collapse: true });
@@ -194,7 +196,7 @@ test('a compile error says in words what is wrong, and where in the string', () 
   const cases = [
     { pattern: 'ab>', index: 2, reason: 'the ">" at index 2 closes a group that is not open: remove it, or open the group with "<" before it' },
     { pattern: 'a)', index: 1, reason: /^the "\)" at index 1 closes a group that is not open: .* "\(" before it$/ },
-    { pattern: 'a|b', index: 1, reason: /^the "\|" at index 1 is outside every group: alternatives go inside a group/ },
+    { pattern: 'a|b', index: 1, reason: 'the "|" at index 1 is outside every group: alternatives go inside a group, as in (a|b) or <a|b>' },
     { pattern: '(a>', index: 2, reason: 'the ">" at index 2 closes a group opened with "(": close it with ")"' },
     { pattern: '<a)', index: 2, reason: 'the ")" at index 2 closes a group opened with "<": close it with ">"' },
     { pattern: 'a(<b>(c', index: 5, reason: 'the "(" at index 5 opens a group that is never closed: add ")" where it ends' },
