@@ -477,7 +477,13 @@ test('a learned pattern makes every sample, and shows what it learned', () => {
 
 test('templates, symbol letters and the version are the library\'s', () => {
   const list = templates();
-  assert.equal(list.length, 21);
+  // The golden file, which every binding's tests read, heads each template's
+  // rows with its name.
+  const golden = readFileSync(join(ROOT, 'testing/golden/names.tsv'), 'utf8');
+  assert.deepEqual(
+    list.map((t) => t.name),
+    [...golden.matchAll(/^# (\w+)$/gm)].map((m) => m[1]),
+  );
   assert.deepEqual(list.map((t) => t.name), [...list.map((t) => t.name)].sort());
   for (const { name, pattern } of list) {
     assert.equal(findTemplate(name), pattern);
@@ -488,10 +494,20 @@ test('templates, symbol letters and the version are the library\'s', () => {
   list[0].pattern = 'changed';
   assert.notEqual(templates()[0].pattern, 'changed');
 
-  assert.deepEqual(symbols().map((s) => s.letter), ['s', 'v', 'V', 'c', 'B', 'C', 'i', 'm', 'M', 'D', 'd']);
+  // The letters and syntax characters in the C++ library's order, as the
+  // project's README lists them (its own test holds it to the library).
+  const readme = readFileSync(join(ROOT, 'README.md'), 'utf8');
+  const letters = [...readme.matchAll(/^\| (\S) \| (.+) \|$/gm)];
+  assert.deepEqual(
+    symbols().map((s) => s.letter),
+    letters.map((m) => m[1]),
+  );
   assert.equal(symbols()[0].meaning, 'generic syllable');
-  // The syntax characters, from the table the engine's compiler reads.
-  assert.deepEqual(syntax().map((s) => s.character), ['!', '~', '(', '<', ')', '>', '|']);
+  const language = readme.slice(readme.indexOf('| Pattern | Meaning |'));
+  const characters = [...language.matchAll(/^\| `(\\\||[^`\w ])`(?: … `([^`])`)? \|/gm)].flatMap((m) =>
+    m.slice(1).filter(Boolean).map((c) => c.replace('\\|', '|')),
+  );
+  assert.deepEqual(syntax().map((s) => s.character).sort(), characters.sort());
   assert.match(syntax()[0].meaning, /capitali[sz]e/);
   syntax()[0].character = 'changed';
   assert.equal(syntax()[0].character, '!');
