@@ -7,12 +7,9 @@
 //
 // SITE_DIR (default build/web) is a built site: another build of it (the
 // page without a change, say) can be measured beside this one.
-import { readFileSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, normalize, resolve, sep } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { resolve } from 'node:path';
 
-import { WEB_DIR, launchChromium } from './test/harness.mjs';
+import { WEB_DIR, launchChromium, serve } from './test/harness.mjs';
 
 const dir = resolve(process.argv[2] ?? WEB_DIR);
 const LOADS = Number(process.argv[3] ?? 5);
@@ -21,36 +18,7 @@ const NETWORKS = [
   { name: 'slow mobile (1.6 Mbit/s, 150 ms)', kbit: 1600, latency: 150 },
   { name: 'broadband (10 Mbit/s, 40 ms)', kbit: 10000, latency: 40 },
 ];
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-
-const sent = new Map(); // path -> gzipped bytes, as last sent
-const server = createServer((req, res) => {
-  const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = normalize(join(dir, path.endsWith('/') ? `${path}index.html` : path));
-  let body;
-  try {
-    if (!file.startsWith(dir + sep) || !statSync(file).isFile()) throw new Error();
-    body = gzipSync(readFileSync(file));
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  sent.set(path, body.length);
-  res.writeHead(200, {
-    'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-    'Content-Encoding': 'gzip',
-    'Cache-Control': 'no-store',
-  });
-  res.end(body);
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const { url, sent, close } = await serve(dir, { gzip: true });
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const browser = await launchChromium();
@@ -90,5 +58,5 @@ try {
   }
 } finally {
   await browser.close();
-  await new Promise((ok) => server.close(ok));
+  await close();
 }

@@ -32,6 +32,18 @@ namespace skelwy::internal {
 /// (draws.cc).
 void ReserveBounds(BatchBounds& bounds, std::size_t size);
 
+/// What DrawRun made: where the text ends, and how many draws, fewer than
+/// asked when one went past the work limit.
+struct DrawnRun {
+  std::size_t end;
+  std::size_t made;
+};
+/// `count` draws of `pattern`, which has no index function, with `gen`,
+/// appended to `room` from byte `used` on, each text's begin and end
+/// written to `bounds` (draws.cc).
+DrawnRun DrawRun(const Pattern& pattern, RandomSource& gen, BatchText& room, std::size_t used,
+                 std::size_t count, std::size_t* bounds);
+
 inline constexpr std::size_t kChunk = BatchOptions::kChunkDraws;
 
 // The threads a batch of `chunks` chunks runs on: at most one a chunk, and
@@ -110,17 +122,6 @@ class Crew {
   } sync_;
 #endif
 };
-
-// Draws `count` names with `gen` into `batch`, a piece at a time, so that
-// the room a batch makes ahead for its draws stays near what they take;
-// false when a draw went past the work limit.
-inline bool DrawChunk(const Pattern& pattern, std::size_t count, RandomSource& gen, Batch& batch) {
-  constexpr std::size_t kPiece = std::size_t{1} << 12;
-  for (std::size_t done = 0; done < count; done += kPiece) {
-    if (!pattern.TryDrawBatch(std::min(kPiece, count - done), gen, batch).ok()) return false;
-  }
-  return true;
-}
 
 inline std::size_t ChunksOf(std::uint64_t count) {
   return count == 0 ? 0 : static_cast<std::size_t>((count - 1) / kChunk + 1);

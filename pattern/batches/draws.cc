@@ -91,6 +91,13 @@ void ReserveBounds(BatchBounds& bounds, std::size_t size) {
   slab::AdviseHuge(bounds.data() + bounds.size(), (room - bounds.size()) * sizeof(std::size_t));
 }
 
+DrawnRun DrawRun(const Pattern& pattern, RandomSource& gen, BatchText& room, std::size_t used,
+                 std::size_t count, std::size_t* bounds) {
+  const Drawn drawn =
+      DrawInto(PatternAccess::ProgramOf(pattern), IndexFunction(), gen, room, used, count, bounds);
+  return {drawn.end, drawn.made};
+}
+
 }  // namespace internal
 
 namespace {

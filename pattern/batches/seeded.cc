@@ -33,7 +33,6 @@ namespace skelwy {
 
 using internal::ChunksOf;
 using internal::Crew;
-using internal::DrawChunk;
 using internal::kChunk;
 using internal::ThreadsFor;
 
@@ -66,12 +65,17 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
     throw;
   }
 
-  // Each round, every thread draws a chunk into a batch of its own; then the
-  // first thread takes the chunks in order, up to one that ended at the
-  // work limit, and makes room for them in `out`; then each thread copies
-  // its chunk into its place.
+  // Each round, every thread draws a chunk, its texts into a room of its
+  // own and their bounds straight into their place in `out` (a chunk's
+  // bounds begin 2 * kChunkDraws after the one's before it, the only one
+  // that can be shorter being the last taken); then the first thread takes
+  // the chunks in order, up to one that ended at the work limit, and makes
+  // room for their texts in `out`; then each thread copies its texts into
+  // their place and moves its bounds there.
   struct Slot {
-    Batch batch;
+    internal::BatchText text;
+    std::size_t end = 0;   // the bytes of text drawn
+    std::size_t made = 0;  // the draws made
     RandomSource gen;
     bool whole = true;
     bool taken = false;
@@ -97,8 +101,25 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
       const std::size_t k = round * n + w;
       if (k < chunks && !crew.failed()) {
         try {
-          mine.batch.clear();
-          mine.whole = DrawChunk(*this, draws_in(k), mine.gen, mine.batch);
+          // A piece at a time, so that the room the interpreter makes
+          // ahead for its draws stays near what they take.
+          constexpr std::size_t kPiece = std::size_t{1} << 12;
+          std::size_t* const to = out.bounds_.data() + first + 2 * k * kChunk;
+          const std::size_t draws = draws_in(k);
+          mine.end = 0;
+          mine.made = 0;
+          mine.whole = true;
+          for (std::size_t done = 0; done < draws; done += kPiece) {
+            const std::size_t piece = std::min(kPiece, draws - done);
+            const internal::DrawnRun run =
+                internal::DrawRun(*this, mine.gen, mine.text, mine.end, piece, to + 2 * done);
+            mine.end = run.end;
+            mine.made += run.made;
+            if (run.made < piece) {
+              mine.whole = false;
+              break;
+            }
+          }
         } catch (...) {
           crew.Keep(std::current_exception());
         }
@@ -113,11 +134,11 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
             if (!s.taken) continue;
             s.text_at = text;
             s.bound_at = bounds;
-            if (!s.batch.empty()) {
-              text +=
-                  static_cast<std::size_t>(s.batch[s.batch.size() - 1].end() - s.batch[0].begin());
+            if (s.made > 0) {
+              const std::size_t* const b = out.bounds_.data() + bounds;
+              text += b[2 * s.made - 1] - b[0];
             }
-            bounds += 2 * s.batch.size();
+            bounds += 2 * s.made;
             if (!s.whole) limit = true;
           }
           const std::size_t room = std::max<std::size_t>(out.padding_, 32);
@@ -151,15 +172,12 @@ Result<std::size_t> Pattern::TryDrawBatch(std::size_t count, std::uint64_t seed,
         }
       }
       sync.arrive_and_wait();
-      if (mine.taken && !crew.failed() && !mine.batch.empty()) {
-        const std::size_t base = mine.batch.bounds_[0];
-        const std::size_t span = mine.batch.bounds_.back() - base;
-        std::memcpy(out.text_.data() + mine.text_at, mine.batch.text_.data() + base, span);
+      if (mine.taken && !crew.failed() && mine.made > 0) {
         std::size_t* const to = out.bounds_.data() + mine.bound_at;
-        const std::size_t shift = mine.text_at;
-        for (std::size_t i = 0; i < mine.batch.bounds_.size(); ++i) {
-          to[i] = mine.batch.bounds_[i] - base + shift;
-        }
+        const std::size_t base = to[0];
+        const std::size_t span = to[2 * mine.made - 1] - base;
+        std::memcpy(out.text_.data() + mine.text_at, mine.text.data() + base, span);
+        for (std::size_t i = 0; i < 2 * mine.made; ++i) to[i] = to[i] - base + mine.text_at;
       }
       // No wait here: the first thread moves the text, or writes the next
       // places, only after the next round's wait, which every thread

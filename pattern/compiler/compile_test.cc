@@ -146,12 +146,19 @@ std::string Shape(const internal::Tree& tree, internal::NodeId id) {
   switch (n.kind) {
     case NodeKind::kEmpty:
       return "()";
-    case NodeKind::kText:
-      return "'" + std::string(tree.text(n.first)) + "'";
+    case NodeKind::kText: {
+      // Appended rather than "'" + string: g++ 12 at -O3 warns falsely on
+      // the prepending form.
+      std::string s = "'";
+      s += tree.text(n.first);
+      return s + "'";
+    }
     case NodeKind::kList:
       return "list";
-    case NodeKind::kWrap:
-      return "wrap" + Shape(tree, n.first);
+    case NodeKind::kWrap: {
+      std::string s = "wrap";
+      return s += Shape(tree, n.first);
+    }
     case NodeKind::kSequence:
     case NodeKind::kChoice: {
       std::string s = n.kind == NodeKind::kSequence ? "seq[" : "choice[";

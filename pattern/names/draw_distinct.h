@@ -113,14 +113,21 @@ class Sizing {
   double expected_ = 0;
 };
 
+/// The least work a batch's count of names may take: BVCs, for one, takes
+/// 347,119 units, as much as 694,238 draws may spend.
+inline constexpr std::uint64_t kSmallBatchWork = std::uint64_t{1} << 19;
+
 /// The pattern's number of names, where counting them costs little next to
 /// `draws` draws; 0 otherwise.
 inline std::uint64_t NamesToSizeFor(const Pattern& pattern, std::int64_t draws) {
   if (draws < Sizing::kLeastDraws) return 0;
   CountOptions limits;
   // A unit costs a few nanoseconds, a draw tens: at most about a fiftieth of
-  // the draws' time.
-  limits.max_work = static_cast<std::uint64_t>(draws / 16);
+  // the draws' time, but up to a twentieth of it for batches of under a
+  // million draws, where a table sized at once saves more than a third of
+  // the time.
+  const auto d = static_cast<std::uint64_t>(draws);
+  limits.max_work = std::max(d / 16, std::min(d / 2, kSmallBatchWork));
   const NameCount n = pattern.CountNames(limits);
   return n.bound == NameCount::Bound::kExact ? n.count : 0;
 }

@@ -68,14 +68,22 @@ TEST(SizingTest, SizesOnceAndOnlyForEvenDraws) {
 }
 
 TEST(SizingTest, NamesAreCountedWithinAFractionOfTheDraws) {
+  // Four groups of 26 letters take about 240,000 units to count: more than
+  // 2^18 draws allow, within what 2^20 do. Fewer than kLeastDraws draws
+  // count nothing, however cheap.
   const std::string letters = "(a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|z)";
-  const Pattern p = skelwy::testing::Compiled(letters + letters + letters, {.collapse = true});
+  const Pattern p =
+      skelwy::testing::Compiled(letters + letters + letters + letters, {.collapse = true});
   const NameCount all = p.CountNames(CountOptions{});
   ASSERT_EQ(all.bound, NameCount::Bound::kExact);
-  ASSERT_GT(all.work, (std::uint64_t{1} << 18) / 16);  // more than 2^18 draws pay for
+  ASSERT_GT(all.work, (std::uint64_t{1} << 18) / 2);
+  ASSERT_LT(all.work, kSmallBatchWork);
   EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 18), 0u);
-  EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 21), all.count);
-  EXPECT_EQ(NamesToSizeFor(p, Sizing::kLeastDraws - 1), 0u);
+  EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 20), all.count);
+  EXPECT_EQ(NamesToSizeFor(p, std::int64_t{1} << 24), all.count);
+  const Pattern cheap = skelwy::testing::Compiled("(a|b)(c|d)", {.collapse = true});
+  EXPECT_EQ(NamesToSizeFor(cheap, Sizing::kLeastDraws), 4u);
+  EXPECT_EQ(NamesToSizeFor(cheap, Sizing::kLeastDraws - 1), 0u);
 }
 
 TEST(SizingTest, SizingTheSetChangesNoName) {

@@ -33,12 +33,13 @@ call = eval("lambda p, rng: " + sys.argv[2])
 print("ready", flush=True)
 try:
     call(p, rng)
+    print("done", flush=True)
 except KeyboardInterrupt:
     print(seen[0], time.monotonic(), flush=True)
 """
 
 CALLS = [
-    ("ssss", "p.count_names(2**62, max_work=2**62)"),
+    ("!" + "<s|v|V|c|B|C>" * 8, "p.count_names(2**62, max_work=2**62)"),
     ("ssss", "p.names(2**62, max_work=2**62)"),
     ("ssssss", "p.distinct_names(2**40, rng)"),
     ("ssssss", "p.distinct_names(2**40)"),
@@ -58,7 +59,7 @@ def main():
     env = dict(os.environ, PYTHONPATH=args.module)
     print(f"SIGINT after {args.after} s, medians of {args.runs} runs")
     for pattern, call in CALLS:
-        noticed, raised = [], []
+        noticed, raised, early = [], [], 0
         for _ in range(args.runs):
             child = subprocess.Popen([sys.executable, "-c", CHILD, pattern, call],
                                      stdout=subprocess.PIPE, text=True, env=env)
@@ -66,12 +67,21 @@ def main():
             time.sleep(args.after)
             sent = time.monotonic()
             child.send_signal(signal.SIGINT)
-            handled, caught = map(float, child.stdout.readline().split())
+            line = child.stdout.readline().split()
             child.wait()
+            # A call that ended before the signal has nothing to show.
+            if line in ([], ["done"]):
+                early += 1
+                continue
+            handled, caught = map(float, line)
             noticed.append(handled - sent)
             raised.append(caught - sent)
+        if not noticed:
+            print(f"  {call:<40} ended before the signal in every run")
+            continue
         print(f"  {call:<40} noticed after {statistics.median(noticed) * 1e3:6.1f} ms, "
-              f"raised after {statistics.median(raised) * 1e3:6.1f} ms")
+              f"raised after {statistics.median(raised) * 1e3:6.1f} ms"
+              + (f" ({early} of {args.runs} runs ended before the signal)" if early else ""))
 
 
 if __name__ == "__main__":

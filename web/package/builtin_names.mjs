@@ -1,16 +1,17 @@
-// Writes builtin-names.d.ts, the declarations of what the engine has built in:
-// TemplateName (the templates' names), BuiltinLetter (the symbol letters),
-// SyntaxChar (the syntax characters) and SyntaxRole (what each does), each
-// a union of literals read from the engine itself (the package built
-// beside it), so that the declarations name nothing the engine lacks and
-// nothing is listed by hand.
+// Writes what the package says of the engine's built-in tables, read from
+// the engine itself (the package built beside it), so that nothing is
+// listed by hand: builtin-names.d.ts, the declarations TemplateName (the
+// templates' names), BuiltinLetter (the symbol letters), SyntaxChar (the
+// syntax characters) and SyntaxRole (what each does), each a union of
+// literals; and the package's README, its comment that marks the place of
+// the language's tables replaced by the tables of symbols() and syntax().
 //
-//   node builtin_names.mjs PACKAGE_DIR OUTPUT
-import { writeFileSync } from 'node:fs';
+//   node builtin_names.mjs PACKAGE_DIR OUTPUT README_SOURCE README_OUTPUT
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [packageDir, output] = process.argv.slice(2);
+const [packageDir, output, readmeSource, readmeOutput] = process.argv.slice(2);
 const { symbols, syntax, templates } = await import(pathToFileURL(join(packageDir, 'node.js')));
 
 // A union of `values`, each after its words where it has some.
@@ -38,3 +39,20 @@ export type SyntaxRole =
 ${union(syntax().map(({ role, character }) => ({ value: role, words: character })))};
 `,
 );
+
+// A table row's cell as Markdown shows it: a bar would end the cell.
+const code = (text) => `\`${text.replace(/\|/g, '\\|')}\``;
+const tables = [
+  '| Letter | Stands for |',
+  '|---|---|',
+  ...symbols().map(({ letter, meaning }) => `| ${code(letter)} | ${meaning} |`),
+  '',
+  '| Character | What it does |',
+  '|---|---|',
+  ...syntax().map(({ character, meaning }) => `| ${code(character)} | ${meaning} |`),
+  '',
+].join('\n');
+const readme = readFileSync(readmeSource, 'utf8');
+const marker = /^<!-- The tables of symbols\(\) and syntax\(\) go here[\s\S]*?-->\n/m;
+if (!marker.test(readme)) throw new Error(`${readmeSource} has no place marked for the language's tables`);
+writeFileSync(readmeOutput, readme.replace(marker, tables));

@@ -41,24 +41,40 @@ function indexOfByte(pattern, position) {
   return i;
 }
 
-const OTHER_BRACKET = { '(': ')', '<': '>', ')': '(', '>': '<' };
+// The brackets of each kind of group, and the bar between alternatives,
+// as the engine's syntax table gives them (its entries' roles).
+function marks(syntax) {
+  const of = (role) => syntax.find((s) => s.role === role).character;
+  return {
+    literal: [of('openLiteral'), of('closeLiteral')],
+    symbols: [of('openSymbols'), of('closeSymbols')],
+    split: of('split'),
+  };
+}
 
 // A compile error in words a reader can act on, with the index of the
-// character at fault in the pattern as given.
-export function patternError(pattern, { code, text, position, openBracket }) {
+// character at fault in the pattern as given; `syntax` is the engine's
+// syntax table.
+export function patternError(pattern, { code, text, position, openBracket }, syntax) {
   const at = position ?? openBracket;
   const index = at === null ? null : indexOfByte(pattern, at);
   const ch = index === null ? '' : String.fromCodePoint(pattern.codePointAt(index));
   const the = `the ${JSON.stringify(ch)} at index ${index}`;
+  const { literal, symbols, split } = marks(syntax);
+  const [other] = [literal, symbols].filter((pair) => pair.includes(ch)).map(([open, close]) => (ch === open ? close : open));
+  const quoted = (mark) => JSON.stringify(mark);
   let reason;
   if (code === 'empty stack') {
-    reason = index === null ? 'the pattern is empty' : `${the} closes a group that is not open: remove it, or open the group with ${JSON.stringify(OTHER_BRACKET[ch])} before it`;
+    reason = index === null ? 'the pattern is empty' : `${the} closes a group that is not open: remove it, or open the group with ${quoted(other)} before it`;
   } else if (code === 'invalid split') {
-    reason = `${the} is outside every group: alternatives go inside a group, as in (a|b) or <a|b>`;
+    const example = ([open, close]) => `${open}a${split}b${close}`;
+    reason = `${the} is outside every group: alternatives go inside a group, as in ${example(literal)} or ${example(symbols)}`;
   } else if (code === 'unbalanced group' && openBracket !== null) {
-    reason = `${the} opens a group that is never closed: add ${JSON.stringify(OTHER_BRACKET[ch])} where it ends`;
+    reason = `${the} opens a group that is never closed: add ${quoted(other)} where it ends`;
   } else if (code === 'unbalanced group') {
-    reason = `${the} closes a group opened with ${JSON.stringify(OTHER_BRACKET[ch] === '(' ? '<' : '(')}: close it with ${JSON.stringify(OTHER_BRACKET[ch] === '(' ? '>' : ')')}`;
+    // A closing bracket of one kind where a group of the other is open.
+    const [open, close] = ch === literal[1] ? symbols : literal;
+    reason = `${the} closes a group opened with ${quoted(open)}: close it with ${quoted(close)}`;
   } else {
     reason = text;
   }

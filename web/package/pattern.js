@@ -168,7 +168,7 @@ export function compile(pattern, options) {
   };
   const result = compileIn(slot);
   if (result.letter !== undefined && result.letter !== null) throw letterError(result);
-  if (!result.pattern) throw patternError(pattern, result);
+  if (!result.pattern) throw patternError(pattern, result, builtins.syntax);
   const made = new Pattern(PRIVATE, slot);
   admit(slot, result.pattern, made);
   return made;

@@ -2,16 +2,13 @@
 // counts as typed, and error positions. Shared by the page and its tests.
 
 // The brackets and the bar in error words are the engine's, as tokens.js
-// has them from its syntax table.
-import { syntax } from './tokens.js';
+// has them from its syntax table; so is the white space a pattern is
+// trimmed of.
+import { WHITE_SPACE, syntax } from './tokens.js';
 
 export const MAX_SEED = (1n << 64n) - 1n;
 export const MAX_COUNT = 1_000_000;
 
-// A character of the Unicode White_Space set, which the engine trims from
-// both ends of a pattern before compiling: its error positions count from
-// the first byte left. (JS's \s differs: it has U+FEFF and lacks U+0085.)
-export const WHITE_SPACE = /[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]/;
 const LEADING_SPACE = new RegExp(`^${WHITE_SPACE.source}*`);
 
 // `#pattern=<percent-encoded>&count=<n>&seed=<n>`, with `&letters=<JSON>`

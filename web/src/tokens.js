@@ -4,7 +4,10 @@
 // the parts begin and end, and the browser tests hold those boundaries to
 // the engine's counts.
 
-import { WHITE_SPACE } from './text.js';
+// A character of the Unicode White_Space set, which the engine trims from
+// both ends of a pattern before compiling: its error positions count from
+// the first byte left. (JS's \s differs: it has U+FEFF and lacks U+0085.)
+export const WHITE_SPACE = /[\t\n\v\f\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]/;
 
 // The symbol letters are the engine's; the page passes their list in. So
 // are the syntax characters: the engine's table (the package's syntax())

@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const WEB_DIR = resolve(
@@ -21,9 +22,11 @@ const TYPES = {
 };
 
 // A static server for `dir` on a free port of 127.0.0.1. `served` lists
-// the paths asked for, in order.
-export async function serve(dir = WEB_DIR) {
+// the paths asked for, in order; with `gzip`, files are sent compressed as
+// a web server would, and `sent` maps each path to the bytes last sent.
+export async function serve(dir = WEB_DIR, { gzip = false } = {}) {
   const served = [];
+  const sent = new Map();
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = normalize(join(dir, path.endsWith('/') ? `${path}index.html` : path));
@@ -36,15 +39,18 @@ export async function serve(dir = WEB_DIR) {
       res.writeHead(404).end();
       return;
     }
+    if (gzip) body = gzipSync(body);
+    sent.set(path, body.length);
     res.writeHead(200, {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
       'Cache-Control': 'no-store',
     });
     res.end(body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, served, close: () => new Promise((ok) => server.close(ok)) };
+  return { url, served, sent, close: () => new Promise((ok) => server.close(ok)) };
 }
 
 // Chromium from PATH (or $CHROMIUM), headless, with a fresh profile, kept

@@ -88,6 +88,8 @@ test('a large batch is the same draws as one at a time', () => {
     { pattern: '<é|e>(日|x|\u{1D51E})(|b)', count: 70000 },
     { pattern: findTemplate('Pokemon'), count: 6000 },
     { pattern: findTemplate('JapaneseNamesDiverse'), count: 140000 },
+    // Repeats of short names among long ones, in and out of ASCII.
+    { pattern: '(x|é|abcdefghi|日本語の)(|y)', count: 70000 },
   ];
   for (const { pattern, count } of cases) {
     const p = compile(pattern, { collapse: true });
@@ -194,7 +196,7 @@ test('a compile error says in words what is wrong, and where in the string', () 
   const cases = [
     { pattern: 'ab>', index: 2, reason: 'the ">" at index 2 closes a group that is not open: remove it, or open the group with "<" before it' },
     { pattern: 'a)', index: 1, reason: /^the "\)" at index 1 closes a group that is not open: .* "\(" before it$/ },
-    { pattern: 'a|b', index: 1, reason: /^the "\|" at index 1 is outside every group: alternatives go inside a group/ },
+    { pattern: 'a|b', index: 1, reason: 'the "|" at index 1 is outside every group: alternatives go inside a group, as in (a|b) or <a|b>' },
     { pattern: '(a>', index: 2, reason: 'the ">" at index 2 closes a group opened with "(": close it with ")"' },
     { pattern: '<a)', index: 2, reason: 'the ")" at index 2 closes a group opened with "<": close it with ">"' },
     { pattern: 'a(<b>(c', index: 5, reason: 'the "(" at index 5 opens a group that is never closed: add ")" where it ends' },
@@ -475,7 +477,13 @@ test('a learned pattern makes every sample, and shows what it learned', () => {
 
 test('templates, symbol letters and the version are the library\'s', () => {
   const list = templates();
-  assert.equal(list.length, 21);
+  // The golden file, which every binding's tests read, heads each template's
+  // rows with its name.
+  const golden = readFileSync(join(ROOT, 'testing/golden/names.tsv'), 'utf8');
+  assert.deepEqual(
+    list.map((t) => t.name),
+    [...golden.matchAll(/^# (\w+)$/gm)].map((m) => m[1]),
+  );
   assert.deepEqual(list.map((t) => t.name), [...list.map((t) => t.name)].sort());
   for (const { name, pattern } of list) {
     assert.equal(findTemplate(name), pattern);
@@ -486,10 +494,20 @@ test('templates, symbol letters and the version are the library\'s', () => {
   list[0].pattern = 'changed';
   assert.notEqual(templates()[0].pattern, 'changed');
 
-  assert.deepEqual(symbols().map((s) => s.letter), ['s', 'v', 'V', 'c', 'B', 'C', 'i', 'm', 'M', 'D', 'd']);
+  // The letters and syntax characters in the C++ library's order, as the
+  // project's README lists them (its own test holds it to the library).
+  const readme = readFileSync(join(ROOT, 'README.md'), 'utf8');
+  const letters = [...readme.matchAll(/^\| (\S) \| (.+) \|$/gm)];
+  assert.deepEqual(
+    symbols().map((s) => s.letter),
+    letters.map((m) => m[1]),
+  );
   assert.equal(symbols()[0].meaning, 'generic syllable');
-  // The syntax characters, from the table the engine's compiler reads.
-  assert.deepEqual(syntax().map((s) => s.character), ['!', '~', '(', '<', ')', '>', '|']);
+  const language = readme.slice(readme.indexOf('| Pattern | Meaning |'));
+  const characters = [...language.matchAll(/^\| `(\\\||[^`\w ])`(?: … `([^`])`)? \|/gm)].flatMap((m) =>
+    m.slice(1).filter(Boolean).map((c) => c.replace('\\|', '|')),
+  );
+  assert.deepEqual(syntax().map((s) => s.character).sort(), characters.sort());
   assert.match(syntax()[0].meaning, /capitali[sz]e/);
   syntax()[0].character = 'changed';
   assert.equal(syntax()[0].character, '!');

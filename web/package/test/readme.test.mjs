@@ -11,6 +11,8 @@ import { test } from 'node:test';
 import { symbols, syntax } from 'skelwy';
 
 const README = new URL('../README.md', import.meta.url);
+// The README as the package ships it, its tables written in by the build.
+const SHIPPED = new URL('../../node_modules/skelwy/README.md', import.meta.url);
 const WEB = new URL('../../', import.meta.url).pathname;
 
 test('the README\'s examples type-check under tsc --strict', () => {
@@ -49,8 +51,8 @@ test('the README\'s examples type-check under tsc --strict', () => {
   }
 });
 
-test('the README\'s tables of letters and syntax characters are the engine\'s', () => {
-  const text = readFileSync(README, 'utf8');
+test('the README the package ships has the engine\'s tables of letters and syntax characters', () => {
+  const text = readFileSync(SHIPPED, 'utf8');
   const section = text.slice(text.indexOf('## The pattern language'), text.indexOf('## API'));
   // Rows of two cells, the first a code span; a bar in a cell is escaped.
   const rows = [...section.matchAll(/^\| `((?:\\\||[^`])+)` \| (.+) \|$/gm)].map(([, key, words]) => [
