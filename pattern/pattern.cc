@@ -42,7 +42,8 @@ Result<Pattern> PatternAccess::CompileUnchecked(std::string_view pattern, const 
   internal::Program& p = impl->program;
   // Compile, lay out, then plan the tables, the one stage that runs the
   // interpreter.
-  p = internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget);
+  p = internal::PlanTables(internal::LayOut(tree, *root, options.collapse), options.table_budget,
+                           options.draw_work_limit != 0);
   p.work_limit = options.draw_work_limit;
   // Found once, so that no count or walk pays for it again.
   p.walk_cost = internal::WalkCost(p);

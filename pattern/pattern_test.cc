@@ -247,6 +247,42 @@ TEST(PatternTest, TheWorkLimitEndsOnlyCostlyDraws) {
   }
 }
 
+// A table holds its group's texts made, so a draw that picks one writes
+// only their bytes; under a work limit a group with a wrapper in it keeps
+// its walk, so that the budget, a speed knob, never decides which draws
+// pass the limit.
+TEST(PatternTest, TheTableBudgetChangesNoDrawUnderAWorkLimit) {
+  std::string costly = "<(a)|";
+  for (int i = 0; i < 200; ++i) costly += "(!\u00DF";
+  costly += std::string(200, ')') + ">";
+  for (const char* const shape : {costly.c_str(), "<(a)|(!b)(~cd)>s<v|(!x)>"}) {
+    std::vector<std::string> first;  // each draw's name, or "!" for an error
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{1} << 12, std::size_t{1} << 20}) {
+      Options o;
+      o.draw_work_limit = 10000;
+      o.table_budget = budget;
+      const Pattern p = *Pattern::Compile(shape, o);
+      RandomSource gen(5);
+      std::vector<std::string> drawn;
+      for (int i = 0; i < 64; ++i) {
+        const Result<std::string> r = p.TryDraw(gen);
+        drawn.push_back(r.ok() ? *r : "!");
+      }
+      if (first.empty()) first = drawn;
+      EXPECT_EQ(drawn, first) << std::string(shape).substr(0, 12) << " budget " << budget;
+    }
+    // The costly way passes the limit and "a" does not; the small shape's
+    // every draw stays within it.
+    const auto failed = std::count(first.begin(), first.end(), "!");
+    if (shape == costly) {
+      EXPECT_GT(failed, 0);
+      EXPECT_LT(failed, 64);
+    } else {
+      EXPECT_EQ(failed, 0);
+    }
+  }
+}
+
 // A batch stops at its first draw past the limit, with the names drawn
 // before it and the generator past that one draw: it spends the limit once,
 // and never gives an empty name for the draw it could not make. Holding

@@ -171,8 +171,9 @@ class Builder {
     }
     if (one_pick_ != nullptr && !one_pick_->empty() && (*one_pick_)[id] != 0) {
       if (shares_.empty() && tree_.letters()) shares_ = SharesLetters(tree_);
+      if (wraps_.empty()) wraps_ = WrapsBelow(tree_);
       choices_.push_back({id, targets, Index(kids.size()), (*one_pick_)[id], n.ways, (*walks_)[id],
-                          !shares_.empty() && shares_[id]});
+                          !shares_.empty() && shares_[id], wraps_[id]});
       Push({Op::kTable, {}, false, (*one_pick_)[id], kNoTable, Index(kids.size()), targets});
       return;
     }
@@ -240,6 +241,7 @@ class Builder {
   std::unordered_map<std::uint32_t, std::uint32_t> list_tables_;
   std::vector<TableChoice> choices_;
   std::vector<bool> shares_;  // SharesLetters, made when first needed
+  std::vector<bool> wraps_;   // WrapsBelow, made when first needed
   const std::vector<bool>& idle_;
 };
 

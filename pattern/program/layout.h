@@ -21,6 +21,7 @@ struct TableChoice {
   std::uint64_t ways;     // the ways through the choice, saturated
   std::uint64_t walk;     // the most work one of its ways takes (LongestWalks)
   bool shares;            // a shared dictionary's list is below it (SharesLetters)
+  bool wraps;             // a wrapper is below it (WrapsBelow)
 };
 
 /// A program laid out, its tables not yet planned.

@@ -53,7 +53,7 @@ bool Expand(const Program& p, const TableChoice& c, Expansion& e) {
 
 }  // namespace
 
-Program PlanTables(LaidOut laid_out, std::size_t table_budget) {
+Program PlanTables(LaidOut laid_out, std::size_t table_budget, bool counts_work) {
   Program& p = laid_out.program;
   std::vector<Expansion> found;
   if (table_budget >= kLeastBudget && !laid_out.choices.empty()) {
@@ -65,7 +65,7 @@ Program PlanTables(LaidOut laid_out, std::size_t table_budget) {
     for (const TableChoice& c : laid_out.choices) {
       const std::uint64_t entries = SaturatingAdd(c.ways, c.odds);
       if (entries > entries_left || (c.shares && entries > shared_left) ||
-          SaturatingMul(c.ways, c.walk) > work_left) {
+          (counts_work && c.wraps) || SaturatingMul(c.ways, c.walk) > work_left) {
         continue;
       }
       work_left -= c.ways * c.walk;

@@ -13,8 +13,13 @@ namespace skelwy::internal {
 /// each as often as the pick takes it, within `table_budget` entries in
 /// all, then seals the program. The work of finding a table's texts, a walk
 /// of each of the choice's ways, is done only when the budget pays for it,
-/// and within a bound of its own; the budget changes no draw.
-Program PlanTables(LaidOut laid_out, std::size_t table_budget);
+/// and within a bound of its own; the budget changes no draw. Where draws
+/// count their work (`counts_work`: a draw work limit), a choice with a
+/// wrapper below it keeps its walk: its table would hold the wrapped texts
+/// made, and a draw that picks one would be charged their bytes alone,
+/// less than the walk it stands for, so that the budget would change which
+/// draws pass the limit.
+Program PlanTables(LaidOut laid_out, std::size_t table_budget, bool counts_work);
 
 }  // namespace skelwy::internal
 

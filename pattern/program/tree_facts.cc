@@ -214,15 +214,30 @@ std::vector<bool> IdleWrappers(const Tree& tree, NodeId root, const TextKinds& k
   return idle;
 }
 
-std::vector<bool> SharesLetters(const Tree& tree) {
-  std::vector<bool> shares(tree.size());
+namespace {
+
+// Whether each node, or a node below it, is one that `is` holds true of.
+template <typename Is>
+std::vector<bool> AnyBelow(const Tree& tree, Is is) {
+  std::vector<bool> below(tree.size());
   for (NodeId id = 0; id < tree.size(); ++id) {
-    const Node& n = tree.node(id);
-    bool s = n.kind == NodeKind::kList && tree.shared_list(n.first) != nullptr;
-    for (const NodeId c : tree.ChildrenOf(id)) s = s || shares[c];
-    shares[id] = s;
+    bool b = is(tree.node(id));
+    for (const NodeId c : tree.ChildrenOf(id)) b = b || below[c];
+    below[id] = b;
   }
-  return shares;
+  return below;
+}
+
+}  // namespace
+
+std::vector<bool> SharesLetters(const Tree& tree) {
+  return AnyBelow(tree, [&tree](const Node& n) {
+    return n.kind == NodeKind::kList && tree.shared_list(n.first) != nullptr;
+  });
+}
+
+std::vector<bool> WrapsBelow(const Tree& tree) {
+  return AnyBelow(tree, [](const Node& n) { return n.kind == NodeKind::kWrap; });
 }
 
 }  // namespace skelwy::internal

@@ -41,6 +41,10 @@ TextKinds KindsOf(const Tree& tree);
 /// one), children before parents.
 std::vector<bool> SharesLetters(const Tree& tree);
 
+/// Whether each node has a wrapper below it (or is one), children before
+/// parents.
+std::vector<bool> WrapsBelow(const Tree& tree);
+
 /// The wrappers that cannot change a draw, which the program leaves out, as
 /// each kind's Idle says: for the capitalizer, title casing case-stable
 /// text inside a capitalizer that title-cases it again (each cased code
