@@ -78,7 +78,9 @@ struct Options {
   /// no empty name in its place, so that it spends the limit once; its Try
   /// form returns the error. A table laid out for a group of groups
   /// (table_budget) holds the group's texts made, so a draw that takes one
-  /// costs the text's bytes alone. The command line sets 64 MiB.
+  /// costs the text's bytes alone: under a limit, a group with a wrapper in
+  /// it is never laid out so, and every budget draws the same names. The
+  /// command line sets 64 MiB.
   std::uint64_t draw_work_limit = 0;
 };
 
