@@ -7,8 +7,17 @@
 #include <new>
 
 // Linux's mremap grows a mapping where it lies; elsewhere (WebAssembly
-// included) every block is the C library's.
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// included) every block is the C library's. So is every block under
+// ThreadSanitizer, which does not follow memory that mremap moves and
+// would take one thread's set, grown, for another's.
+#if defined(__SANITIZE_THREAD__)
+#define SKELWY_SLAB_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SKELWY_SLAB_TSAN 1
+#endif
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(SKELWY_SLAB_TSAN)
 #include <sys/mman.h>
 #define SKELWY_SLAB_MAPPED 1
 #else
