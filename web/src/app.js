@@ -8,6 +8,7 @@
 // recent patterns (lists.js) and the reference (reference.js) each keep
 // their own part.
 import { Address } from './address.js';
+import { $ } from './dom.js';
 import { Editor } from './editor.js';
 import { Engine, aside } from './engine.js';
 import { EXACT_CAP, ExactCount } from './exact-count.js';
@@ -31,7 +32,6 @@ import { setSyntax } from './tokens.js';
 // A learned pattern's names are counted within this much work.
 const LEARN_WORK = 2 ** 26;
 
-const $ = (id) => document.getElementById(id);
 const field = $('pattern');
 const editor = new Editor(field, $('pattern-colours'), $('bracket-note'));
 const recent = new StoredList('skelwy:recent-patterns', 20);

@@ -1,5 +1,8 @@
-// Making the page's elements: one call for a tag, its properties or
-// attributes, and its children.
+// Finding and making the page's elements: one call for a tag, its
+// properties or attributes, and its children.
+
+// The page's element of that id.
+export const $ = (id) => document.getElementById(id);
 
 // A new `tag` element: `class` sets its class, a property the element has
 // is set as one, anything else (data-*, aria-*) as an attribute; the

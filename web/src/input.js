@@ -1,9 +1,8 @@
 // The input a run draws for: the pattern, draws and seed as typed, each
 // checked, with the letters in use and the choice to shorten runs of a
 // letter.
+import { $ } from './dom.js';
 import { MAX_COUNT, MAX_SEED, parseCount, parseSeed } from './text.js';
-
-const $ = (id) => document.getElementById(id);
 
 export const sameInput = (a, b) =>
   a &&

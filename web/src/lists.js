@@ -1,13 +1,11 @@
 // The two lists the browser keeps for the page, shared by its tabs: the
 // kept names and the recent patterns, each shown, copied or loaded from,
 // and cleared with Undo (one Undo, for the latest clearing).
-import { miniButton } from './dom.js';
+import { $, miniButton } from './dom.js';
 import { lines } from './export.js';
 import { copyText } from './share.js';
 import { setStatus } from './status.js';
 import { countOf } from './text.js';
-
-const $ = (id) => document.getElementById(id);
 
 export class Lists {
   // `kept`, `recent`: their StoredLists; `onKept(names)` with the set of

@@ -1,7 +1,7 @@
 // The names of the run on screen: the list, shown some at a time, one Copy
 // and one Keep for whichever name is pointed at or focused, and the whole
 // run copied, downloaded as text, CSV or JSON, or as a dice table.
-import { miniButton } from './dom.js';
+import { $, miniButton } from './dom.js';
 import { csv, json, lines, rollTable } from './export.js';
 import { copyText, download } from './share.js';
 import { countOf } from './text.js';
@@ -11,7 +11,6 @@ import { countOf } from './text.js';
 // downloads take every name of the run.
 const SHOW_AT_ONCE = 10_000;
 
-const $ = (id) => document.getElementById(id);
 const nameOf = (li) => li.firstChild.textContent;
 const setPressed = (button, on) => button.setAttribute('aria-pressed', String(on));
 

@@ -2,9 +2,8 @@
 // pattern, so that nothing moves while a pattern is half typed, in a
 // reader's words and in the engine's, with the faulty character marked in
 // the field and in the pattern around it.
+import { $ } from './dom.js';
 import { characterAt, errorWords, markRange } from './text.js';
-
-const $ = (id) => document.getElementById(id);
 
 export class PatternErrorView {
   constructor(field, editor) {

@@ -2,7 +2,7 @@
 // or a learned pattern takes the place of what the field holds, and a
 // pattern of the user's own so replaced is kept for Undo (and among the
 // recent patterns) until the field is edited.
-const $ = (id) => document.getElementById(id);
+import { $ } from './dom.js';
 
 export class PatternField {
   // `isOwn(text)`: whether a pattern is the user's own rather than one the

@@ -1,7 +1,7 @@
 // The language reference beside the field: the man page's text (put in by
 // the build), the engine's own list of the symbol letters, and examples
 // that load into the field when clicked.
-const $ = (id) => document.getElementById(id);
+import { $ } from './dom.js';
 
 // The link at the top goes to the reference's heading.
 export function wireJump() {

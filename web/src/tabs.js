@@ -1,6 +1,6 @@
 // The results' views as tabs: List, Explain, Letters and Learn, one shown
 // at a time; arrow keys move between the tabs.
-const $ = (id) => document.getElementById(id);
+import { $ } from './dom.js';
 
 export class Tabs {
   // `onSelect(name)` after a tab is chosen: 'names', 'explain', 'letters'

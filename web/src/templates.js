@@ -1,7 +1,7 @@
 // The engine's templates on the page: the menu that puts a template's
 // pattern into the field, the samples of each, and a template's exact name
 // in the field standing for that template, as on the command line.
-const $ = (id) => document.getElementById(id);
+import { $ } from './dom.js';
 
 export class Templates {
   // `list`: the engine's templates, { name, pattern }; `onUse(template)`
