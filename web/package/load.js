@@ -125,7 +125,13 @@ async function fromResponse(response, name) {
 function compileBytes(bytes, what, type, fetched = false) {
   const view = bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   if (!WASM_MAGIC.every((byte, i) => view[i] === byte)) {
-    const start = new TextDecoder().decode(view.subarray(0, 40)).replace(/\s+/g, ' ').trim();
+    // Shown as text, white space as one blank and other control
+    // characters escaped, so that binary bytes cannot garble the message.
+    const start = new TextDecoder()
+      .decode(view.subarray(0, 40))
+      .replace(/\s+/g, ' ')
+      .trim()
+      .replace(/[\u0000-\u001f\u007f-\u009f]/g, (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`);
     const held = start ? `it begins "${start}"` : 'it is empty';
     const served = type ? ` and was served as ${type}` : '';
     const hint = fetched ? ' Is the URL right, or does the server answer a missing file with a page?' : '';

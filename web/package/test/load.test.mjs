@@ -88,7 +88,8 @@ test('a file that is not the engine gives an error naming it, after one fetch, a
   asked.length = 0;
   const result = await run(`import { Random, compile, init } from 'skelwy';
     const errors = [];
-    for (const from of ['${base}/page.wasm', '${base}/missing.wasm', new Uint8Array([60, 104, 116, 109, 108, 62]), 42, {},
+    for (const from of ['${base}/page.wasm', '${base}/missing.wasm', new Uint8Array([60, 104, 116, 109, 108, 62]),
+                        new Uint8Array([0x7f, 0x45, 0x4c, 0x46, 2, 1, 1, 0]), 42, {},
                         '/no/such/engine.wasm', 'http://127.0.0.1:1/engine.wasm']) {
       try {
         await init(from);
@@ -99,11 +100,13 @@ test('a file that is not the engine gives an error naming it, after one fetch, a
     }
     await init('${base}/engine.wasm');
     console.log(JSON.stringify({ errors, names: ${DRAW} }));`);
-  const [html, missing, bytes, number, object, path, refused] = result.errors;
+  const [html, missing, bytes, binary, number, object, path, refused] = result.errors;
   assert.match(html, new RegExp(`^Error: skelwy: ${base}/page.wasm is not WebAssembly: it begins "<!doctype html> <html>`));
   assert.match(html, /served as text\/html/);
   assert.equal(missing, `Error: skelwy: could not load the engine from ${base}/missing.wasm: HTTP 404`);
   assert.match(bytes, /^Error: skelwy: the bytes given are not WebAssembly: it begins "<html>"\.$/);
+  // Bytes that are no text show their control characters escaped.
+  assert.equal(binary, 'Error: skelwy: the bytes given are not WebAssembly: it begins "\\x7fELF\\x02\\x01\\x01\\x00".');
   // A file or server that is not there is named too.
   assert.match(path, /^Error: skelwy: could not load the engine from file:\/\/\/no\/such\/engine\.wasm: .*ENOENT/);
   assert.match(refused, /^Error: skelwy: could not load the engine from http:\/\/127\.0\.0\.1:1\/engine\.wasm: /);
