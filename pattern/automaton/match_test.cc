@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,28 @@ namespace {
 
 using testing::Compiled;
 using Answer = MatchResult::Answer;
+
+// A pattern, compiled with or without the collapser, and whether it makes
+// the name.
+struct MakeCase {
+  const char* pattern;
+  bool collapse;
+  const char* name;
+  bool makes;
+};
+
+void ExpectAnswers(std::span<const MakeCase> cases, bool within_default_work) {
+  for (const MakeCase& c : cases) {
+    Options o;
+    o.collapse = c.collapse;
+    const MatchResult m = Compiled(c.pattern, o).CanMake(c.name);
+    EXPECT_EQ(m.answer, c.makes ? Answer::kYes : Answer::kNo)
+        << c.pattern << (c.collapse ? " collapsed" : "") << " " << c.name;
+    if (within_default_work) {
+      EXPECT_LE(m.work, CountOptions::kDefaultWork) << c.pattern;
+    }
+  }
+}
 
 TEST(CanMakeTest, EveryTemplateMakesItsDrawsAndNotTheirNeighbours) {
   for (const Template& t : Templates()) {
@@ -66,12 +89,7 @@ TEST(CanMakeTest, ListsOnlyTheWrappersTextsThatCouldBeInTheName) {
   // but only down the ways whose text so far could be in the name: the
   // 117^4 texts of <ssss>, or 3.8 million names cased whole, are too many
   // to list.
-  const struct {
-    const char* pattern;
-    bool collapse;
-    const char* name;
-    bool makes;
-  } cases[] = {
+  const MakeCase cases[] = {
       {"!<ssss>", false, "Achachachach", true},
       {"!<ssss>", false, "Achachachac", false},
       {"BVCs!", true, "Blaerdach", true},  // the whole name cased
@@ -81,13 +99,7 @@ TEST(CanMakeTest, ListsOnlyTheWrappersTextsThatCouldBeInTheName) {
       {"~!<ssss>", true, "Hcahcahcahca", true},  // reversed, then cased
       {"~!<ssss>", true, "hcahcahcahcA", false},
   };
-  for (const auto& c : cases) {
-    Options o;
-    o.collapse = c.collapse;
-    const MatchResult m = Compiled(c.pattern, o).CanMake(c.name);
-    EXPECT_EQ(m.answer, c.makes ? Answer::kYes : Answer::kNo) << c.pattern << " " << c.name;
-    EXPECT_LE(m.work, CountOptions::kDefaultWork);
-  }
+  ExpectAnswers(cases, /*within_default_work=*/true);
 }
 
 TEST(CanMakeTest, SaysWhenTheWorkRanOut) {
@@ -126,12 +138,7 @@ TEST(CanMakeTest, SaysWhenTheWorkRanOut) {
 }
 
 TEST(CanMakeTest, EveryConstructByCase) {
-  const struct {
-    const char* pattern;
-    bool collapse;
-    const char* name;
-    bool makes;
-  } cases[] = {
+  const MakeCase cases[] = {
       {"(bil|bal)(go|bo)", false, "balgo", true},
       {"(bil|bal)(go|bo)", false, "bilb", false},
       {"<v|(v)>x", false, "vx", true},  // a literal group's letter is itself
@@ -154,13 +161,7 @@ TEST(CanMakeTest, EveryConstructByCase) {
       {"(é|ö)~(ßa)", false, "öaß", true},
       {"!(ß)", false, "Ss", true},
   };
-  for (const auto& c : cases) {
-    Options o;
-    o.collapse = c.collapse;
-    const MatchResult m = Compiled(c.pattern, o).CanMake(c.name);
-    EXPECT_EQ(m.answer, c.makes ? Answer::kYes : Answer::kNo)
-        << c.pattern << (c.collapse ? " collapsed" : "") << " " << c.name;
-  }
+  ExpectAnswers(cases, /*within_default_work=*/false);
 }
 
 }  // namespace
