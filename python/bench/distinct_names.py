@@ -26,9 +26,8 @@ import os
 import pathlib
 import subprocess
 import sys
-import threading
 
-from timing import median_time
+from timing import median_time, on_threads
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -84,12 +83,7 @@ def main():
         for seed in range(k):
             pattern.distinct_names(n, skelwy.Random(seed))
     def many_threads():
-        threads = [threading.Thread(target=pattern.distinct_names, args=(n, skelwy.Random(seed)))
-                   for seed in range(k)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        on_threads([(pattern.distinct_names, (n, skelwy.Random(seed))) for seed in range(k)])
     serial = median_time(args.runs, one_thread)
     parallel = median_time(args.runs, many_threads)
     print(f"  {k} calls on 1 thread:                {serial:8.3f} s")

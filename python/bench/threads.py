@@ -19,9 +19,8 @@ import argparse
 import os
 import pathlib
 import sys
-import threading
 
-from timing import median_time
+from timing import median_time, on_threads
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -74,11 +73,7 @@ def main():
             work(rng(0), k * n)
 
         def together():
-            threads = [threading.Thread(target=work, args=(rng(seed), n)) for seed in range(k)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join()
+            on_threads([(work, (rng(seed), n)) for seed in range(k)])
 
         one = median_time(args.runs, alone)
         all_k = median_time(args.runs, together)
