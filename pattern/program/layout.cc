@@ -55,10 +55,17 @@ class Builder {
  public:
   // A plain builder (one_pick nullptr) lays every choice among groups out
   // as a kPick and fuses nothing. `walks` is each node's LongestWalks,
-  // needed only with one_pick.
+  // needed only with one_pick; `wraps` its WrapsBelow, nullptr for a tree
+  // without a wrapper.
   Builder(const Tree& tree, const std::vector<bool>& idle, bool valid,
-          const std::vector<std::uint32_t>* one_pick, const std::vector<std::uint64_t>* walks)
-      : tree_(tree), one_pick_(one_pick), walks_(walks), valid_(valid), idle_(idle) {}
+          const std::vector<std::uint32_t>* one_pick, const std::vector<std::uint64_t>* walks,
+          const std::vector<bool>* wraps = nullptr)
+      : tree_(tree),
+        one_pick_(one_pick),
+        walks_(walks),
+        wraps_(wraps),
+        valid_(valid),
+        idle_(idle) {}
 
   // The steps of the program; its tables of one-pick choices are left to
   // PlanTables, and the rest to Seal.
@@ -171,9 +178,8 @@ class Builder {
     }
     if (one_pick_ != nullptr && !one_pick_->empty() && (*one_pick_)[id] != 0) {
       if (shares_.empty() && tree_.letters()) shares_ = SharesLetters(tree_);
-      if (wraps_.empty()) wraps_ = WrapsBelow(tree_);
       choices_.push_back({id, targets, Index(kids.size()), (*one_pick_)[id], n.ways, (*walks_)[id],
-                          !shares_.empty() && shares_[id], wraps_[id]});
+                          !shares_.empty() && shares_[id], wraps_ != nullptr && (*wraps_)[id]});
       Push({Op::kTable, {}, false, (*one_pick_)[id], kNoTable, Index(kids.size()), targets});
       return;
     }
@@ -233,6 +239,7 @@ class Builder {
   const Tree& tree_;
   const std::vector<std::uint32_t>* one_pick_;
   const std::vector<std::uint64_t>* walks_;
+  const std::vector<bool>* wraps_;
   const bool valid_;          // every text the root can yield is valid UTF-8
   bool shared_ascii_ = true;  // every shared list used is ASCII
   Program p_;
@@ -241,7 +248,6 @@ class Builder {
   std::unordered_map<std::uint32_t, std::uint32_t> list_tables_;
   std::vector<TableChoice> choices_;
   std::vector<bool> shares_;  // SharesLetters, made when first needed
-  std::vector<bool> wraps_;   // WrapsBelow, made when first needed
   const std::vector<bool>& idle_;
 };
 
@@ -267,7 +273,9 @@ LaidOut LayOut(const Tree& tree, NodeId root, bool collapse) {
       wrapped ? IdleWrappers(tree, root, kinds) : std::vector<bool>(tree.size());
   const bool valid = wrapped && kinds.valid[root];
   const std::vector<std::uint32_t> one_pick = OnePickChoices(tree, root);
-  return Builder(tree, idle, valid, &one_pick, &walks).Build(root, collapse);
+  const std::vector<bool> wraps = wrapped ? WrapsBelow(tree) : std::vector<bool>{};
+  return Builder(tree, idle, valid, &one_pick, &walks, wrapped ? &wraps : nullptr)
+      .Build(root, collapse);
 }
 
 void Seal(Program& p) {
